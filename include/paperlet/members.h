@@ -1,0 +1,71 @@
+#pragma once
+// The member table, the dispatch by slot, name or dispatch id, and the
+// automation-style coercion of arguments to the declared parameter types.
+
+#include <paperlet/interface.h>
+#include <paperlet/status.h>
+#include <paperlet/variant.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace paperlet {
+
+enum class MemberKind : uint8_t { Method, PropertyPut };
+enum class ParamType : uint8_t { Int16, Int32, Bool, Double, String };
+
+struct ParamInfo {
+    std::string_view name;  // "value" for the assigned value of a property put
+    ParamType type = ParamType::Int32;
+    bool optional = false;
+    bool isValue = false;
+};
+
+struct MemberInfo {
+    int slot = 0;  // 1-based, the order of the interface's table of slots
+    std::string_view name;
+    MemberKind kind = MemberKind::Method;
+    uint32_t dispid = 0;
+    std::span<const ParamInfo> params;
+
+    int requiredCount() const;
+};
+
+// All 121 members in slot order.
+std::span<const MemberInfo> members();
+
+// Look-ups; each returns nullptr when nothing matches. Names compare without
+// regard to letter case, as automation names do.
+const MemberInfo* findMember(std::string_view name);
+const MemberInfo* findMember(std::u16string_view name);
+const MemberInfo* findMemberByDispId(uint32_t dispid);
+const MemberInfo* findMemberBySlot(int slot);
+
+std::string_view paramTypeName(ParamType t);     // "Int16", "Int32", ...
+std::string_view memberKindName(MemberKind k);   // "method" or "put"
+// One line for `paperlet members`: slot, name, kind, dispatch id, parameters.
+std::string describeMember(const MemberInfo& m);
+
+// How the caller asks for the member. Any accepts whatever the member is;
+// PropertyGet always fails with MemberNotFound, since nothing is read back.
+enum class InvokeKind : uint8_t { Any, Method, PropertyPut, PropertyGet };
+
+// Convert one argument to a declared type as an automation server does:
+// numbers of another width and numeric texts convert, out of range gives
+// Overflow, a text that is no number gives TypeMismatch.
+Status coerce(const Variant& in, ParamType to, Variant& out);
+
+// Call a member with positional arguments in interface order, the assigned
+// value of a property put last. An Empty variant is an omitted argument.
+Status invoke(Interface& target, const MemberInfo& member, std::span<const Variant> args,
+              InvokeKind kind = InvokeKind::Any);
+Status invoke(Interface& target, std::string_view name, std::span<const Variant> args,
+              InvokeKind kind = InvokeKind::Any);
+Status invokeDispId(Interface& target, uint32_t dispid, std::span<const Variant> args,
+                    InvokeKind kind = InvokeKind::Any);
+Status invokeSlot(Interface& target, int slot, std::span<const Variant> args,
+                  InvokeKind kind = InvokeKind::Any);
+
+}  // namespace paperlet

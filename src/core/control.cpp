@@ -1,0 +1,115 @@
+// The control object: construction, the Add* methods and the container
+// setters, and the routing of widget events to their handlers.
+
+#include "core/control.h"
+
+namespace paperlet {
+
+Control::Control(WidgetToolkit& toolkit, const LocaleConversions& locale)
+    : toolkit_(toolkit), locale_(locale) {
+    buildDesignerSurface();
+    UserControl_Initialize();
+    toolkit_.setEventSink(this);
+}
+
+Control::~Control() { toolkit_.setEventSink(nullptr); }
+
+void Control::buildDesignerSurface() {
+    for (const WidgetDesign& d : kDesignerSurface) {
+        check(toolkit_.createWidget(d.id, d.kind, d.name, d.isArray));
+        const WidgetRef w = element(d.id);
+        if (d.kind == WidgetKind::Line) {
+            setFloat(w, Prop::X1, d.a);
+            setFloat(w, Prop::Y1, d.b);
+            setFloat(w, Prop::X2, d.c);
+            setFloat(w, Prop::Y2, d.d);
+        } else if (d.kind == WidgetKind::ComboBox) {
+            // A combo box's height is the toolkit's own.
+            check(toolkit_.move(w, d.a, d.b, d.c));
+        } else {
+            check(toolkit_.move(w, d.a, d.b, d.c, d.d));
+        }
+        setBool(w, Prop::Visible, false);
+        if (d.kind == WidgetKind::TextBox) {
+            // The form is a view: every text box is locked and no tab stop.
+            setBool(w, Prop::Locked, true);
+            setBool(w, Prop::TabStop, false);
+        }
+    }
+    setBool(element(Checks), Prop::Enabled, false);
+    setText(element(Checks), Prop::Text, u"Check1");
+    setText(element(Labels), Prop::Text, u"Label1");
+    setInt(element(Labels), Prop::BackColor, systemColor(5));
+    setInt(element(Labels), Prop::ForeColor, systemColor(8));
+    setInt(element(FinalTotal), Prop::ForeColor, 0x00FF0000);  // pure blue, 0x00BBGGRR
+    setInt(element(LineLeft), Prop::BorderColor, 0);
+    setInt(element(LineRight), Prop::BorderColor, 0);
+}
+
+void Control::UserControl_Initialize() {
+    state_ = ControlState{};
+}
+
+// -- Adding items ------------------------------------------------------------
+
+template <typename Record>
+void Control::addItem(int16_t& counter, std::vector<Record>& table, Widget array) {
+    const int16_t n = add16(counter, 1);  // the 32768th item overflows, nothing changed
+    counter = n;
+    table.resize(static_cast<size_t>(n));
+    if (n > 1) check(toolkit_.loadElement(array, n - 1));
+}
+
+void Control::AddCombo() { addItem(state_.ItemCounts.combos, state_.Combos, Combos); }
+void Control::AddTextBox() { addItem(state_.ItemCounts.textBoxes, state_.Texts, Texts); }
+void Control::AddShape() { addItem(state_.ItemCounts.shapes, state_.Shapes, Shapes); }
+void Control::AddLine() { addItem(state_.ItemCounts.lines, state_.Lines, Lines); }
+void Control::AddCheckBox() { addItem(state_.ItemCounts.checkBoxes, state_.Checks, Checks); }
+void Control::AddLabel() { addItem(state_.ItemCounts.labels, state_.Labels, Labels); }
+
+void Control::AddTransaction() { state_.ItemCounts.grid = 1; }
+
+// -- Container settings ------------------------------------------------------
+
+void Control::Width(Int32 value) {
+    state_.Width = value;
+    check(toolkit_.setSurfaceWidth(static_cast<float>(value)));
+}
+
+void Control::Height(Int32 value) {
+    state_.Height = value;
+    check(toolkit_.setSurfaceHeight(static_cast<float>(value)));
+}
+
+void Control::BackColor(Int32 value) {
+    state_.BackColor = value;
+    check(toolkit_.setSurfaceBackColor(value));
+}
+
+void Control::Zoom(Int32 value) { state_.Zoom = static_cast<float>(value); }
+
+void Control::FormType(Int32 value) { state_.FormType = value; }
+
+// -- Events ------------------------------------------------------------------
+
+// Handlers run outside any member call, so an error inside one has no status
+// to become: it ends the handler and the control stays usable.
+namespace {
+template <typename F>
+void runHandler(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void Control::gotFocus(WidgetRef) {}
+void Control::lostFocus(WidgetRef) {}
+void Control::keyDown(WidgetRef, int16_t, int16_t) {}
+
+void Control::valueChanged(WidgetRef w) {
+    if (w.id == InvoiceVScroll) runHandler([this] { InvoiceVScroll_Change(); });
+}
+
+}  // namespace paperlet

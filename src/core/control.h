@@ -1,0 +1,158 @@
+#pragma once
+// The control object: the one object a host creates for each form. It owns
+// the designer surface (through the toolkit), the item counters and tables,
+// the control-wide settings, the grid settings and the transaction store.
+//
+// Every interface member is a member function of this class of the same name
+// and parameters. They return nothing: an error is raised with raise(Status)
+// and stops the member where it stands (see errors.h). ControlInterface wraps
+// them into the status-returning host interface.
+
+#include "core/errors.h"
+#include "core/records.h"
+#include "core/widgets.h"
+#include "grid/transaction_store.h"
+#include "platform/locale_conversions.h"
+#include "platform/widget_toolkit.h"
+
+#include <paperlet/interface.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace paperlet {
+
+// Placed items added so far per kind, and the grid flag, in this order.
+struct ItemCounts {
+    int16_t labels = 0;
+    int16_t textBoxes = 0;
+    int16_t shapes = 0;
+    int16_t lines = 0;
+    int16_t grid = 0;
+    int16_t combos = 0;
+    int16_t checkBoxes = 0;
+};
+
+inline constexpr std::array<int16_t, 9> kDefaultColumnWidths = {68, 115, 41, 41, 64, 64, 64, 64, 64};
+
+struct GridSettings {
+    std::array<int16_t, 9> ColumnWidths = kDefaultColumnWidths;
+    int16_t DisplayLines = 0;  // the displayed-line count N
+    int32_t GridLeft = 0;
+    int32_t GridTop = 0;
+    int32_t GridWidth = 0;
+    int32_t GridBackColor = 0;
+    int32_t GridForeColor = 0;
+    int32_t GridTotalColor = 0;
+    int16_t tShowDeposit = -1;
+    int16_t tShowTotal = -1;
+    int16_t tShowGrid = -1;
+    int16_t GridTabIndex = 0;
+};
+
+struct ControlState {
+    ::paperlet::ItemCounts ItemCounts;
+    int16_t HighestTabIndex = 0;
+    int32_t FormType = 0;
+
+    // 1-based tables: record k is element k - 1 of the vector.
+    std::vector<ComboItem> Combos;
+    std::vector<TextItem> Texts;
+    std::vector<CheckItem> Checks;
+    std::vector<LabelItem> Labels;
+    std::vector<ShapeItem> Shapes;
+    std::vector<LineItem> Lines;
+
+    GridSettings Grid;
+    ::paperlet::TransactionStore TransactionStore;
+
+    // Container settings, kept but read by nothing.
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t BackColor = 0;
+    float Zoom = 0;
+};
+
+class Control : private ToolkitEvents {
+public:
+    // Builds the designer surface on the toolkit and sets the starting values.
+    // Raises StatusError when the toolkit cannot build the surface.
+    Control(WidgetToolkit& toolkit, const LocaleConversions& locale);
+    ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+#define PAPERLET_MEMBER(slot, name, kind, dispid, ...) void name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__));
+#include <paperlet/members.def>
+#undef PAPERLET_MEMBER
+
+    // The scroll bar's change handler: refills the rows from the store.
+    void InvoiceVScroll_Change();
+
+    const ControlState& state() const { return state_; }
+    WidgetToolkit& toolkit() { return toolkit_; }
+    const LocaleConversions& locale() const { return locale_; }
+
+private:
+    // ToolkitEvents: the widgets' events, routed to the handlers. An error
+    // inside a handler ends the handler; the control stays usable.
+    void gotFocus(WidgetRef w) override;
+    void lostFocus(WidgetRef w) override;
+    void keyDown(WidgetRef w, int16_t key, int16_t shift) override;
+    void valueChanged(WidgetRef w) override;
+
+    void buildDesignerSurface();
+    void UserControl_Initialize();
+
+    // Add one item of a kind (counter, table, widget array).
+    template <typename Record>
+    void addItem(int16_t& counter, std::vector<Record>& table, Widget array);
+
+    // The current record of a kind: record N of its table, N the kind's count;
+    // SubscriptOutOfRange when there is none.
+    template <typename Record>
+    static Record& currentRecord(std::vector<Record>& table, int16_t count) {
+        if (count < 1 || static_cast<size_t>(count) > table.size()) raise(Status::SubscriptOutOfRange);
+        return table[static_cast<size_t>(count) - 1];
+    }
+    // Record `number` (1-based) of a table; SubscriptOutOfRange when absent.
+    template <typename Record>
+    static Record& record(std::vector<Record>& table, int64_t number) {
+        if (number < 1 || static_cast<uint64_t>(number) > table.size()) raise(Status::SubscriptOutOfRange);
+        return table[static_cast<size_t>(number) - 1];
+    }
+
+    // Raise HighestTabIndex to `value` when it is greater.
+    void noteTabIndex(int16_t value) {
+        if (value > state_.HighestTabIndex) state_.HighestTabIndex = value;
+    }
+
+    // Toolkit shorthands that raise the toolkit's failure.
+    void setFloat(WidgetRef w, Prop p, float v) { check(toolkit_.setFloat(w, p, v)); }
+    void setBool(WidgetRef w, Prop p, bool v) { check(toolkit_.setBool(w, p, v)); }
+    void setInt(WidgetRef w, Prop p, int32_t v) { check(toolkit_.setInt(w, p, v)); }
+    void setText(WidgetRef w, Prop p, std::u16string_view v) { check(toolkit_.setText(w, p, v)); }
+    float getFloat(WidgetRef w, Prop p) {
+        float v = 0;
+        check(toolkit_.getFloat(w, p, v));
+        return v;
+    }
+    bool getBool(WidgetRef w, Prop p) {
+        bool v = false;
+        check(toolkit_.getBool(w, p, v));
+        return v;
+    }
+    int32_t getInt(WidgetRef w, Prop p) {
+        int32_t v = 0;
+        check(toolkit_.getInt(w, p, v));
+        return v;
+    }
+
+    WidgetToolkit& toolkit_;
+    const LocaleConversions& locale_;
+    ControlState state_;
+};
+
+}  // namespace paperlet

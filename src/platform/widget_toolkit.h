@@ -1,0 +1,104 @@
+#pragma once
+// What the control needs of a widget platform: its surface, child widgets in
+// named widget arrays, a handful of properties, focus, yield and events.
+//
+// The logic addresses every widget by (widget id, element index) and never by a
+// toolkit object, so a backend may hold widgets in whatever form is fastest.
+// No toolkit header may be included here.
+
+#include <paperlet/status.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace paperlet {
+
+enum class WidgetKind : uint8_t { TextBox, ComboBox, CheckBox, Label, Shape, Line, VScrollBar };
+
+// A widget id is chosen by the caller when it creates the widget; the toolkit
+// only keeps it. Non-array widgets have the single element 0.
+using WidgetId = uint16_t;
+
+struct WidgetRef {
+    WidgetId id = 0;
+    int32_t index = 0;
+    friend bool operator==(const WidgetRef&, const WidgetRef&) = default;
+};
+
+// Properties, each with the value type it takes and gives back.
+enum class Prop : uint8_t {
+    // float: pixels of the surface, and the font size in points
+    Left, Top, Width, Height, X1, Y1, X2, Y2, FontSize,
+    // bool
+    Visible, Enabled, Locked, TabStop, FontBold, FontItalic, FontStrikethru, FontUnderline,
+    // int32: colours 0x00BBGGRR (top bit: system colour index), codes, counters
+    BackColor, ForeColor, FillColor, BorderColor, TabIndex, Value, Min, Max, SmallChange,
+    LargeChange, Alignment, BorderStyle, Shape, BackStyle, FillStyle, BorderWidth,
+    // text
+    Text, FontName, ToolTipText,
+};
+
+// System colour indexes the logic uses by number.
+inline constexpr int32_t kSystemColorBit = int32_t(0x80000000u);
+inline constexpr int32_t systemColor(int index) { return kSystemColorBit | index; }
+
+// Events of the widgets back into the logic. The toolkit calls them on the
+// user-interface thread; each runs to its end before the next is delivered.
+class ToolkitEvents {
+public:
+    virtual ~ToolkitEvents() = default;
+    virtual void gotFocus(WidgetRef w) = 0;
+    virtual void lostFocus(WidgetRef w) = 0;
+    // key: a 16-bit virtual-key code (37 Left, 38 Up, 39 Right, 40 Down, 9 Tab);
+    // shift: the modifier state, bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
+    virtual void keyDown(WidgetRef w, int16_t key, int16_t shift) = 0;
+    virtual void valueChanged(WidgetRef w) = 0;
+};
+
+class WidgetToolkit {
+public:
+    virtual ~WidgetToolkit() = default;
+
+    // The designer surface. Widgets are created once, hidden, in the order of
+    // the calls; an array widget gets its element 0 now.
+    virtual Status createWidget(WidgetId id, WidgetKind kind, std::string_view name,
+                                bool isArray) = 0;
+    // Load element `index` of an array: hidden, with every other setting
+    // copied from element 0 as it stands now. An existing element fails with
+    // ElementAlreadyLoaded.
+    virtual Status loadElement(WidgetId array, int32_t index) = 0;
+
+    // Properties. A value of the wrong kind or outside what the widget accepts
+    // fails with InvalidPropertyValue; an element that is not loaded with
+    // ElementNotLoaded. Setting TabIndex to 0 moves the widget to the front of
+    // the tab order; the others keep their order behind it.
+    virtual Status setFloat(WidgetRef w, Prop p, float v) = 0;
+    virtual Status setBool(WidgetRef w, Prop p, bool v) = 0;
+    virtual Status setInt(WidgetRef w, Prop p, int32_t v) = 0;
+    virtual Status setText(WidgetRef w, Prop p, std::u16string_view v) = 0;
+    virtual Status getFloat(WidgetRef w, Prop p, float& out) = 0;
+    virtual Status getBool(WidgetRef w, Prop p, bool& out) = 0;
+    virtual Status getInt(WidgetRef w, Prop p, int32_t& out) = 0;
+
+    // Move in one step; a missing width or height keeps the current one.
+    virtual Status move(WidgetRef w, float left, float top, std::optional<float> width = {},
+                        std::optional<float> height = {}) = 0;
+    virtual Status setFocus(WidgetRef w) = 0;
+
+    // The control's own surface.
+    virtual Status setSurfaceWidth(float v) = 0;
+    virtual Status setSurfaceHeight(float v) = 0;
+    virtual Status setSurfaceBackColor(int32_t color) = 0;
+    // Paint a rectangle filled and outlined in `color` on the surface, behind
+    // every child widget; it stays until the surface is destroyed.
+    virtual Status paintRectangle(float x1, float y1, float x2, float y2, int32_t color) = 0;
+
+    // Process the thread's waiting window messages.
+    virtual void yield() = 0;
+
+    virtual void setEventSink(ToolkitEvents* sink) = 0;
+};
+
+}  // namespace paperlet
