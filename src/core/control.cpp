@@ -36,6 +36,12 @@ void Control::buildDesignerSurface() {
             setBool(w, Prop::TabStop, false);
         }
     }
+    // Grid cells and total boxes draw no frame of their own: the one-pixel gaps
+    // between them and the grid lines do that.
+    for (Widget column : kGridColumns) setInt(element(column), Prop::BorderStyle, 0);
+    for (Widget box : {DiscountTotal, SubTotalTotal, TaxTotal, TotalTotal, Deposit, FinalTotal})
+        setInt(element(box), Prop::BorderStyle, 0);
+
     setBool(element(Checks), Prop::Enabled, false);
     setText(element(Checks), Prop::Text, u"Check1");
     setText(element(Labels), Prop::Text, u"Label1");

@@ -104,6 +104,8 @@ private:
     void valueChanged(WidgetRef w) override;
 
     void buildDesignerSurface();
+    // The grid steps of Finish: lock and show the cells, totals, lines, scroll bar.
+    void finishGrid();
     void UserControl_Initialize();
 
     // Add one item of a kind (counter, table, widget array).

@@ -24,7 +24,7 @@ using WidgetId = uint16_t;
 struct WidgetRef {
     WidgetId id = 0;
     int32_t index = 0;
-    friend bool operator==(const WidgetRef&, const WidgetRef&) = default;
+    friend auto operator<=>(const WidgetRef&, const WidgetRef&) = default;
 };
 
 // Properties, each with the value type it takes and gives back.
