@@ -17,4 +17,6 @@ scripts/install-deps.sh
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+# Font and graphics libraries keep caches for the life of the process.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"

@@ -194,9 +194,9 @@ TEST(Finish, AVisibleFlagGivenAfterFinishWaitsForTheNextFinish) {
     EXPECT_TRUE(f.widget("Combos[0]").visible);
 }
 
-TEST(Finish, HighTabIndexesOnManyItemsStayQuick) {
-    // Counting down from 32767 over thousands of items must not take the
-    // product of the two; this runs in a blink when it does not.
+TEST(Finish, ManyItemsWithHighTabIndexesEndInTabIndexOrder) {
+    // A countdown from 32767 over thousands of items: the finished order is
+    // the same as the round-by-round walk would give.
     ControlFixture f;
     for (int i = 0; i < 3000; ++i) {
         ASSERT_EQ(f.call("AddTextBox"), Status::Success);

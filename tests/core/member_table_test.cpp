@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,8 +18,7 @@ struct Row {
 };
 
 std::vector<Row> loadRows() {
-    const char* dir = std::getenv("PAPERLET_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/tests/core/data/member_table.tsv");
+    std::ifstream in(std::string(PAPERLET_SOURCE_DIR) + "/tests/core/data/member_table.tsv");
     std::vector<Row> rows;
     std::string line;
     while (std::getline(in, line)) {
