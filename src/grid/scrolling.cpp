@@ -1,11 +1,52 @@
 // Grid scrolling: the scroll bar's change handler refills the rows.
 //
-// Not built yet: the handler leaves the rows as they are.
+// The scroll bar's value is the number of stored lines above the first row.
+// Every change rewrites all nine cells of every row from the store; the rows
+// are a view, and nothing shown is ever written back.
 
 #include "core/control.h"
+#include "grid/number_format.h"
 
 namespace paperlet {
 
-void Control::InvoiceVScroll_Change() {}
+void Control::InvoiceVScroll_Change() {
+    const int32_t v = getInt(element(InvoiceVScroll), Prop::Value);
+    const std::optional<TransactionArray>* array = state_.TransactionStore.arrayFor(state_.FormType);
+    if (!array) return;  // form types without a store: the rows keep what they show
+
+    // The store and the scroll range can disagree (a count lowered after a
+    // scroll, a store sized under another form type, no store at all): rows
+    // past the end of the store show empty, as an unwritten slot would.
+    static const TransactionLine kNoLine{};
+    const char16_t separator = locale_.decimalSeparator();
+    // One buffer for every number of the refill.
+    std::u16string text;
+    text.reserve(32);
+    const auto number = [&](Widget column, int32_t r, double value, auto format) {
+        if (value == 0) {
+            setText(element(column, r), Prop::Text, std::u16string_view());
+            return;
+        }
+        format(value, separator, text);
+        setText(element(column, r), Prop::Text, text);
+    };
+    const auto fixed = [](double value, char16_t sep, std::u16string& out) { FormatFixed(value, sep, out); };
+    const auto general = [](double value, char16_t sep, std::u16string& out) { FormatGeneral(value, sep, out); };
+
+    const int16_t n = state_.Grid.DisplayLines;
+    for (int32_t r = 0; r < n; ++r) {
+        const TransactionLine& line = *array ? (*array)->line(int64_t(r) + v + 1) : kNoLine;
+        setText(element(InventNo, r), Prop::Text, line.InventoryNumber);
+        setText(element(Description, r), Prop::Text, line.Description);
+        setText(element(Unit, r), Prop::Text, line.Unit);
+        // After a scroll a quantity reads 2, not 2.00, and a zero reads empty.
+        number(Qty, r, line.Quantity, general);
+        number(UnitPrice, r, line.UnitPrice, fixed);
+        number(Discount, r, line.Discount, fixed);
+        number(SubTotal, r, line.SubTotal, fixed);
+        number(Tax, r, line.Tax, fixed);
+        number(Total, r, line.LineTotal, fixed);
+    }
+}
 
 }  // namespace paperlet

@@ -1,21 +1,34 @@
 #include "grid/transaction_store.h"
 
+#include <algorithm>
+
 namespace paperlet {
 
 namespace {
 const TransactionLine kEmptyLine{};
-}
+
+bool slotBefore(const std::pair<int64_t, TransactionLine>& entry, int64_t slot) { return entry.first < slot; }
+}  // namespace
 
 void TransactionArray::resize(int64_t slots) {
     size_ = slots;
-    std::erase_if(lines_, [slots](const auto& entry) { return entry.first > slots; });
+    while (!lines_.empty() && lines_.back().first > slots) lines_.pop_back();
 }
 
 const TransactionLine& TransactionArray::line(int64_t slot) const {
-    auto it = lines_.find(slot);
-    return it == lines_.end() ? kEmptyLine : it->second;
+    if (slot < 1 || slot > size_) return kEmptyLine;
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), slot, slotBefore);
+    return it != lines_.end() && it->first == slot ? it->second : kEmptyLine;
 }
 
-void TransactionArray::write(int64_t slot, TransactionLine line) { lines_[slot] = std::move(line); }
+void TransactionArray::write(int64_t slot, TransactionLine line) {
+    if (lines_.empty() || lines_.back().first < slot) {
+        lines_.emplace_back(slot, std::move(line));
+        return;
+    }
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), slot, slotBefore);
+    if (it != lines_.end() && it->first == slot) it->second = std::move(line);
+    else lines_.emplace(it, slot, std::move(line));
+}
 
 }  // namespace paperlet

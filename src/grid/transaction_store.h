@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace paperlet {
 
@@ -22,20 +23,27 @@ struct TransactionLine {
     double LineTotal = 0;
 };
 
-// One form type's array. Its size is a number: slots that were never written
-// read as an empty line, so a huge count costs nothing until lines arrive.
+// One form type's array. Its size is only a number: a host may size the store
+// at two billion lines, and a slot costs memory only once a line is written to
+// it. A slot that was never written reads as an empty line (empty texts and
+// zeros).
 class TransactionArray {
 public:
     int64_t size() const { return size_; }
+    // Slots that remain keep their lines; slots past the new size are dropped.
     void resize(int64_t slots);
     // Slot numbers are 1-based; reading outside 1..size() gives an empty line.
     const TransactionLine& line(int64_t slot) const;
     // Requires 1 <= slot <= size().
     void write(int64_t slot, TransactionLine line);
+    // How many slots hold a written line.
+    size_t written() const { return lines_.size(); }
 
 private:
     int64_t size_ = 0;
-    std::unordered_map<int64_t, TransactionLine> lines_;
+    // Written slots in increasing slot order. Lines arrive in increasing slot
+    // order, so writing appends and a look-up is a binary search.
+    std::vector<std::pair<int64_t, TransactionLine>> lines_;
 };
 
 struct TransactionStore {
@@ -45,6 +53,11 @@ struct TransactionStore {
 
     // The array of a form type, or nullptr for form types without one.
     std::optional<TransactionArray>* arrayFor(int32_t formType) {
+        if (formType == 1) return &FormType1;
+        if (formType == 2) return &FormType2;
+        return nullptr;
+    }
+    const std::optional<TransactionArray>* arrayFor(int32_t formType) const {
         if (formType == 1) return &FormType1;
         if (formType == 2) return &FormType2;
         return nullptr;

@@ -1,26 +1,110 @@
 // Combo boxes: the c* setters and the Combo data setter.
 //
-// Not built yet: every member here returns NotImplemented.
+// Every c* setter acts on the current combo box, the one added last: it finds
+// its record (SubscriptOutOfRange before anything changes when no combo box
+// was added), stores the value there, and then applies it to the widget, so a
+// widget that refuses the value leaves the record updated. The tab, print and
+// visibility setters only store; Finish applies tab stop, order and visibility.
 
 #include "core/control.h"
 
 namespace paperlet {
 
-void Control::cBackColor(Int32) { raise(Status::NotImplemented); }
-void Control::cFontName(const String&) { raise(Status::NotImplemented); }
-void Control::cFontSize(Int16) { raise(Status::NotImplemented); }
-void Control::cFontBold(Bool) { raise(Status::NotImplemented); }
-void Control::cFontItalic(Bool) { raise(Status::NotImplemented); }
-void Control::cFontStrikeThrough(Bool) { raise(Status::NotImplemented); }
-void Control::cFontUnderline(Bool) { raise(Status::NotImplemented); }
-void Control::cForeColor(Int32) { raise(Status::NotImplemented); }
-void Control::cSetDimensions(Int32, Int32, Int32) { raise(Status::NotImplemented); }
-void Control::cTabStop(Bool) { raise(Status::NotImplemented); }
-void Control::cPrintBorder(Bool) { raise(Status::NotImplemented); }
-void Control::cPrintIt(Bool) { raise(Status::NotImplemented); }
-void Control::cTabIndex(Int16) { raise(Status::NotImplemented); }
-void Control::cToolTip(const String&) { raise(Status::NotImplemented); }
-void Control::cVisible(Bool) { raise(Status::NotImplemented); }
-void Control::Combo(Int16, const String&) { raise(Status::NotImplemented); }
+namespace {
+WidgetRef currentCombo(int16_t count) { return element(Combos, count - 1); }
+}  // namespace
+
+void Control::cBackColor(Int32 value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).BackColor = value;
+    setInt(currentCombo(state_.ItemCounts.combos), Prop::BackColor, value);
+}
+
+void Control::cFontName(const String& value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).FontName = value;
+    setText(currentCombo(state_.ItemCounts.combos), Prop::FontName, value);
+}
+
+void Control::cFontSize(Int16 value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).FontSize = value;
+    setFloat(currentCombo(state_.ItemCounts.combos), Prop::FontSize, static_cast<float>(value));
+}
+
+void Control::cFontBold(Bool value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).FontBold = value;
+    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontBold, value != 0);
+}
+
+void Control::cFontItalic(Bool value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).FontItalic = value;
+    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontItalic, value != 0);
+}
+
+void Control::cFontStrikeThrough(Bool value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).FontStrikeThrough = value;
+    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontStrikethru, value != 0);
+}
+
+void Control::cFontUnderline(Bool value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).FontUnderline = value;
+    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontUnderline, value != 0);
+}
+
+void Control::cForeColor(Int32 value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).ForeColor = value;
+    setInt(currentCombo(state_.ItemCounts.combos), Prop::ForeColor, value);
+}
+
+// No member sets a combo box's height: it keeps the one the toolkit gives it.
+void Control::cSetDimensions(Int32 Left, Int32 Top, Int32 Width) {
+    ComboItem& r = currentRecord(state_.Combos, state_.ItemCounts.combos);
+    r.Left = Left;
+    r.Top = Top;
+    r.Width = Width;
+    const WidgetRef w = currentCombo(state_.ItemCounts.combos);
+    setFloat(w, Prop::Left, static_cast<float>(Left));
+    setFloat(w, Prop::Top, static_cast<float>(Top));
+    setFloat(w, Prop::Width, static_cast<float>(Width));
+}
+
+void Control::cTabStop(Bool value) { currentRecord(state_.Combos, state_.ItemCounts.combos).TabStop = value; }
+
+void Control::cPrintBorder(Bool value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).PrintBorder = value;
+}
+
+void Control::cPrintIt(Bool value) { currentRecord(state_.Combos, state_.ItemCounts.combos).PrintIt = value; }
+
+void Control::cTabIndex(Int16 value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).TabIndex = value;
+    noteTabIndex(value);
+}
+
+void Control::cToolTip(const String& value) {
+    currentRecord(state_.Combos, state_.ItemCounts.combos).ToolTip = value;
+    setText(currentCombo(state_.ItemCounts.combos), Prop::ToolTipText, value);
+}
+
+void Control::cVisible(Bool value) { currentRecord(state_.Combos, state_.ItemCounts.combos).Visible = value; }
+
+// The header combo boxes of each form type: indexes 0 to the last one served.
+namespace {
+int lastComboServed(int32_t formType) {
+    switch (formType) {
+        case 1:
+        case 2: return 1;
+        case 3:
+        case 4: return 3;
+        case 5: return 2;
+        default: return -1;
+    }
+}
+}  // namespace
+
+// Addresses combo box element Index, not the current one, and touches no
+// record; an empty text empties the field.
+void Control::Combo(Int16 Index, const String& value) {
+    if (Index < 0 || Index > lastComboServed(state_.FormType)) return;
+    setText(element(Combos, Index), Prop::Text, value);
+}
 
 }  // namespace paperlet

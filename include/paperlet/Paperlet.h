@@ -1,0 +1,74 @@
+#pragma once
+// Paperlet as a Qt widget: create it, parent it into a window, and call its
+// members. Each interface member is a method of the same name that returns
+// its status; the same members are reachable by name, dispatch id or slot
+// through invoke().
+//
+// The class lives in namespace paperlet, like the rest of the public API; a
+// host that wants the short name writes `using paperlet::Paperlet;`.
+//
+// The widget's size follows the form: the Width and Height members size the
+// control's surface, and the widget resizes itself to it (sizeHint() reports
+// it to layouts). All members must be called on the thread that runs the
+// QApplication. Two members, Start and tGridColor, process waiting window
+// messages before they return; delete the widget with deleteLater(), never
+// with delete from inside an event that such a member lets run.
+
+#include <paperlet/interface.h>
+#include <paperlet/status.h>
+#include <paperlet/variant.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace paperlet {
+
+struct PaperletAccess;
+
+class Paperlet : public QWidget, public Interface {
+    Q_OBJECT
+
+public:
+    explicit Paperlet(QWidget* parent = nullptr);
+    ~Paperlet() override;
+    Paperlet(const Paperlet&) = delete;
+    Paperlet& operator=(const Paperlet&) = delete;
+
+#define PAPERLET_MEMBER(slot, name, kind, dispid, ...) \
+    Status name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__)) override;
+#include <paperlet/members.def>
+#undef PAPERLET_MEMBER
+
+    // Dispatch with automation-style coercion of the arguments, in interface
+    // order with the assigned value of a property put last; an Empty variant
+    // is an omitted optional argument. Names ignore letter case.
+    Status invoke(std::string_view name, std::span<const Variant> args);
+    Status invokeDispId(uint32_t dispid, std::span<const Variant> args);
+    Status invokeSlot(int slot, std::span<const Variant> args);
+
+    // The form as drawn, `scale` device pixels per surface pixel.
+    QImage renderImage(double scale = 1.0) const;
+    // The state of every widget of the form as JSON (see the widget dump).
+    std::string dumpJson() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    friend struct PaperletAccess;
+    struct Impl;
+
+    // After every member call: follow the surface's size, and run a
+    // destruction that was asked for while the call was in progress.
+    void finishCall();
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace paperlet

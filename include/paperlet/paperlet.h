@@ -1,0 +1,131 @@
+/*
+ * The C interface of libpaperlet, for hosts in any language.
+ *
+ * A control is an opaque handle. Members are called by name (UTF-8, any
+ * letter case), dispatch id or slot with an array of paperlet_variant, in
+ * interface order with the assigned value of a property put last; an EMPTY
+ * variant is an omitted optional argument. Arguments are coerced as an
+ * automation server coerces them (a numeric text to a number, a number to
+ * text, ...). Every function returns a status, the automation platform's
+ * standard codes (0 is success); no C++ exception leaves the library.
+ *
+ * Threads: call everything on one thread, the one that created the first
+ * control. When the process has no QApplication, paperlet_create makes one on
+ * that thread (offscreen when QT_QPA_PLATFORM is unset and there is no
+ * display). Calls from another thread are refused.
+ *
+ * Two members, Start and tGridColor, process waiting window messages before
+ * they return. A control destroyed while one of its calls is in progress is
+ * refused further calls at once and freed when the outermost call returns.
+ */
+#ifndef PAPERLET_PAPERLET_H
+#define PAPERLET_PAPERLET_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define PAPERLET_API __declspec(dllexport)
+#else
+#define PAPERLET_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct paperlet_control paperlet_control;
+typedef uint32_t paperlet_status;
+
+/* Status values (a C enum cannot hold values above INT_MAX). */
+#define PAPERLET_OK ((paperlet_status)0x00000000u)
+#define PAPERLET_E_OVERFLOW ((paperlet_status)0x8002000Au)
+#define PAPERLET_E_SUBSCRIPT ((paperlet_status)0x8002000Bu)
+#define PAPERLET_E_TYPE_MISMATCH ((paperlet_status)0x80020005u)
+#define PAPERLET_E_INVALID_PROPERTY_VALUE ((paperlet_status)0x800A017Cu)
+#define PAPERLET_E_UNKNOWN_NAME ((paperlet_status)0x80020006u)
+#define PAPERLET_E_MEMBER_NOT_FOUND ((paperlet_status)0x80020003u)
+#define PAPERLET_E_BAD_PARAM_COUNT ((paperlet_status)0x8002000Eu)
+#define PAPERLET_E_PARAM_NOT_OPTIONAL ((paperlet_status)0x8002000Fu)
+#define PAPERLET_E_BAD_VAR_TYPE ((paperlet_status)0x80020008u)
+#define PAPERLET_E_OUT_OF_MEMORY ((paperlet_status)0x8007000Eu)
+#define PAPERLET_E_NOT_IMPLEMENTED ((paperlet_status)0x80004001u)
+#define PAPERLET_E_POINTER ((paperlet_status)0x80004003u)
+#define PAPERLET_E_INVALID_ARG ((paperlet_status)0x80070057u)
+#define PAPERLET_E_UNEXPECTED ((paperlet_status)0x8000FFFFu)
+#define PAPERLET_E_ELEMENT_NOT_LOADED ((paperlet_status)0x800A0154u)
+#define PAPERLET_E_ELEMENT_ALREADY_LOADED ((paperlet_status)0x800A0168u)
+
+/* Variant type tags: the automation VARTYPE numbers, plus UTF-8 text. */
+enum {
+    PAPERLET_VT_EMPTY = 0, /* an omitted optional argument */
+    PAPERLET_VT_I2 = 2,    /* value.i2 */
+    PAPERLET_VT_I4 = 3,    /* value.i4 */
+    PAPERLET_VT_R8 = 5,    /* value.r8 */
+    PAPERLET_VT_BSTR = 8,  /* value.utf16 with length in UTF-16 code units */
+    PAPERLET_VT_BOOL = 11, /* value.boolean: True -1, False 0 */
+    PAPERLET_VT_UTF8 = 30  /* value.utf8 with length in bytes (the number of VT_LPSTR) */
+};
+
+/* One argument. For the two text types `length` counts code units; -1 reads
+ * up to a terminating zero. A null pointer is the empty text when `length` is
+ * 0 and refused otherwise. The text is copied; the caller keeps ownership. */
+typedef struct paperlet_variant {
+    uint16_t vt;
+    uint16_t reserved; /* 0 */
+    int32_t length;
+    union {
+        int16_t i2;
+        int32_t i4;
+        double r8;
+        int16_t boolean;
+        const uint16_t* utf16;
+        const char* utf8;
+    } value;
+} paperlet_variant;
+
+/* Creates a control. `parent_window` is an optional native window id
+ * (an X11 window, an HWND, ...) to embed the control in; NULL makes a
+ * top-level widget that stays hidden until paperlet_set_visible. */
+PAPERLET_API paperlet_status paperlet_create(void* parent_window, paperlet_control** out);
+PAPERLET_API paperlet_status paperlet_destroy(paperlet_control* control);
+
+PAPERLET_API paperlet_status paperlet_invoke(paperlet_control* control, const char* name,
+                                             const paperlet_variant* args, size_t count);
+PAPERLET_API paperlet_status paperlet_invoke_dispid(paperlet_control* control, uint32_t dispid,
+                                                    const paperlet_variant* args, size_t count);
+PAPERLET_API paperlet_status paperlet_invoke_slot(paperlet_control* control, int32_t slot,
+                                                  const paperlet_variant* args, size_t count);
+
+/* The message of the last call on this thread that failed, UTF-8; the empty
+ * text after a call that succeeded. Valid until the next call on the thread. */
+PAPERLET_API const char* paperlet_last_error(void);
+/* The short message of a status ("Overflow", ...); never NULL. */
+PAPERLET_API const char* paperlet_status_message(paperlet_status status);
+
+/* Saves the form as a PNG file; `scale` device pixels per surface pixel
+ * (above 0, at most 16). `path` is UTF-8. */
+PAPERLET_API paperlet_status paperlet_render_png(paperlet_control* control, const char* path, double scale);
+/* The widget dump as a UTF-8 JSON text, to be freed with paperlet_free_string. */
+PAPERLET_API paperlet_status paperlet_dump_json(paperlet_control* control, char** out_json);
+PAPERLET_API void paperlet_free_string(char* text);
+
+/* The control's QWidget*, for Qt hosts. */
+PAPERLET_API paperlet_status paperlet_qwidget(paperlet_control* control, void** out_widget);
+/* Shows or hides a control that has no parent window. */
+PAPERLET_API paperlet_status paperlet_set_visible(paperlet_control* control, int visible);
+/* Processes the waiting window messages, for hosts without a Qt event loop. */
+PAPERLET_API paperlet_status paperlet_process_events(void);
+
+/* The member table: slots run from 1 to paperlet_member_count(). */
+PAPERLET_API int32_t paperlet_member_count(void);
+/* NULL for a slot outside the table. */
+PAPERLET_API const char* paperlet_member_name(int32_t slot);
+/* 0 for a slot outside the table. */
+PAPERLET_API uint32_t paperlet_member_dispid(int32_t slot);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PAPERLET_PAPERLET_H */

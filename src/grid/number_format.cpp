@@ -1,0 +1,118 @@
+#include "grid/number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace paperlet {
+
+namespace {
+
+void writeNonFinite(double value, std::u16string& out) {
+    if (std::isnan(value)) out = u"NaN";
+    else out = value < 0 ? u"-Infinity" : u"Infinity";
+}
+
+// The shortest decimal digits of a finite, non-negative value, and the power
+// of ten of the first of them.
+struct Digits {
+    char digit[24];
+    int count = 0;
+    int exponent = 0;
+
+    char at(int power) const {
+        const int i = exponent - power;
+        return i >= 0 && i < count ? digit[i] : '0';
+    }
+};
+
+Digits shortestDigits(double magnitude) {
+    char text[48];
+    const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    Digits d;
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') d.digit[d.count++] = *p;
+    // The exponent is "e+dd" or "e-ddd".
+    const bool negative = p + 1 < end && p[1] == '-';
+    int e = 0;
+    for (p += 2; p < end; ++p) e = e * 10 + (*p - '0');
+    d.exponent = negative ? -e : e;
+    return d;
+}
+
+}  // namespace
+
+void FormatFixed(double value, char16_t decimalSeparator, std::u16string& out) {
+    out.clear();
+    if (!std::isfinite(value)) {
+        writeNonFinite(value, out);
+        return;
+    }
+    const Digits d = shortestDigits(std::fabs(value));
+    const int top = std::max(d.exponent, 0);
+
+    // The digits from 10^top down to 10^-2, behind one spare digit for a carry.
+    // A double stays below 10^309, so 312 places always suffice.
+    char place[320];
+    int n = 0;
+    place[n++] = '0';
+    for (int power = top; power >= -2; --power) place[n++] = d.at(power);
+    if (d.at(-3) >= '5') {
+        int i = n - 1;
+        while (place[i] == '9') place[i--] = '0';
+        ++place[i];
+    }
+
+    const int first = place[0] == '0' ? 1 : 0;
+    const bool zero = std::all_of(place + first, place + n, [](char c) { return c == '0'; });
+    if (value < 0 && !zero) out.push_back(u'-');
+    for (int i = first; i < n - 2; ++i) out.push_back(char16_t(place[i]));
+    out.push_back(decimalSeparator);
+    out.push_back(char16_t(place[n - 2]));
+    out.push_back(char16_t(place[n - 1]));
+}
+
+void FormatGeneral(double value, char16_t decimalSeparator, std::u16string& out) {
+    out.clear();
+    if (!std::isfinite(value)) {
+        writeNonFinite(value, out);
+        return;
+    }
+    if (value == 0) {
+        out.push_back(u'0');  // also for -0
+        return;
+    }
+    // Fifteen significant digits in the %g manner: trailing zeros dropped, an
+    // exponent below 1e-4 and from 1e15 on. Any decimal of at most fifteen
+    // digits reads back as the nearest double, so a value whose shortest text
+    // is that short comes out as exactly that text.
+    char text[48];
+    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    for (const char* p = text; p < end; ++p) {
+        if (*p == '.') out.push_back(decimalSeparator);
+        else if (*p == 'e') out.push_back(u'E');
+        else out.push_back(char16_t(*p));
+    }
+}
+
+std::u16string FormatFixed(double value, const LocaleConversions& locale) {
+    std::u16string out;
+    FormatFixed(value, locale.decimalSeparator(), out);
+    return out;
+}
+
+std::u16string FormatGeneral(double value, const LocaleConversions& locale) {
+    std::u16string out;
+    FormatGeneral(value, locale.decimalSeparator(), out);
+    return out;
+}
+
+std::u16string FormatFixed(std::u16string_view text, const LocaleConversions& locale) {
+    double value = 0;
+    // A text that reads as infinity or NaN is no amount either: it is shown as given.
+    if (failed(locale.toDouble(text, value)) || !std::isfinite(value)) return std::u16string(text);
+    return FormatFixed(value, locale);
+}
+
+}  // namespace paperlet

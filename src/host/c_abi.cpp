@@ -1,0 +1,404 @@
+// The C interface: opaque handles over Paperlet widgets, the dispatch layer
+// behind a C variant, and a per-thread last-error message. Every entry point
+// catches everything: no exception may unwind into a foreign caller.
+
+#include <paperlet/paperlet.h>
+
+#include "host/paperlet_internal.h"
+#include "host/widget_dump.h"
+
+#include <paperlet/Paperlet.h>
+#include <paperlet/members.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+struct paperlet_control {
+    paperlet::Paperlet* widget = nullptr;
+    QWindow* foreignParent = nullptr;  // the host's window, when embedded
+};
+
+namespace {
+
+using paperlet::Paperlet;
+using paperlet::PaperletAccess;
+using paperlet::Status;
+using paperlet::Variant;
+
+constexpr size_t kMaxArguments = 16;  // more than any member takes
+constexpr double kMaxScale = 16;
+constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
+
+thread_local std::string tLastError;
+
+// Handles that are alive and not yet destroyed. Only the user-interface thread
+// changes it; the lock keeps a caller on a wrong thread from reading it torn.
+std::mutex gLiveLock;
+std::set<const paperlet_control*> gLive;
+
+bool isLive(const paperlet_control* c) {
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    return gLive.count(c) != 0;
+}
+
+paperlet_status code(Status s) { return static_cast<paperlet_status>(s); }
+
+// A name from the host as it goes into a message: bounded, printable.
+std::string shown(const char* text) {
+    std::string out;
+    for (size_t i = 0; text[i] != '\0' && i < 64; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out.push_back(c < 0x20 || c == 0x7F ? '?' : char(c));
+    }
+    return out;
+}
+
+Status fail(Status s, const std::string& where, const std::string& why = {}) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", unsigned(s));
+    tLastError = where + ": " + hex + " " + std::string(paperlet::statusMessage(s));
+    if (!why.empty()) tLastError += ": " + why;
+    return s;
+}
+
+Status result(Status s, const std::string& where) {
+    if (paperlet::failed(s)) return fail(s, where);
+    return Status::Success;
+}
+
+// Calls must come from the thread that runs the application's event loop.
+bool onUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+Status checkThread(const char* where) {
+    if (!onUiThread()) return fail(Status::Unexpected, where, "called from a thread other than the user-interface thread");
+    return Status::Success;
+}
+
+Status checkControl(const paperlet_control* c, const char* where) {
+    if (!c) return fail(Status::InvalidPointer, where, "the control is NULL");
+    if (Status s = checkThread(where); paperlet::failed(s)) return s;
+    if (!isLive(c)) return fail(Status::InvalidArgument, where, "not a live control handle");
+    return Status::Success;
+}
+
+Status ensureApplication() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication*>(app))
+            return fail(Status::Unexpected, "paperlet_create", "the process runs a QCoreApplication; widgets need a QApplication");
+        return Status::Success;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The application lives as long as the process; hosts may create and
+    // destroy controls many times.
+    static int argc = 1;
+    static char arg0[] = "paperlet";
+    static char* argv[] = {arg0, nullptr};
+    new QApplication(argc, argv);
+    return Status::Success;
+}
+
+size_t textLength(const char* s, int32_t length) { return length >= 0 ? size_t(length) : std::strlen(s); }
+size_t textLength(const uint16_t* s, int32_t length) {
+    if (length >= 0) return size_t(length);
+    size_t n = 0;
+    while (s[n] != 0) ++n;
+    return n;
+}
+
+Status toVariant(const paperlet_variant& in, size_t position, Variant& out, const char* where) {
+    const std::string which = "argument " + std::to_string(position + 1);
+    switch (in.vt) {
+        case PAPERLET_VT_EMPTY: out = Variant(); return Status::Success;
+        case PAPERLET_VT_I2: out = Variant(in.value.i2); return Status::Success;
+        case PAPERLET_VT_I4: out = Variant(in.value.i4); return Status::Success;
+        case PAPERLET_VT_R8: out = Variant(in.value.r8); return Status::Success;
+        case PAPERLET_VT_BOOL: out = Variant::boolean(in.value.boolean); return Status::Success;
+        case PAPERLET_VT_BSTR:
+        case PAPERLET_VT_UTF8: {
+            if (in.length < -1) return fail(Status::InvalidArgument, where, which + ": a text length below -1");
+            const bool utf16 = in.vt == PAPERLET_VT_BSTR;
+            const void* p = utf16 ? static_cast<const void*>(in.value.utf16) : static_cast<const void*>(in.value.utf8);
+            if (!p) {
+                if (in.length == 0) {
+                    out = Variant(std::u16string());
+                    return Status::Success;
+                }
+                return fail(Status::InvalidPointer, where, which + ": the text is NULL");
+            }
+            if (utf16) {
+                const size_t n = textLength(in.value.utf16, in.length);
+                out = Variant(std::u16string(reinterpret_cast<const char16_t*>(in.value.utf16), n));
+            } else {
+                const size_t n = textLength(in.value.utf8, in.length);
+                out = Variant(QString::fromUtf8(in.value.utf8, qsizetype(n)).toStdU16String());
+            }
+            return Status::Success;
+        }
+        default:
+            return fail(Status::BadVarType, where,
+                        which + ": variant type " + std::to_string(in.vt) + " is not one the interface takes");
+    }
+}
+
+// The common path of the three invoke entry points. `call` must not touch
+// the handle: a destruction asked for during the call may free it on return.
+template <typename Call>
+paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, size_t count, const std::string& where,
+                           Call&& call) {
+    try {
+        tLastError.clear();
+        if (Status s = checkControl(c, where.c_str()); paperlet::failed(s)) return code(s);
+        if (count > 0 && !args) return code(fail(Status::InvalidPointer, where, "the arguments are NULL"));
+        if (count > kMaxArguments) return code(fail(Status::BadParamCount, where, "no member takes that many arguments"));
+        std::vector<Variant> values(count);
+        for (size_t i = 0; i < count; ++i)
+            if (Status s = toVariant(args[i], i, values[i], where.c_str()); paperlet::failed(s)) return code(s);
+        Paperlet& widget = *c->widget;
+        return code(result(call(widget, values), where));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+void freeControl(paperlet_control* c) {
+    delete c->widget;
+    delete c->foreignParent;
+    delete c;
+}
+
+}  // namespace
+
+extern "C" {
+
+paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
+    const char* where = "paperlet_create";
+    try {
+        tLastError.clear();
+        if (!out) return code(fail(Status::InvalidPointer, where, "the place for the handle is NULL"));
+        *out = nullptr;
+        if (Status s = ensureApplication(); paperlet::failed(s)) return code(s);
+        if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
+
+        QWindow* foreign = nullptr;
+        if (parent_window) {
+            foreign = QWindow::fromWinId(reinterpret_cast<WId>(parent_window));
+            if (!foreign)
+                return code(fail(Status::InvalidArgument, where, "the platform cannot embed in the given window"));
+        }
+        auto* c = new paperlet_control;
+        c->foreignParent = foreign;
+        try {
+            c->widget = new Paperlet;
+        } catch (...) {
+            delete foreign;
+            delete c;
+            throw;
+        }
+        if (foreign) {
+            c->widget->setAttribute(Qt::WA_NativeWindow);
+            c->widget->winId();
+            c->widget->windowHandle()->setParent(foreign);
+            c->widget->show();
+        }
+        {
+            std::lock_guard<std::mutex> lock(gLiveLock);
+            gLive.insert(c);
+        }
+        *out = c;
+        return PAPERLET_OK;
+    } catch (const paperlet::StatusError& e) {
+        return code(fail(e.status(), where, "the control could not build its widgets"));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_destroy(paperlet_control* c) {
+    const char* where = "paperlet_destroy";
+    try {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        {
+            std::lock_guard<std::mutex> lock(gLiveLock);
+            gLive.erase(c);
+        }
+        // A member call of this control may be in progress further up the
+        // stack (a member that lets waiting messages run): free it when the
+        // outermost call returns, not under that call's feet.
+        PaperletAccess::whenIdle(*c->widget, [c] { freeControl(c); });
+        return PAPERLET_OK;
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_invoke(paperlet_control* c, const char* name, const paperlet_variant* args, size_t count) {
+    if (!name) {
+        tLastError.clear();
+        return code(fail(Status::InvalidPointer, "paperlet_invoke", "the member name is NULL"));
+    }
+    std::string where;
+    try {
+        where = shown(name);
+    } catch (...) {
+        return code(Status::OutOfMemory);
+    }
+    const paperlet::MemberInfo* m = paperlet::findMember(std::string_view(name));
+    if (!m) {
+        tLastError.clear();
+        if (Status s = checkControl(c, where.c_str()); paperlet::failed(s)) return code(s);
+        return code(fail(Status::UnknownName, where, "no member has that name"));
+    }
+    return invokeWith(c, args, count, where, [m](Paperlet& w, const std::vector<Variant>& v) {
+        return paperlet::invoke(static_cast<paperlet::Interface&>(w), *m, v);
+    });
+}
+
+paperlet_status paperlet_invoke_dispid(paperlet_control* c, uint32_t dispid, const paperlet_variant* args,
+                                       size_t count) {
+    char where[40];
+    const paperlet::MemberInfo* m = paperlet::findMemberByDispId(dispid);
+    if (m) std::snprintf(where, sizeof where, "%.*s", int(m->name.size()), m->name.data());
+    else std::snprintf(where, sizeof where, "dispatch id 0x%08X", unsigned(dispid));
+    return invokeWith(c, args, count, where, [dispid](Paperlet& w, const std::vector<Variant>& v) {
+        return w.invokeDispId(dispid, v);
+    });
+}
+
+paperlet_status paperlet_invoke_slot(paperlet_control* c, int32_t slot, const paperlet_variant* args, size_t count) {
+    char where[40];
+    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
+    if (m) std::snprintf(where, sizeof where, "%.*s", int(m->name.size()), m->name.data());
+    else std::snprintf(where, sizeof where, "slot %d", int(slot));
+    return invokeWith(c, args, count, where, [slot](Paperlet& w, const std::vector<Variant>& v) {
+        return w.invokeSlot(slot, v);
+    });
+}
+
+const char* paperlet_last_error(void) { return tLastError.c_str(); }
+
+const char* paperlet_status_message(paperlet_status status) {
+    // The messages are string literals, so the view is zero-terminated.
+    return paperlet::statusMessage(static_cast<Status>(status)).data();
+}
+
+paperlet_status paperlet_render_png(paperlet_control* c, const char* path, double scale) {
+    const char* where = "paperlet_render_png";
+    try {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
+        if (!std::isfinite(scale) || scale <= 0 || scale > kMaxScale)
+            return code(fail(Status::InvalidArgument, where, "the scale must be above 0 and at most 16"));
+        const paperlet::qt::QtToolkit& toolkit = PaperletAccess::toolkit(*c->widget);
+        const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
+        const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
+        if (!(w >= 1 && h >= 1)) return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
+        if (w * h > kMaxImagePixels) return code(fail(Status::InvalidArgument, where, "the image would be too large"));
+        const QImage image = toolkit.render(scale);
+        if (image.isNull() || !image.save(QString::fromUtf8(path), "PNG"))
+            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
+    const char* where = "paperlet_dump_json";
+    try {
+        tLastError.clear();
+        if (!out_json) return code(fail(Status::InvalidPointer, where, "the place for the text is NULL"));
+        *out_json = nullptr;
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        const std::string text =
+            paperlet::host::dumpText(paperlet::host::dumpWidgets(PaperletAccess::toolkit(*c->widget), {}));
+        char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+        if (!copy) return code(fail(Status::OutOfMemory, where));
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        *out_json = copy;
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+void paperlet_free_string(char* text) { std::free(text); }
+
+paperlet_status paperlet_qwidget(paperlet_control* c, void** out_widget) {
+    const char* where = "paperlet_qwidget";
+    try {
+        tLastError.clear();
+        if (!out_widget) return code(fail(Status::InvalidPointer, where, "the place for the widget is NULL"));
+        *out_widget = nullptr;
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        *out_widget = static_cast<QWidget*>(c->widget);
+        return PAPERLET_OK;
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_set_visible(paperlet_control* c, int visible) {
+    const char* where = "paperlet_set_visible";
+    try {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        c->widget->setVisible(visible != 0);
+        return PAPERLET_OK;
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_process_events(void) {
+    const char* where = "paperlet_process_events";
+    try {
+        tLastError.clear();
+        if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
+        QCoreApplication::processEvents();
+        return PAPERLET_OK;
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+int32_t paperlet_member_count(void) { return static_cast<int32_t>(paperlet::members().size()); }
+
+const char* paperlet_member_name(int32_t slot) {
+    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
+    // Member names are string literals, so the view is zero-terminated.
+    return m ? m->name.data() : nullptr;
+}
+
+uint32_t paperlet_member_dispid(int32_t slot) {
+    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
+    return m ? m->dispid : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,274 @@
+// The form player: reads a form description and plays its calls through the
+// dispatch interface, and its user actions through the toolkit's event path.
+
+#include "host/form_player.h"
+
+#include "platform/qt/qt_toolkit.h"
+
+#include <paperlet/members.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace paperlet::host {
+
+using nlohmann::json;
+
+namespace {
+
+const char* typeName(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::object: return "an object";
+        case json::value_t::array: return "an array";
+        case json::value_t::string: return "a string";
+        case json::value_t::boolean: return "a Boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float: return "a number";
+        case json::value_t::binary: return "binary data";
+        case json::value_t::discarded: return "nothing";
+    }
+    return "something else";
+}
+
+CallResult malformed(std::string member, Status status, std::string detail) {
+    return CallResult{std::move(member), status, std::move(detail)};
+}
+
+std::u16string toUtf16(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
+}
+
+// A whole number that fits 32 bits, or nothing.
+std::optional<int32_t> wholeNumber(const json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            const uint64_t u = v.get<uint64_t>();
+            if (u <= uint64_t(std::numeric_limits<int32_t>::max())) return int32_t(u);
+            return std::nullopt;
+        }
+        const int64_t i = v.get<int64_t>();
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) return int32_t(i);
+    }
+    return std::nullopt;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::optional<int> keyCode(const json& v) {
+    if (v.is_string()) {
+        static constexpr struct {
+            std::string_view name;
+            int code;
+        } kKeys[] = {{"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}, {"Tab", 9}};
+        for (const auto& k : kKeys)
+            if (sameWord(v.get_ref<const std::string&>(), k.name)) return k.code;
+        return std::nullopt;
+    }
+    if (auto n = wholeNumber(v); n && *n >= 0 && *n <= 0xFFFF) return *n;
+    return std::nullopt;
+}
+
+// The widget of a user action: its name and, for an array element, its row.
+struct Target {
+    std::string name;
+    std::optional<int32_t> index;
+};
+
+std::optional<Target> target(const json& call, size_t at, std::string& error) {
+    if (call.size() <= at || !call[at].is_string() || call[at].get_ref<const std::string&>().empty()) {
+        error = "the widget name must follow the action, as a string";
+        return std::nullopt;
+    }
+    Target t{call[at].get<std::string>(), std::nullopt};
+    if (call.size() > at + 1 && !call[at + 1].is_null()) {
+        t.index = wholeNumber(call[at + 1]);
+        if (!t.index) {
+            error = std::string("the row must be a whole number or null, not ") + typeName(call[at + 1]);
+            return std::nullopt;
+        }
+    }
+    return t;
+}
+
+CallResult userAction(const std::string& action, const json& call, qt::QtToolkit* toolkit) {
+    std::string error;
+    if (action == "@focus") {
+        if (call.size() > 3) return malformed(action, Status::BadParamCount, "expected [\"@focus\", name, row]");
+        auto t = target(call, 1, error);
+        if (!t) return malformed(action, Status::InvalidArgument, error);
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        return {action, toolkit->userFocus(t->name, t->index), {}};
+    }
+    if (action == "@key") {
+        if (call.size() < 4 || call.size() > 5)
+            return malformed(action, Status::BadParamCount, "expected [\"@key\", name, row or null, key, \"Shift\"]");
+        auto t = target(call, 1, error);
+        if (!t) return malformed(action, Status::InvalidArgument, error);
+        const std::optional<int> key = keyCode(call[3]);
+        if (!key)
+            return malformed(action, Status::InvalidArgument,
+                             "the key must be Left, Up, Right, Down, Tab or a virtual-key code from 0 to 65535");
+        bool shift = false;
+        if (call.size() == 5 && !call[4].is_null()) {
+            if (!call[4].is_string() || !sameWord(call[4].get_ref<const std::string&>(), "Shift"))
+                return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
+            shift = true;
+        }
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        return {action, toolkit->userKey(t->name, t->index, *key, shift), {}};
+    }
+    if (action == "@scroll") {
+        if (call.size() != 2) return malformed(action, Status::BadParamCount, "expected [\"@scroll\", value]");
+        const std::optional<int32_t> value = wholeNumber(call[1]);
+        if (!value) return malformed(action, Status::InvalidArgument, "the scroll value must be a whole number");
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        return {action, toolkit->userScroll("InvoiceVScroll", *value), {}};
+    }
+    return malformed(action, Status::UnknownName, "the user actions are @focus, @key and @scroll");
+}
+
+}  // namespace
+
+std::optional<Variant> argumentOf(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return Variant();
+        case json::value_t::boolean: return Variant::fromBool(v.get<bool>());
+        case json::value_t::number_integer: {
+            const int64_t i = v.get<int64_t>();
+            if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+                return Variant(int32_t(i));
+            return Variant(double(i));
+        }
+        case json::value_t::number_unsigned: {
+            const uint64_t u = v.get<uint64_t>();
+            if (u <= uint64_t(std::numeric_limits<int32_t>::max())) return Variant(int32_t(u));
+            return Variant(double(u));
+        }
+        case json::value_t::number_float: return Variant(v.get<double>());
+        case json::value_t::string: return Variant(toUtf16(v.get_ref<const std::string&>()));
+        default: return std::nullopt;
+    }
+}
+
+bool PlayResult::anyFailed() const {
+    for (const CallResult& c : calls)
+        if (failed(c.status)) return true;
+    return false;
+}
+
+LoadedForm parseForm(std::string_view text) {
+    LoadedForm form;
+    try {
+        form.calls = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        form.error = e.what();
+        return form;
+    }
+    if (!form.calls.is_array()) {
+        form.error = std::string("a form description is a JSON array of calls, not ") + typeName(form.calls);
+        form.calls = json::array();
+        return form;
+    }
+    form.ok = true;
+    return form;
+}
+
+LoadedForm readForm(const std::filesystem::path& path) {
+    LoadedForm form;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        form.error = "cannot read the file: it is a directory";
+        return form;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        form.error = std::string("cannot read the file: ") + std::strerror(errno);
+        return form;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        form.error = "cannot read the file";
+        return form;
+    }
+    return parseForm(text.str());
+}
+
+CallResult playCall(const json& call, Interface& target, qt::QtToolkit* toolkit) {
+    if (!call.is_array())
+        return malformed("", Status::InvalidArgument,
+                         std::string("a call is an array of the member name and its arguments, not ") + typeName(call));
+    if (call.empty() || !call[0].is_string())
+        return malformed("", Status::InvalidArgument, "a call starts with the member name, as a string");
+    const std::string& name = call[0].get_ref<const std::string&>();
+    if (!name.empty() && name[0] == '@') return userAction(name, call, toolkit);
+
+    std::vector<Variant> args;
+    args.reserve(call.size() - 1);
+    for (size_t i = 1; i < call.size(); ++i) {
+        std::optional<Variant> v = argumentOf(call[i]);
+        if (!v)
+            return malformed(name, Status::BadVarType,
+                             "argument " + std::to_string(i) + " is " + typeName(call[i]) +
+                                 "; arguments are numbers, Booleans, strings or null");
+        args.push_back(std::move(*v));
+    }
+    return {name, invoke(target, name, args), {}};
+}
+
+PlayResult play(const json& calls, Interface& target, qt::QtToolkit* toolkit) {
+    PlayResult result;
+    if (!calls.is_array()) return result;
+    result.calls.reserve(calls.size());
+    for (const json& call : calls) result.calls.push_back(playCall(call, target, toolkit));
+    return result;
+}
+
+int exitStatus(const PlayResult& result) { return result.anyFailed() ? kExitCallFailed : kExitSuccess; }
+
+std::string statusHex(Status s) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", unsigned(s));
+    return buf;
+}
+
+// A name from the form as it may go to a terminal: no control characters, and
+// not longer than a member name can be by much.
+std::string printable(std::string_view name) {
+    constexpr size_t kLongest = 64;
+    size_t cut = std::min(name.size(), kLongest);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    std::string out;
+    for (char c : name.substr(0, cut)) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    if (cut < name.size()) out += "...";
+    return out;
+}
+
+std::string describeFailure(std::string_view formName, size_t number, const CallResult& call) {
+    std::string line(formName);
+    line += ": call " + std::to_string(number);
+    if (!call.member.empty()) line += " (" + printable(call.member) + ")";
+    line += ": " + statusHex(call.status) + " " + std::string(statusMessage(call.status));
+    if (!call.detail.empty()) line += ": " + call.detail;
+    return line;
+}
+
+}  // namespace paperlet::host

@@ -1,0 +1,88 @@
+#pragma once
+// The form player: a form description is a JSON array of calls, each call an
+// array of the member name and its arguments in interface order, the assigned
+// value of a property put last:
+//
+//   [["Width", 640], ["Start"], ["AddTextBox"], ["tbSetDimensions", 8, 8, 120, 21],
+//    ["AddTrans", "A-100", "Bolts", "pcs", 2, 0.5, null, 1, 0.19, 1.19], ["Finish"]]
+//
+// Arguments: an integer that fits becomes a 32-bit integer, any other number a
+// double; true and false the Booleans -1 and 0; a string a UTF-16 text; null an
+// omitted optional argument. An array or object argument fails the call with
+// BadVarType.
+//
+// Calls whose name starts with '@' are user actions, performed on the real
+// widgets through the toolkit's event path:
+//   ["@focus", "Qty", 5]                 focus row 5 of the Qty column
+//   ["@focus", "TotalTotal"]             a widget without a row
+//   ["@key", "Qty", 5, "Down"]           a key: Left, Up, Right, Down, Tab or a
+//   ["@key", "TotalTotal", null, 39, "Shift"]   virtual-key code; Shift optional
+//   ["@scroll", 3]                       move the grid's scroll bar to 3
+//
+// A malformed call fails with a message and playing goes on.
+
+#include <paperlet/interface.h>
+#include <paperlet/status.h>
+#include <paperlet/variant.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paperlet::qt {
+class QtToolkit;
+}
+
+namespace paperlet::host {
+
+// Exit statuses of the `paperlet` command.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitCallFailed = 1;
+inline constexpr int kExitBadForm = 2;  // also usage errors
+
+struct CallResult {
+    std::string member;  // the call's name as written, empty when it has none
+    Status status = Status::Success;
+    std::string detail;  // why a malformed call failed; empty otherwise
+};
+
+struct PlayResult {
+    std::vector<CallResult> calls;  // one per call of the form, in order
+    bool anyFailed() const;
+};
+
+// A form description read and checked to be an array. On failure `error`
+// says why, with the parser's position for malformed JSON.
+struct LoadedForm {
+    bool ok = false;
+    std::string error;
+    nlohmann::json calls = nlohmann::json::array();
+};
+
+LoadedForm parseForm(std::string_view text);
+LoadedForm readForm(const std::filesystem::path& path);
+
+// One JSON argument as the variant the dispatch receives; nothing for an
+// array or an object, which stand for no variant type.
+std::optional<Variant> argumentOf(const nlohmann::json& value);
+
+// Play every call of the array `calls` in order against `target`. User actions need `toolkit`; without
+// one they fail with NotImplemented.
+PlayResult play(const nlohmann::json& calls, Interface& target, qt::QtToolkit* toolkit);
+CallResult playCall(const nlohmann::json& call, Interface& target, qt::QtToolkit* toolkit);
+
+// kExitSuccess, or kExitCallFailed when any call failed.
+int exitStatus(const PlayResult& result);
+
+// "FORM.json: call 12 (tbSetDimensions): 0x800A017C Invalid property value";
+// `number` counts from 1.
+std::string describeFailure(std::string_view formName, size_t number, const CallResult& call);
+
+// "0x800A017C"
+std::string statusHex(Status s);
+
+}  // namespace paperlet::host

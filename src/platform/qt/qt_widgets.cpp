@@ -1,0 +1,508 @@
+#include "platform/qt/qt_widgets.h"
+
+#include "platform/qt/qt_colors.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace paperlet::qt {
+
+namespace {
+
+// Space between a text and the edge of its box.
+constexpr int kTextMarginX = 2;
+constexpr int kTextMarginY = 1;
+// A combo box is this much taller than a line of its text.
+constexpr int kComboPadding = 8;
+
+Qt::Alignment horizontal(int16_t alignment) {
+    switch (alignment) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QColor color(const QWidget& w, int32_t value) { return resolveColor(value, w.palette()); }
+
+// The thin frame of BorderStyle 1.
+void drawFrame(QPainter& p, const QWidget& w) {
+    p.save();
+    p.setPen(w.palette().color(QPalette::Active, QPalette::Dark));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(w.rect().adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
+Qt::PenStyle penStyle(int16_t borderStyle) {
+    switch (borderStyle) {
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    case 4: return Qt::DashDotLine;
+    case 5: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle fillPattern(int16_t fillStyle) {
+    switch (fillStyle) {
+    case 0: return Qt::SolidPattern;
+    case 2: return Qt::HorPattern;
+    case 3: return Qt::VerPattern;
+    case 4: return Qt::BDiagPattern;  // upward diagonal
+    case 5: return Qt::FDiagPattern;  // downward diagonal
+    case 6: return Qt::CrossPattern;
+    case 7: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
+    }
+}
+
+int roundPixel(float v) { return int(std::lround(v)); }
+
+void reportFocusIn(Element& e, QFocusEvent* ev) {
+    if (e.owner) e.owner->elementFocusIn(e, ev->reason());
+}
+
+void reportFocusOut(Element& e, QFocusEvent* ev) {
+    if (e.owner) e.owner->elementFocusOut(e, ev->reason());
+}
+
+bool reportKey(Element& e, QEvent* ev) {
+    if (ev->type() != QEvent::KeyPress || !e.owner) return false;
+    e.owner->elementKeyPress(e, *static_cast<QKeyEvent*>(ev));
+    return true;
+}
+
+}  // namespace
+
+// -- Geometry -------------------------------------------------------------------
+
+int outlinePad(const Element& e) {
+    if (e.kind == WidgetKind::Line) return e.borderWidth / 2 + 1;
+    // A centred outline lies half outside the figure; an inside one does not.
+    if (e.kind == WidgetKind::Shape && e.borderStyle >= 1 && e.borderStyle <= 5) return e.borderWidth / 2;
+    return 0;
+}
+
+QRect widgetGeometry(const Element& e) {
+    if (e.kind == WidgetKind::Line) {
+        const int pad = outlinePad(e);
+        const QRect r = QRect(QPoint(roundPixel(e.x1), roundPixel(e.y1)), QPoint(roundPixel(e.x2), roundPixel(e.y2)))
+                            .normalized();
+        return r.adjusted(-pad, -pad, pad, pad);
+    }
+    QRect r(roundPixel(e.left), roundPixel(e.top), roundPixel(e.width), roundPixel(e.height));
+    const int pad = outlinePad(e);
+    return r.adjusted(-pad, -pad, pad, pad);
+}
+
+int comboHeight(const FontSpec& font) { return font.lineHeight + kComboPadding; }
+
+QString withLineFeeds(const QString& text) {
+    if (!text.contains(u'\r')) return text;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+Element* elementOf(QObject* o) {
+    if (auto* w = qobject_cast<PaintedWidget*>(o)) return &w->e;
+    if (auto* w = qobject_cast<ScrollBarWidget*>(o)) return &w->e;
+    return nullptr;
+}
+
+// -- Painted widgets ------------------------------------------------------------
+
+PaintedWidget::PaintedWidget(QWidget* parent, ElementOwner* owner, WidgetId id, WidgetKind kind, int32_t index)
+    : QWidget(parent) {
+    e.owner = owner;
+    e.widget = this;
+    e.id = id;
+    e.kind = kind;
+    e.index = index;
+    switch (kind) {
+    case WidgetKind::TextBox:
+    case WidgetKind::ComboBox:
+    case WidgetKind::CheckBox:
+        // The toolkit runs the Tab key itself, so Qt's own focus chain must
+        // not pick these widgets (for instance when the window is activated).
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        break;
+    case WidgetKind::Label:
+        break;
+    case WidgetKind::Shape:
+    case WidgetKind::Line:
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+    case WidgetKind::VScrollBar:
+        break;
+    }
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+bool PaintedWidget::event(QEvent* ev) {
+    reportKey(e, ev);
+    return QWidget::event(ev);
+}
+
+void PaintedWidget::focusInEvent(QFocusEvent* ev) {
+    update();
+    reportFocusIn(e, ev);
+}
+
+void PaintedWidget::focusOutEvent(QFocusEvent* ev) {
+    update();
+    reportFocusOut(e, ev);
+}
+
+// The widgets show data and never edit it: keys are reported and go no further.
+void PaintedWidget::keyPressEvent(QKeyEvent* ev) { ev->accept(); }
+
+// Clicks give the focus (Qt does that before delivering them) and nothing else:
+// a check box does not toggle and a combo box opens no list.
+void PaintedWidget::mousePressEvent(QMouseEvent* ev) { ev->accept(); }
+void PaintedWidget::mouseReleaseEvent(QMouseEvent* ev) { ev->accept(); }
+void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
+
+void PaintedWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    switch (e.kind) {
+    case WidgetKind::TextBox: paintTextBox(p); break;
+    case WidgetKind::ComboBox: paintComboBox(p); break;
+    case WidgetKind::CheckBox: paintCheckBox(p); break;
+    case WidgetKind::Label: paintLabel(p); break;
+    case WidgetKind::Shape: paintShape(p); break;
+    case WidgetKind::Line: paintLine(p); break;
+    case WidgetKind::VScrollBar: break;
+    }
+}
+
+void PaintedWidget::paintTextBox(QPainter& p) {
+    const QRect all = rect();
+    p.fillRect(all, color(*this, e.backColor));
+    const int b = e.borderStyle == 1 ? 1 : 0;
+    if (b) drawFrame(p, *this);
+    if (e.text.isEmpty() || !e.font) return;
+    const QRect inner = all.adjusted(b, b, -b, -b);
+    p.setClipRect(inner);
+    p.setFont(e.font->font);
+    p.setPen(color(*this, e.foreColor));
+    // Lines beyond the height fall outside the clip; nothing wraps.
+    p.drawText(inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0), horizontal(e.alignment) | Qt::AlignTop,
+               withLineFeeds(e.text));
+}
+
+void PaintedWidget::paintComboBox(QPainter& p) {
+    const QColor back = color(*this, e.backColor);
+    const QColor fore = color(*this, e.foreColor);
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.frame = true;
+    opt.subControls = QStyle::SC_All;
+    opt.palette.setColor(QPalette::Base, back);
+    opt.palette.setColor(QPalette::Text, fore);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Window));
+    style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    p.fillRect(field, back);
+    if (e.text.isEmpty() || !e.font) return;
+    p.setClipRect(field);
+    p.setFont(e.font->font);
+    const QRect textRect = field.adjusted(1, 0, -1, 0);
+    const QString text = withLineFeeds(e.text).section(u'\n', 0, 0);
+    if (hasFocus()) {
+        // An edit field that takes the focus selects its text.
+        const QRect ink = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.fillRect(ink, palette().color(QPalette::Active, QPalette::Highlight));
+        p.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        p.setPen(fore);
+    }
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void PaintedWidget::paintCheckBox(QPainter& p) {
+    p.fillRect(rect(), color(*this, e.backColor));
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    opt.state &= ~QStyle::State_HasFocus;
+    opt.state |= e.value == 1 ? QStyle::State_On : e.value == 2 ? QStyle::State_NoChange : QStyle::State_Off;
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
+    const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
+    const bool boxRight = e.alignment == 1;
+    QRect indicator = box;
+    if (boxRight) indicator.moveRight(rect().right());
+    QStyleOptionButton ind = opt;
+    ind.rect = indicator;
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &ind, &p, this);
+    if (!e.font) return;
+    const QRect textRect = boxRight ? rect().adjusted(0, 0, -(box.width() + spacing), 0)
+                                    : rect().adjusted(box.right() + 1 + spacing, 0, 0, 0);
+    p.setFont(e.font->font);
+    // A disabled check box shows its caption greyed, as the platform draws one.
+    p.setPen(isEnabled() ? color(*this, e.foreColor) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    const int flags = Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap;
+    const QString text = withLineFeeds(e.text);
+    p.drawText(textRect, flags, text);
+    if (hasFocus() && !text.isEmpty()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = p.boundingRect(textRect, flags, text).adjusted(-1, 0, 1, 0).intersected(rect());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+void PaintedWidget::paintLabel(QPainter& p) {
+    const QRect all = rect();
+    if (e.backStyle == 1) p.fillRect(all, color(*this, e.backColor));
+    const int b = e.borderStyle == 1 ? 1 : 0;
+    if (b) drawFrame(p, *this);
+    if (e.text.isEmpty() || !e.font) return;
+    const QRect inner = all.adjusted(b, b, -b, -b);
+    p.setClipRect(inner);
+    p.setFont(e.font->font);
+    p.setPen(isEnabled() ? color(*this, e.foreColor) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(inner, horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap, withLineFeeds(e.text));
+}
+
+void PaintedWidget::paintShape(QPainter& p) {
+    const int pad = outlinePad(e);
+    QRectF figure(pad, pad, roundPixel(e.width), roundPixel(e.height));
+    const bool squared = e.shape == 1 || e.shape == 3 || e.shape == 5;
+    if (squared) {
+        const qreal side = std::min(figure.width(), figure.height());
+        figure = QRectF(figure.center().x() - side / 2, figure.center().y() - side / 2, side, side);
+    }
+    if (figure.width() <= 0 || figure.height() <= 0) return;
+
+    const bool round = e.shape == 2 || e.shape == 3;
+    const bool rounded = e.shape == 4 || e.shape == 5;
+    auto pathOf = [&](const QRectF& r) {
+        QPainterPath path;
+        if (round) {
+            path.addEllipse(r);
+        } else if (rounded) {
+            const qreal radius = std::min(figure.width(), figure.height()) / 6;
+            path.addRoundedRect(r, radius, radius);
+        } else {
+            path.addRect(r);
+        }
+        return path;
+    };
+    p.setRenderHint(QPainter::Antialiasing, round || rounded);
+    p.setBrushOrigin(-pos());  // hatching lines up across the surface
+
+    const QPainterPath body = pathOf(figure);
+    if (e.backStyle == 1) p.fillPath(body, color(*this, e.backColor));
+    const Qt::BrushStyle pattern = fillPattern(e.fillStyle);
+    if (pattern != Qt::NoBrush) p.fillPath(body, QBrush(color(*this, e.fillColor), pattern));
+
+    if (e.borderStyle == 0) return;
+    const qreal w = e.borderWidth;
+    // The stroke runs through the centres of the figure's edge pixels, or
+    // wholly inside the figure for the inside style.
+    const qreal inset = e.borderStyle == 6 ? w / 2 : 0.5;
+    const QRectF line = figure.adjusted(inset, inset, -inset, -inset);
+    if (line.width() <= 0 || line.height() <= 0) {
+        p.fillPath(body, color(*this, e.borderColor));
+        return;
+    }
+    QPen pen(color(*this, e.borderColor), w, penStyle(e.borderStyle), Qt::FlatCap, Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(pathOf(line));
+}
+
+void PaintedWidget::paintLine(QPainter& p) {
+    if (e.borderStyle == 0) return;
+    const QPointF origin = pos();
+    const QPointF a = QPointF(roundPixel(e.x1), roundPixel(e.y1)) - origin + QPointF(0.5, 0.5);
+    const QPointF b = QPointF(roundPixel(e.x2), roundPixel(e.y2)) - origin + QPointF(0.5, 0.5);
+    const bool straight = a.x() == b.x() || a.y() == b.y();
+    p.setRenderHint(QPainter::Antialiasing, !straight);
+    const bool solid = e.borderStyle == 1 || e.borderStyle == 6;
+    QPen pen(color(*this, e.borderColor), e.borderWidth, penStyle(e.borderStyle),
+             e.borderWidth > 1 && solid ? Qt::RoundCap : Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(a, b);
+}
+
+// -- Scroll bar -----------------------------------------------------------------
+
+ScrollBarWidget::ScrollBarWidget(QWidget* parent, ElementOwner* owner, WidgetId id, int32_t index)
+    : QScrollBar(Qt::Vertical, parent) {
+    e.owner = owner;
+    e.widget = this;
+    e.id = id;
+    e.kind = WidgetKind::VScrollBar;
+    e.index = index;
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+bool ScrollBarWidget::event(QEvent* ev) {
+    reportKey(e, ev);
+    return QScrollBar::event(ev);
+}
+
+void ScrollBarWidget::focusInEvent(QFocusEvent* ev) {
+    QScrollBar::focusInEvent(ev);
+    reportFocusIn(e, ev);
+}
+
+void ScrollBarWidget::focusOutEvent(QFocusEvent* ev) {
+    QScrollBar::focusOutEvent(ev);
+    reportFocusOut(e, ev);
+}
+
+// Every change of the value passes here, whoever made it: the user, a new
+// value, or a range that pulled the value in.
+void ScrollBarWidget::sliderChange(SliderChange change) {
+    QScrollBar::sliderChange(change);
+    if (change != SliderValueChange || quiet || value() == e.value) return;
+    e.value = value();
+    if (e.owner) e.owner->elementValueChanged(e);
+}
+
+// -- Sheets ---------------------------------------------------------------------
+
+namespace {
+constexpr int kWidgetsPerSheet = 256;
+}
+
+LayerWidget::LayerWidget(QWidget* surface) : QWidget(surface) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(surface->rect());
+    show();
+}
+
+// -- Surface --------------------------------------------------------------------
+
+SurfaceWidget::SurfaceWidget(QWidget* parent, ElementOwner* owner) : QWidget(parent), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QWidget* SurfaceWidget::sheetForNewWidget() {
+    if (!newest_ || newest_->widgets >= kWidgetsPerSheet) newest_ = new LayerWidget(this);
+    ++newest_->widgets;
+    return newest_;
+}
+
+QWidget* SurfaceWidget::widgetAt(QPoint p) const {
+    const QObjectList& sheets = children();
+    for (auto s = sheets.crbegin(); s != sheets.crend(); ++s) {
+        auto* sheet = qobject_cast<LayerWidget*>(*s);
+        if (!sheet || sheet->isHidden()) continue;
+        const QObjectList& widgets = sheet->children();
+        for (auto c = widgets.crbegin(); c != widgets.crend(); ++c) {
+            auto* w = qobject_cast<QWidget*>(*c);
+            if (!w || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+            if (w->geometry().contains(p)) return w;
+        }
+    }
+    return nullptr;
+}
+
+void SurfaceWidget::forwardMouse(QWidget* target, QMouseEvent* ev) {
+    const QPointF local = target->mapFrom(this, ev->position());
+    QMouseEvent copy(ev->type(), local, ev->scenePosition(), ev->globalPosition(), ev->button(), ev->buttons(),
+                     ev->modifiers(), ev->pointingDevice());
+    QApplication::sendEvent(target, &copy);
+}
+
+bool SurfaceWidget::event(QEvent* ev) {
+    switch (ev->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        QWidget* target = widgetAt(me->position().toPoint());
+        mouseTarget_ = target;
+        if (!target) break;
+        // What Qt does for a click on a widget of its own finding.
+        if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) target->setFocus(Qt::MouseFocusReason);
+        if (mouseTarget_) forwardMouse(mouseTarget_, me);
+        return true;
+    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        QPointer<QWidget> target = mouseTarget_;
+        if (ev->type() == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton) mouseTarget_ = nullptr;
+        if (!target) break;
+        forwardMouse(target, me);
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(ev);
+        QWidget* target = widgetAt(we->position().toPoint());
+        if (!target) break;
+        QWheelEvent copy(target->mapFrom(this, we->position()), we->globalPosition(), we->pixelDelta(),
+                         we->angleDelta(), we->buttons(), we->modifiers(), we->phase(), we->inverted(),
+                         we->source(), we->pointingDevice());
+        QApplication::sendEvent(target, &copy);
+        return true;
+    }
+    case QEvent::ToolTip: {
+        auto* he = static_cast<QHelpEvent*>(ev);
+        QWidget* target = widgetAt(he->pos());
+        if (!target || target->toolTip().isEmpty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QHelpEvent copy(QEvent::ToolTip, target->mapFrom(this, he->pos()), he->globalPos());
+        QApplication::sendEvent(target, &copy);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(ev);
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent* ev) {
+    for (QObject* o : children())
+        if (auto* sheet = qobject_cast<LayerWidget*>(o)) sheet->setGeometry(rect());
+    QWidget::resizeEvent(ev);
+}
+
+SurfaceWidget::~SurfaceWidget() {
+    if (owner_) owner_->surfaceDestroyed();
+}
+
+QRect SurfaceWidget::pixelRect(const BackdropRect& r) {
+    return QRect(QPoint(int(std::lround(r.x1)), int(std::lround(r.y1))),
+                 QPoint(int(std::lround(r.x2)), int(std::lround(r.y2))))
+        .normalized();
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* ev) {
+    QPainter p(this);
+    const QRect dirty = ev->rect();
+    p.fillRect(dirty, resolveColor(backColor, palette()));
+    for (const BackdropRect& r : rects) {
+        const QRect px = pixelRect(r);
+        if (px.intersects(dirty)) p.fillRect(px, resolveColor(r.color, palette()));
+    }
+}
+
+bool SurfaceWidget::focusNextPrevChild(bool next) { return owner_ ? owner_->surfaceTabMove(next) : false; }
+
+}  // namespace paperlet::qt

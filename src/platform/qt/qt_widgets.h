@@ -1,0 +1,186 @@
+#pragma once
+// The widgets of the Qt backend: one small painted QWidget for every kind but
+// the scroll bar, a QScrollBar for that, and the surface they sit on.
+//
+// A form may hold tens of thousands of text boxes, so a widget keeps its
+// settings in one compact record (`Element`) and paints itself from it: no
+// palette, style sheet, font or child widget of its own. Fonts are shared
+// between all widgets that use the same one.
+
+#include "platform/qt/qt_toolkit.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QScrollBar>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace paperlet::qt {
+
+// A font as set, and the Qt font drawn with it.
+struct FontSpec {
+    QString name;
+    float size = 8;  // points
+    bool bold = false;
+    bool italic = false;
+    bool strikethrough = false;
+    bool underline = false;
+    QFont font;          // sized in pixels at 96 dots per inch
+    int lineHeight = 0;  // the font's height in pixels
+};
+using FontRef = std::shared_ptr<const FontSpec>;
+
+class ElementOwner;
+
+// Every setting of one widget, as last set.
+struct Element {
+    ElementOwner* owner = nullptr;
+    QWidget* widget = nullptr;
+    WidgetId id = 0;
+    WidgetKind kind = WidgetKind::TextBox;
+    int32_t index = 0;
+    float left = 0, top = 0, width = 0, height = 0;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    QString text;
+    QString toolTip;  // raw, as the host gave it
+    FontRef font;
+    int32_t backColor = 0, foreColor = 0, fillColor = 0, borderColor = 0;
+    int32_t value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;
+    int32_t borderWidth = 1;
+    int64_t tabKey = 0;  // place in the tab order: smaller goes first
+    int16_t alignment = 0, borderStyle = 0, shape = 0, backStyle = 0, fillStyle = 0;
+    bool visible = false;
+    bool enabled = true;
+    bool locked = false;
+    bool tabStop = false;
+};
+
+// What the widgets report to the toolkit that owns them.
+class ElementOwner {
+public:
+    virtual void elementFocusIn(Element& e, Qt::FocusReason reason) = 0;
+    virtual void elementFocusOut(Element& e, Qt::FocusReason reason) = 0;
+    virtual void elementKeyPress(Element& e, const QKeyEvent& key) = 0;
+    virtual void elementValueChanged(Element& e) = 0;
+    // The Tab key: move the focus to the next or previous widget.
+    virtual bool surfaceTabMove(bool next) = 0;
+    virtual void surfaceDestroyed() = 0;
+
+protected:
+    ~ElementOwner() = default;
+};
+
+// Text box, combo box, check box, label, shape and line.
+class PaintedWidget final : public QWidget {
+    Q_OBJECT
+public:
+    PaintedWidget(QWidget* parent, ElementOwner* owner, WidgetId id, WidgetKind kind, int32_t index);
+
+    Element e;
+
+protected:
+    bool event(QEvent* ev) override;
+    void paintEvent(QPaintEvent* ev) override;
+    void focusInEvent(QFocusEvent* ev) override;
+    void focusOutEvent(QFocusEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void mouseDoubleClickEvent(QMouseEvent* ev) override;
+
+private:
+    void paintTextBox(QPainter& p);
+    void paintComboBox(QPainter& p);
+    void paintCheckBox(QPainter& p);
+    void paintLabel(QPainter& p);
+    void paintShape(QPainter& p);
+    void paintLine(QPainter& p);
+};
+
+class ScrollBarWidget final : public QScrollBar {
+    Q_OBJECT
+public:
+    ScrollBarWidget(QWidget* parent, ElementOwner* owner, WidgetId id, int32_t index);
+
+    Element e;
+    // Set while the toolkit brings the bar in line with `e`: no reports then.
+    bool quiet = false;
+
+protected:
+    bool event(QEvent* ev) override;
+    void focusInEvent(QFocusEvent* ev) override;
+    void focusOutEvent(QFocusEvent* ev) override;
+    void sliderChange(SliderChange change) override;
+};
+
+// A transparent sheet over the whole surface that holds a run of widgets in
+// creation order. Qt paints sibling widgets recursively, one stack frame per
+// sibling in the way, so tens of thousands of them on one parent overflow the
+// stack; a few hundred on each of a few hundred sheets do not.
+//
+// The sheets let the mouse through, and with it their widgets: the surface
+// finds the widget under the mouse itself and hands it the event.
+class LayerWidget final : public QWidget {
+    Q_OBJECT
+public:
+    explicit LayerWidget(QWidget* surface);
+
+    int widgets = 0;  // how many it has taken
+};
+
+// The control's own surface: background colour, the painted rectangles behind
+// every child, the sheets of widgets, the mouse and the Tab key.
+class SurfaceWidget final : public QWidget {
+    Q_OBJECT
+public:
+    SurfaceWidget(QWidget* parent, ElementOwner* owner);
+    ~SurfaceWidget() override;
+
+    int32_t backColor = 0;
+    std::vector<BackdropRect> rects;
+
+    // The sheet a new widget goes on: the newest, or a new one once it is full.
+    QWidget* sheetForNewWidget();
+
+    // The topmost widget that takes the mouse at a point of the surface.
+    QWidget* widgetAt(QPoint p) const;
+
+    // The pixels a painted rectangle covers: both corners included.
+    static QRect pixelRect(const BackdropRect& r);
+
+protected:
+    bool event(QEvent* ev) override;
+    void paintEvent(QPaintEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void forwardMouse(QWidget* target, QMouseEvent* ev);
+
+    ElementOwner* owner_;
+    LayerWidget* newest_ = nullptr;
+    QPointer<QWidget> mouseTarget_;  // the widget a pressed button belongs to
+};
+
+// The element behind a widget of the backend, or null.
+Element* elementOf(QObject* o);
+
+// The pixel geometry a widget gets from its settings. Lines and shapes with a
+// wide outline reach beyond their own rectangle by `outlinePad`.
+QRect widgetGeometry(const Element& e);
+int outlinePad(const Element& e);
+
+// The height a combo box takes with its font.
+int comboHeight(const FontSpec& font);
+
+// The text with CR LF, LF and CR all as LF, the line break Qt draws.
+QString withLineFeeds(const QString& text);
+
+}  // namespace paperlet::qt

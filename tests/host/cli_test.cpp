@@ -1,0 +1,275 @@
+// The `paperlet` command, run as a separate process: its exit statuses, its
+// messages, its output, and that no input makes it crash.
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The command sits in the build directory, one level above the test program,
+// unless PAPERLET_CLI names it.
+fs::path cliPath() {
+    if (const char* p = std::getenv("PAPERLET_CLI")) return p;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return self.parent_path().parent_path() / "paperlet";
+}
+
+struct Outcome {
+    bool exited = false;
+    int status = -1;  // the exit status, or the signal when !exited
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cli = cliPath();
+        if (!fs::exists(cli)) GTEST_FAIL() << "the paperlet command is not built at " << cli;
+        dir = fs::temp_directory_path() / ("paperlet_cli_test_" + std::to_string(getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    Outcome run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {cli.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const fs::path out = dir / "stdout", err = dir / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Outcome r;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot run " << cli;
+            return r;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.exited = WIFEXITED(wstatus);
+        r.status = r.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+
+    fs::path cli, dir;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_F(Cli, ListsTheMembers) {
+    const Outcome r = run({"members"});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> table = lines(r.out);
+    ASSERT_EQ(table.size(), 121u);
+    EXPECT_NE(table[0].find("AddCombo"), std::string::npos);
+    EXPECT_NE(table[0].find("0x60030064"), std::string::npos);
+    EXPECT_NE(table[107].find("AddTrans"), std::string::npos);
+    EXPECT_NE(table[107].find("0x68030007"), std::string::npos);
+}
+
+TEST_F(Cli, RefusesBadUsageWithStatus2) {
+    const std::string form = write("f.json", "[]").string();
+    const std::string png = (dir / "o.png").string();
+    const std::vector<std::vector<std::string>> kCases = {
+        {},
+        {"frobnicate"},
+        {"render", form},
+        {"render", form, "-o"},
+        {"render", form, "-o", png, "--scale"},
+        {"render", form, "-o", png, "--scale", "0"},
+        {"render", form, "-o", png, "--scale", "-2"},
+        {"render", form, "-o", png, "--scale", "abc"},
+        {"render", form, "-o", png, "--scale", "1000"},
+        {"render", form, "-o", png, "--scale=nan"},
+        {"dump"},
+        {"dump", form, form},
+        {"dump", form, "--bogus"},
+        {"dump", form, "-o", png},
+        {"members", "extra"},
+    };
+    for (const auto& args : kCases) {
+        const Outcome r = run(args);
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        ASSERT_TRUE(r.exited) << joined;
+        EXPECT_EQ(r.status, 2) << joined;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << joined << ": " << r.err;
+    }
+}
+
+TEST_F(Cli, DumpsTheWidgetsOfAForm) {
+    const fs::path form = write("f.json", R"([["Width", 320], ["Height", 200], ["FormType", 3]])");
+    const Outcome r = run({"dump", form.string()});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const json d = json::parse(r.out);
+    EXPECT_EQ(d["calls"].size(), 3u);
+    EXPECT_EQ(d["surface"]["width"], 320);
+    EXPECT_EQ(d["surface"]["height"], 200);
+    EXPECT_TRUE(d["widgets"].is_array());
+}
+
+TEST_F(Cli, ReportsEachFailedCallAndPlaysOn) {
+    const fs::path form =
+        write("bad.json", R"([["Width", 320], ["NoSuchMember", 1], ["Width", [1]], 7, ["Height", 200]])");
+    const Outcome r = run({"dump", form.string()});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> err = lines(r.err);
+    ASSERT_EQ(err.size(), 3u) << r.err;
+    EXPECT_EQ(err[0], form.string() + ": call 2 (NoSuchMember): 0x80020006 Unknown name");
+    EXPECT_EQ(err[1].rfind(form.string() + ": call 3 (Width): 0x80020008 Bad variable type", 0), 0u) << err[1];
+    EXPECT_EQ(err[2].rfind(form.string() + ": call 4: 0x80070057 Invalid argument", 0), 0u) << err[2];
+    const json d = json::parse(r.out);
+    ASSERT_EQ(d["calls"].size(), 5u);
+    EXPECT_EQ(d["calls"][4]["status"], "0x00000000");
+    EXPECT_EQ(d["surface"]["height"], 200);
+}
+
+TEST_F(Cli, RefusesAFormThatCannotBeReadWithStatus2) {
+    struct {
+        std::string file;
+        const char* mentions;
+    } const kCases[] = {
+        {(dir / "missing.json").string(), "cannot read"},
+        {dir.string(), "directory"},
+        {write("syntax.json", "[[\"Width\", 320],\n [\"Height\" 200]]").string(), "line 2"},
+        {write("object.json", R"({"calls": [["Width", 320]]})").string(), "array of calls"},
+        {write("empty.json", "").string(), "parse error"},
+    };
+    for (const auto& c : kCases) {
+        for (const char* command : {"dump", "render"}) {
+            std::vector<std::string> args = {command, c.file};
+            if (std::string(command) == "render") args.insert(args.end(), {"-o", (dir / "o.png").string()});
+            const Outcome r = run(args);
+            ASSERT_TRUE(r.exited) << c.file;
+            EXPECT_EQ(r.status, 2) << command << " " << c.file;
+            EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.file << ": " << r.err;
+            EXPECT_EQ(r.err.rfind(c.file + ": ", 0), 0u) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+uint32_t bigEndian(const std::string& s, size_t at) {
+    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
+           (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
+}
+
+TEST_F(Cli, RendersAPngAtTheScaleAsked) {
+    const fs::path form = write("f.json", R"([["Width", 200], ["Height", 100], ["BackColor", 255]])");
+    for (const auto& [scale, width, height] : {std::tuple{"1", 200u, 100u}, std::tuple{"2", 400u, 200u}}) {
+        const fs::path png = dir / "out.png";
+        fs::remove(png);
+        const Outcome r = run({"render", form.string(), "-o", png.string(), "--scale", scale});
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string bytes = slurp(png);
+        ASSERT_GE(bytes.size(), 24u);
+        EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(bigEndian(bytes, 16), width);
+        EXPECT_EQ(bigEndian(bytes, 20), height);
+    }
+    // An image that cannot be written is reported.
+    const Outcome r = run({"render", form.string(), "-o", (dir / "no" / "such" / "dir.png").string()});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, SurvivesMalformedInput) {
+    const std::string nested = std::string(50000, '[') + std::string(50000, ']');
+    const std::string kInputs[] = {
+        "",
+        "[",
+        "]",
+        "[[[",
+        "\xEF\xBB\xBF[]",
+        std::string("[[\"Width\", 1]\0, [\"Height\"]]", 27),
+        "\xFF\xFE[\x00]",
+        "[null, true, 1, \"x\", {}, []]",
+        "[[null], [1, 2, 3], [true], [{}], [[]], [\"\"]]",
+        "[[\"@key\"], [\"@focus\", null], [\"@scroll\", 1e400], [\"@key\", \"Qty\", -1, \"Down\", \"Shift\"]]",
+        "[[\"@focus\", \"Qty\", -2147483648], [\"@key\", \"TotalTotal\", null, 65535], [\"@scroll\", -2147483648]]",
+        "[[\"Width\", 1e308], [\"Height\", -1e308], [\"BackColor\", 1e400]]",
+        "[[\"Width\", 2147483647], [\"Height\", 2147483647], [\"Start\"], [\"Finish\"]]",
+        "[[\"Width\", -640], [\"Height\", -400], [\"Start\"]]",
+        "[[\"tbFontSize\", -32768], [\"AddTextBox\"], [\"tbFontSize\", -32768], [\"tbFontName\", \"\"]]",
+        "[[\"AddTrans\", null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, "
+        "null, null, null, null, null]]",
+        "[[\"Width\", \"\\u0000\"], [\"tbToolTip\", \"\\ud800\"], [\"AddLabel\"], [\"Label\", 0, \"\\udfff|\\ud800\"]]",
+        "[[\"FormType\", 1], [\"tDisplayLines\", 40], [\"tSetDimensions\", 32767, 32767, 32767], "
+        "[\"tSetDimensions\", -2147483648, 0, 0], [\"tGridColor\", -1], [\"Finish\"]]",
+        "[[\"FormType\", 1], [\"tDisplayLines\", -5], [\"TransactionCount\", 2147483647], [\"Finish\"], "
+        "[\"@scroll\", 2147483647]]",
+        nested,
+        "[" + nested + "]",
+    };
+    int i = 0;
+    for (const std::string& input : kInputs) {
+        const fs::path form = write("fuzz" + std::to_string(i++) + ".json", input);
+        for (const char* command : {"dump", "render"}) {
+            std::vector<std::string> args = {command, form.string()};
+            if (std::string(command) == "render") args.insert(args.end(), {"-o", (dir / "fuzz.png").string()});
+            const Outcome r = run(args);
+            EXPECT_TRUE(r.exited) << command << " " << form << " died by signal " << r.status << "\n" << r.err;
+            EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2)
+                << command << " " << form << " exited " << r.status;
+        }
+    }
+}
+
+}  // namespace

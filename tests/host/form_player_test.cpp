@@ -1,0 +1,275 @@
+// The form player: how JSON arguments become variants, how user actions and
+// malformed calls are handled, and what a form as a whole comes to.
+
+#include "host/form_player.h"
+#include "host/paperlet_internal.h"
+
+#include <paperlet/Paperlet.h>
+#include <paperlet/members.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace paperlet::host {
+namespace {
+
+using nlohmann::json;
+
+// Records the member that ran and its coerced arguments.
+class RecordingInterface : public Interface {
+public:
+    std::string member;
+    std::vector<Variant> args;
+
+#define PAPERLET_MEMBER(s, name, kind, dispid, ...)                                            \
+    Status name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__)) override {                     \
+        member = #name;                                                                        \
+        args = std::vector<Variant>{__VA_OPT__(PAPERLET_FOR_EACH(PAPERLET_CALL, __VA_ARGS__))}; \
+        return Status::Success;                                                                \
+    }
+#include <paperlet/members.def>
+#undef PAPERLET_MEMBER
+};
+
+TEST(FormPlayerArguments, MapJsonValuesToVariants) {
+    struct {
+        const char* json;
+        Variant expected;
+    } const kCases[] = {
+        {"640", Variant(int32_t(640))},
+        {"-2147483648", Variant(int32_t(INT32_MIN))},
+        {"2147483647", Variant(int32_t(INT32_MAX))},
+        {"2147483648", Variant(2147483648.0)},      // does not fit 32 bits
+        {"-2147483649", Variant(-2147483649.0)},
+        {"18446744073709551615", Variant(18446744073709551615.0)},
+        {"2.5", Variant(2.5)},
+        {"2.0", Variant(2.0)},                      // written as a float, stays one
+        {"true", Variant::boolean(-1)},
+        {"false", Variant::boolean(0)},
+        {"null", Variant()},
+        {"\"\"", Variant(std::u16string())},
+        {"\"Gr\\u00f6\\u00dfe 10 \\u20ac\"", Variant(u"Gr\u00f6\u00dfe 10 \u20ac")},
+        {"\"\xF0\x9F\x93\x84 A|B\"", Variant(u"\U0001F4C4 A|B")},  // a character beyond 16 bits: a surrogate pair
+    };
+    for (const auto& c : kCases) {
+        const std::optional<Variant> v = argumentOf(json::parse(c.json));
+        ASSERT_TRUE(v.has_value()) << c.json;
+        EXPECT_EQ(*v, c.expected) << c.json;
+    }
+    EXPECT_FALSE(argumentOf(json::parse("[1]")).has_value());
+    EXPECT_FALSE(argumentOf(json::parse("{\"a\": 1}")).has_value());
+}
+
+TEST(FormPlayerArguments, ReachTheMemberInInterfaceOrderWithTheValueLast) {
+    RecordingInterface t;
+    const CallResult r = playCall(json::parse(R"(["AddTrans", "A-1", null, "pcs", 2, 10.5, null, 21, 1.68, 22.68])"),
+                                  t, nullptr);
+    ASSERT_EQ(r.status, Status::Success);
+    EXPECT_EQ(t.member, "AddTrans");
+    const std::vector<Variant> expected = {Variant(u"A-1"), Variant(u""), Variant(u"pcs"), Variant(2.0),
+                                           Variant(10.5),   Variant(0.0), Variant(21.0),   Variant(1.68),
+                                           Variant(22.68)};
+    EXPECT_EQ(t.args, expected);
+
+    // A Boolean goes to an integer parameter as -1; a float is rounded half to even.
+    ASSERT_EQ(playCall(json::parse(R"(["tbSetDimensions", true, 2.5, 3.5, "40"])"), t, nullptr).status,
+              Status::Success);
+    const std::vector<Variant> dims = {Variant(int32_t(-1)), Variant(int32_t(2)), Variant(int32_t(4)),
+                                       Variant(int32_t(40))};
+    EXPECT_EQ(t.args, dims);
+}
+
+TEST(FormPlayerArguments, RefuseWhatTheMemberCannotTake) {
+    struct {
+        const char* call;
+        Status expected;
+    } const kCases[] = {
+        {R"(["Width", [640]])", Status::BadVarType},
+        {R"(["Width", {"value": 640}])", Status::BadVarType},
+        {R"(["AddTrans", "A", [], 1])", Status::BadVarType},
+        {R"(["Width", 3000000000])", Status::Overflow},  // a double that no 32-bit value holds
+        {R"(["tbFontSize", 40000])", Status::Overflow},
+        {R"(["Width", "wide"])", Status::TypeMismatch},
+        {R"(["Width", null])", Status::ParamNotOptional},
+        {R"(["Width"])", Status::BadParamCount},
+        {R"(["Width", 1, 2])", Status::BadParamCount},
+        {R"(["NoSuchMember", 1])", Status::UnknownName},
+        {R"(["", 1])", Status::UnknownName},
+    };
+    for (const auto& c : kCases) {
+        RecordingInterface t;
+        const CallResult r = playCall(json::parse(c.call), t, nullptr);
+        EXPECT_EQ(r.status, c.expected) << c.call;
+        EXPECT_TRUE(t.member.empty()) << c.call << " reached " << t.member;
+    }
+}
+
+TEST(FormPlayerMalformedCalls, FailWithAMessageAndPlayingGoesOn) {
+    struct {
+        const char* call;
+        Status expected;
+        const char* detailMentions;
+    } const kCases[] = {
+        {R"(5)", Status::InvalidArgument, "array"},
+        {R"("Width")", Status::InvalidArgument, "array"},
+        {R"(null)", Status::InvalidArgument, "array"},
+        {R"({"member": "Width"})", Status::InvalidArgument, "array"},
+        {R"([])", Status::InvalidArgument, "member name"},
+        {R"([640, "Width"])", Status::InvalidArgument, "member name"},
+        {R"(["@key", "Qty", 0, "Sideways"])", Status::InvalidArgument, "Left, Up, Right, Down, Tab"},
+        {R"(["@key", "Qty", 0, 70000])", Status::InvalidArgument, "virtual-key"},
+        {R"(["@key", "Qty", 0, "Down", "Ctrl"])", Status::InvalidArgument, "Shift"},
+        {R"(["@key", "Qty", 0])", Status::BadParamCount, "@key"},
+        {R"(["@key", "Qty", "first", "Down"])", Status::InvalidArgument, "row"},
+        {R"(["@key", "Qty", 1.5, "Down"])", Status::InvalidArgument, "row"},
+        {R"(["@focus"])", Status::InvalidArgument, "widget name"},
+        {R"(["@focus", 5])", Status::InvalidArgument, "widget name"},
+        {R"(["@focus", "Qty", 1, 2])", Status::BadParamCount, "@focus"},
+        {R"(["@scroll"])", Status::BadParamCount, "@scroll"},
+        {R"(["@scroll", "down"])", Status::InvalidArgument, "whole number"},
+        {R"(["@scroll", 4294967296])", Status::InvalidArgument, "whole number"},
+        {R"(["@click", "Qty", 0])", Status::UnknownName, "@focus, @key and @scroll"},
+    };
+    for (const auto& c : kCases) {
+        RecordingInterface t;
+        const json form = json::array({json::parse(c.call), json::parse(R"(["FormType", 1])")});
+        const PlayResult r = play(form, t, nullptr);
+        ASSERT_EQ(r.calls.size(), 2u) << c.call;
+        EXPECT_EQ(r.calls[0].status, c.expected) << c.call;
+        EXPECT_NE(r.calls[0].detail.find(c.detailMentions), std::string::npos)
+            << c.call << ": " << r.calls[0].detail;
+        EXPECT_EQ(r.calls[1].status, Status::Success) << "the call after " << c.call;
+        EXPECT_EQ(t.member, "FormType");
+        EXPECT_EQ(exitStatus(r), kExitCallFailed);
+    }
+}
+
+TEST(FormPlayerMalformedCalls, WellFormedUserActionsWithoutAToolkitAreNotImplemented) {
+    RecordingInterface t;
+    for (const char* call : {R"(["@focus", "Qty", 0])", R"(["@key", "TotalTotal", null, "Down", "Shift"])",
+                             R"(["@scroll", 3])"}) {
+        EXPECT_EQ(playCall(json::parse(call), t, nullptr).status, Status::NotImplemented) << call;
+    }
+}
+
+TEST(FormPlayerFailures, AreDescribedWithTheirNumberMemberAndMessage) {
+    EXPECT_EQ(describeFailure("form.json", 12, {"tbSetDimensions", Status::InvalidPropertyValue, {}}),
+              "form.json: call 12 (tbSetDimensions): 0x800A017C Invalid property value");
+    EXPECT_EQ(describeFailure("f.json", 3, {"@key", Status::InvalidArgument, "bad key"}),
+              "f.json: call 3 (@key): 0x80070057 Invalid argument: bad key");
+    EXPECT_EQ(describeFailure("f.json", 1, {"", Status::InvalidArgument, "not an array"}),
+              "f.json: call 1: 0x80070057 Invalid argument: not an array");
+    // A name from the form cannot put control characters on the terminal.
+    const std::string line = describeFailure("f.json", 2, {"\x1b[2JWidth\n", Status::UnknownName, {}});
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+// -- Whole forms ---------------------------------------------------------------
+
+TEST(FormPlayerForms, AreJsonArraysOfCalls) {
+    struct {
+        const char* text;
+        bool ok;
+        const char* errorMentions;
+    } const kCases[] = {
+        {"[]", true, ""},
+        {"  [[\"Start\"], [\"Finish\"]]\n", true, ""},
+        {"", false, "parse error"},
+        {"[[\"Start\"],", false, "line 1, column 12"},
+        {"[[\"Start\"]\n[\"Finish\"]]", false, "line 2"},
+        {"{\"calls\": []}", false, "array of calls"},
+        {"\"Start\"", false, "array of calls"},
+        {"42", false, "array of calls"},
+        {"[1, 2] [3]", false, "parse error"},
+        {"[\"\xC3\x28\"]", false, "parse error"},  // not UTF-8
+    };
+    for (const auto& c : kCases) {
+        const LoadedForm f = parseForm(c.text);
+        EXPECT_EQ(f.ok, c.ok) << c.text;
+        EXPECT_NE(f.error.find(c.errorMentions), std::string::npos) << c.text << ": " << f.error;
+        EXPECT_TRUE(f.calls.is_array());
+    }
+}
+
+TEST(FormPlayerForms, ThatCannotBeReadSayWhy) {
+    const LoadedForm missing = readForm("/nonexistent/form.json");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.error.find("cannot read"), std::string::npos) << missing.error;
+
+    const LoadedForm directory = readForm(std::filesystem::temp_directory_path());
+    EXPECT_FALSE(directory.ok);
+    EXPECT_NE(directory.error.find("directory"), std::string::npos) << directory.error;
+}
+
+TEST(FormPlayerForms, DeeplyNestedInputIsRefusedCallByCall) {
+    const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + ", [\"FormType\", 2]]";
+    const LoadedForm f = parseForm(deep);
+    ASSERT_TRUE(f.ok) << f.error;
+    RecordingInterface t;
+    const PlayResult r = play(f.calls, t, nullptr);
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].status, Status::InvalidArgument);
+    EXPECT_EQ(r.calls[1].status, Status::Success);
+}
+
+TEST(FormPlayerForms, ExitStatusSaysWhetherAnyCallFailed) {
+    RecordingInterface t;
+    EXPECT_EQ(exitStatus(play(json::parse(R"([["Width", 640], ["Start"]])"), t, nullptr)), kExitSuccess);
+    EXPECT_EQ(exitStatus(play(json::array(), t, nullptr)), kExitSuccess);
+    EXPECT_EQ(exitStatus(play(json::parse(R"([["Width", 640], ["Nope"], ["Start"]])"), t, nullptr)),
+              kExitCallFailed);
+}
+
+// -- User actions on the real widgets -----------------------------------------
+
+class FormPlayerUserActions : public ::testing::Test {
+protected:
+    PlayResult playText(const char* text) {
+        const LoadedForm f = parseForm(text);
+        EXPECT_TRUE(f.ok) << f.error;
+        return play(f.calls, widget, &PaperletAccess::toolkit(widget));
+    }
+
+    Paperlet widget;
+};
+
+TEST_F(FormPlayerUserActions, FocusAWidgetWithoutARowThroughTheToolkit) {
+    // Finish shows the total boxes of a grid form, even with no rows.
+    const PlayResult r = playText(R"([["FormType", 1], ["Finish"], ["@focus", "TotalTotal"]])");
+    ASSERT_EQ(r.calls.size(), 3u);
+    ASSERT_EQ(r.calls[1].status, Status::Success);
+    EXPECT_EQ(r.calls[2].status, Status::Success);
+    EXPECT_EQ(PaperletAccess::toolkit(widget).focusName(), std::optional<std::string>("TotalTotal"));
+}
+
+TEST_F(FormPlayerUserActions, AddressingAWidgetThatDoesNotExistFails) {
+    const PlayResult r = playText(
+        R"([["@focus", "NoSuchWidget"], ["@focus", "Qty", 40], ["@key", "Qty", 40, "Down"], ["FormType", 1]])");
+    ASSERT_EQ(r.calls.size(), 4u);
+    EXPECT_EQ(r.calls[0].status, Status::ElementNotLoaded);
+    EXPECT_EQ(r.calls[1].status, Status::ElementNotLoaded);
+    EXPECT_EQ(r.calls[2].status, Status::ElementNotLoaded);
+    EXPECT_EQ(r.calls[3].status, Status::Success);
+}
+
+TEST_F(FormPlayerUserActions, ScrollMovesTheGridScrollBar) {
+    const PlayResult r = playText(
+        R"([["FormType", 1], ["tDisplayLines", 2], ["TransactionCount", 10], ["Finish"], ["@scroll", 3]])");
+    ASSERT_EQ(r.calls.size(), 5u);
+    for (size_t i : {1u, 2u})
+        if (r.calls[i].status == Status::NotImplemented) GTEST_SKIP() << r.calls[i].member << " is not built yet";
+    EXPECT_EQ(r.calls[4].status, Status::Success);
+    const auto bar = PaperletAccess::toolkit(widget).widgetState("InvoiceVScroll");
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_EQ(bar->max, 8);
+    EXPECT_EQ(bar->value, 3);
+}
+
+}  // namespace
+}  // namespace paperlet::host

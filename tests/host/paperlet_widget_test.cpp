@@ -1,0 +1,124 @@
+// The Qt widget and the C interface seen from C++: sizing, the three ways of
+// dispatch, and a control destroyed while one of its calls is in progress.
+
+#include "host/paperlet_internal.h"
+
+#include <paperlet/Paperlet.h>
+#include <paperlet/members.h>
+#include <paperlet/paperlet.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace paperlet {
+namespace {
+
+TEST(PaperletWidget, TakesTheSizeOfItsSurface) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* p = new Paperlet;
+    layout->addWidget(p);
+    EXPECT_EQ(p->Width(640), Status::Success);
+    EXPECT_EQ(p->Height(400), Status::Success);
+    EXPECT_EQ(p->size(), QSize(640, 400));
+    EXPECT_EQ(p->sizeHint(), QSize(640, 400));
+    const QWidget* surface = PaperletAccess::toolkit(*p).surface();
+    EXPECT_EQ(surface->parentWidget(), p);
+    EXPECT_EQ(surface->pos(), QPoint(0, 0));
+
+    // The same through dispatch.
+    const std::vector<Variant> width = {Variant(int32_t(300))};
+    EXPECT_EQ(p->invoke("width", width), Status::Success);
+    EXPECT_EQ(p->width(), 300);
+}
+
+TEST(PaperletWidget, ReachesOneMemberByNameDispatchIdAndSlot) {
+    Paperlet p;
+    const MemberInfo* formType = findMember("FormType");
+    ASSERT_TRUE(formType);
+    const std::vector<Variant> v1 = {Variant(int32_t(1))}, v2 = {Variant(int32_t(2))}, v3 = {Variant(u"3")};
+    EXPECT_EQ(p.invoke("FormType", v1), Status::Success);
+    EXPECT_EQ(PaperletAccess::control(p).control().state().FormType, 1);
+    EXPECT_EQ(p.invokeDispId(formType->dispid, v2), Status::Success);
+    EXPECT_EQ(PaperletAccess::control(p).control().state().FormType, 2);
+    EXPECT_EQ(p.invokeSlot(formType->slot, v3), Status::Success);  // a numeric text converts
+    EXPECT_EQ(PaperletAccess::control(p).control().state().FormType, 3);
+
+    EXPECT_EQ(p.invoke("NoSuchMember", v1), Status::UnknownName);
+    EXPECT_EQ(p.invokeDispId(0x12345678, v1), Status::MemberNotFound);
+    EXPECT_EQ(p.invokeSlot(0, v1), Status::InvalidArgument);
+    EXPECT_EQ(p.invokeSlot(122, v1), Status::InvalidArgument);
+    EXPECT_EQ(PaperletAccess::control(p).control().state().FormType, 3);
+}
+
+TEST(PaperletWidget, DumpsAndRendersItself) {
+    Paperlet p;
+    ASSERT_EQ(p.Width(200), Status::Success);
+    ASSERT_EQ(p.Height(100), Status::Success);
+    const nlohmann::json d = nlohmann::json::parse(p.dumpJson());
+    EXPECT_EQ(d["surface"]["width"], 200);
+    const QImage image = p.renderImage(2.0);
+    EXPECT_EQ(image.size(), QSize(400, 200));
+}
+
+// -- The C interface -------------------------------------------------------------
+
+paperlet_variant i4(int32_t v) {
+    paperlet_variant a{};
+    a.vt = PAPERLET_VT_I4;
+    a.value.i4 = v;
+    return a;
+}
+
+TEST(PaperletCInterface, DestroyingAControlDuringItsOwnCallWaitsForTheCallToReturn) {
+    paperlet_control* c = nullptr;
+    ASSERT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
+    void* raw = nullptr;
+    ASSERT_EQ(paperlet_qwidget(c, &raw), PAPERLET_OK);
+    QPointer<QWidget> widget(static_cast<QWidget*>(raw));
+
+    // Start lets waiting messages run; one of them destroys the control.
+    bool ran = false, aliveWhileInCall = false;
+    paperlet_status destroyed = 1, callAfterDestroy = 0;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            ran = true;
+            destroyed = paperlet_destroy(c);
+            aliveWhileInCall = !widget.isNull();
+            const paperlet_variant v = i4(1);
+            callAfterDestroy = paperlet_invoke(c, "FormType", &v, 1);
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(paperlet_invoke(c, "Start", nullptr, 0), PAPERLET_OK);
+    ASSERT_TRUE(ran) << "Start did not let the waiting message run";
+    EXPECT_EQ(destroyed, PAPERLET_OK);
+    EXPECT_TRUE(aliveWhileInCall);
+    EXPECT_EQ(callAfterDestroy, PAPERLET_E_INVALID_ARG);
+    EXPECT_TRUE(widget.isNull()) << "the control was not freed when its call returned";
+
+    // The handle is dead from now on.
+    EXPECT_EQ(paperlet_invoke(c, "FormType", nullptr, 0), PAPERLET_E_INVALID_ARG);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_E_INVALID_ARG);
+}
+
+TEST(PaperletCInterface, DestroyingAnIdleControlFreesItAtOnce) {
+    paperlet_control* c = nullptr;
+    ASSERT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
+    void* raw = nullptr;
+    ASSERT_EQ(paperlet_qwidget(c, &raw), PAPERLET_OK);
+    QPointer<QWidget> widget(static_cast<QWidget*>(raw));
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    EXPECT_TRUE(widget.isNull());
+}
+
+}  // namespace
+}  // namespace paperlet
