@@ -3,6 +3,8 @@
 
 #include "core/control.h"
 
+#include <vector>
+
 namespace paperlet {
 
 Control::Control(WidgetToolkit& toolkit, const LocaleConversions& locale)
@@ -15,7 +17,16 @@ Control::Control(WidgetToolkit& toolkit, const LocaleConversions& locale)
 Control::~Control() { toolkit_.setEventSink(nullptr); }
 
 void Control::buildDesignerSurface() {
-    for (const WidgetDesign& d : kDesignerSurface) {
+    // Shapes and lines are drawn on the surface beneath every other widget, so
+    // they are created first: a frame drawn around fields never covers them.
+    std::vector<const WidgetDesign*> order;
+    for (const WidgetDesign& d : kDesignerSurface)
+        if (d.kind == WidgetKind::Shape || d.kind == WidgetKind::Line) order.push_back(&d);
+    for (const WidgetDesign& d : kDesignerSurface)
+        if (d.kind != WidgetKind::Shape && d.kind != WidgetKind::Line) order.push_back(&d);
+
+    for (const WidgetDesign* design : order) {
+        const WidgetDesign& d = *design;
         check(toolkit_.createWidget(d.id, d.kind, d.name, d.isArray));
         const WidgetRef w = element(d.id);
         if (d.kind == WidgetKind::Line) {

@@ -22,16 +22,16 @@ void Control::InvoiceVScroll_Change() {
     // One buffer for every number of the refill.
     std::u16string text;
     text.reserve(32);
-    const auto number = [&](Widget column, int32_t r, double value, auto format) {
+    enum class Form { Fixed, General };
+    const auto number = [&](Widget column, int32_t r, double value, Form form) {
         if (value == 0) {
             setText(element(column, r), Prop::Text, std::u16string_view());
             return;
         }
-        format(value, separator, text);
+        if (form == Form::General) FormatGeneral(value, separator, text);
+        else FormatFixed(value, separator, text);
         setText(element(column, r), Prop::Text, text);
     };
-    const auto fixed = [](double value, char16_t sep, std::u16string& out) { FormatFixed(value, sep, out); };
-    const auto general = [](double value, char16_t sep, std::u16string& out) { FormatGeneral(value, sep, out); };
 
     const int16_t n = state_.Grid.DisplayLines;
     for (int32_t r = 0; r < n; ++r) {
@@ -40,12 +40,12 @@ void Control::InvoiceVScroll_Change() {
         setText(element(Description, r), Prop::Text, line.Description);
         setText(element(Unit, r), Prop::Text, line.Unit);
         // After a scroll a quantity reads 2, not 2.00, and a zero reads empty.
-        number(Qty, r, line.Quantity, general);
-        number(UnitPrice, r, line.UnitPrice, fixed);
-        number(Discount, r, line.Discount, fixed);
-        number(SubTotal, r, line.SubTotal, fixed);
-        number(Tax, r, line.Tax, fixed);
-        number(Total, r, line.LineTotal, fixed);
+        number(Qty, r, line.Quantity, Form::General);
+        number(UnitPrice, r, line.UnitPrice, Form::Fixed);
+        number(Discount, r, line.Discount, Form::Fixed);
+        number(SubTotal, r, line.SubTotal, Form::Fixed);
+        number(Tax, r, line.Tax, Form::Fixed);
+        number(Total, r, line.LineTotal, Form::Fixed);
     }
 }
 

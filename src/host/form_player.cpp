@@ -110,14 +110,14 @@ std::optional<Target> target(const json& call, size_t at, std::string& error) {
 
 CallResult userAction(const std::string& action, const json& call, qt::QtToolkit* toolkit) {
     std::string error;
-    if (action == "@focus") {
+    if (sameWord(action, "@focus")) {
         if (call.size() > 3) return malformed(action, Status::BadParamCount, "expected [\"@focus\", name, row]");
         auto t = target(call, 1, error);
         if (!t) return malformed(action, Status::InvalidArgument, error);
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
         return {action, toolkit->userFocus(t->name, t->index), {}};
     }
-    if (action == "@key") {
+    if (sameWord(action, "@key")) {
         if (call.size() < 4 || call.size() > 5)
             return malformed(action, Status::BadParamCount, "expected [\"@key\", name, row or null, key, \"Shift\"]");
         auto t = target(call, 1, error);
@@ -135,7 +135,7 @@ CallResult userAction(const std::string& action, const json& call, qt::QtToolkit
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
         return {action, toolkit->userKey(t->name, t->index, *key, shift), {}};
     }
-    if (action == "@scroll") {
+    if (sameWord(action, "@scroll")) {
         if (call.size() != 2) return malformed(action, Status::BadParamCount, "expected [\"@scroll\", value]");
         const std::optional<int32_t> value = wholeNumber(call[1]);
         if (!value) return malformed(action, Status::InvalidArgument, "the scroll value must be a whole number");

@@ -175,7 +175,12 @@ int run(int argc, char** argv) {
 
     if (const char* v = std::getenv("PAPERLET_QT_MESSAGES"); !v || std::string_view(v) != "1")
         qInstallMessageHandler(quietQtMessages);
-    QApplication app(argc, argv);
+    // Qt sees none of our arguments: a form named like one of its options
+    // must not change the platform or the style.
+    static char programName[] = "paperlet";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
     Paperlet widget;
     widget.setWindowTitle(QString::fromStdString(o.form) + QStringLiteral(" - Paperlet"));
     // A window only for show; for render and dump the toolkit shows the

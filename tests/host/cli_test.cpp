@@ -268,6 +268,9 @@ TEST_F(Cli, SurvivesMalformedInput) {
             EXPECT_TRUE(r.exited) << command << " " << form << " died by signal " << r.status << "\n" << r.err;
             EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2)
                 << command << " " << form << " exited " << r.status;
+            // Under the sanitizers a fault exits with a status of its own choosing.
+            EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << command << " " << form << "\n" << r.err;
+            EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << command << " " << form << "\n" << r.err;
         }
     }
 }

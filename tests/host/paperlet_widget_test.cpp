@@ -40,6 +40,20 @@ TEST(PaperletWidget, TakesTheSizeOfItsSurface) {
     EXPECT_EQ(p->width(), 300);
 }
 
+// The usual end of a control in a Qt application: its window goes, and the
+// window deletes its children; here before the window was ever shown.
+TEST(PaperletWidget, GoesWithTheWindowItIsParentedInto) {
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    auto* p = new Paperlet;
+    layout->addWidget(p);
+    ASSERT_EQ(p->AddTextBox(), Status::Success);
+    ASSERT_EQ(p->AddTextBox(), Status::Success);
+    QPointer<Paperlet> guard(p);
+    delete window;
+    EXPECT_TRUE(guard.isNull());
+}
+
 TEST(PaperletWidget, ReachesOneMemberByNameDispatchIdAndSlot) {
     Paperlet p;
     const MemberInfo* formType = findMember("FormType");

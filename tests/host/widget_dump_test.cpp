@@ -55,13 +55,14 @@ TEST_F(WidgetDump, ListsEveryWidgetOfAFreshControlHidden) {
     const Json d = dumpWidgets(PaperletAccess::toolkit(widget), {});
     ASSERT_TRUE(d["widgets"].is_array());
     ASSERT_EQ(d["widgets"].size(), size_t(WidgetCount));
-    for (size_t i = 0; i < kDesignerSurface.size(); ++i) {
-        const Json& w = d["widgets"][i];
-        const WidgetDesign& design = kDesignerSurface[i];
-        const std::string expected = std::string(design.name) + (design.isArray ? "[0]" : "");
-        EXPECT_EQ(w["name"], expected);
-        EXPECT_EQ(w["visible"], false) << expected;
+    std::set<std::string> expected, listed;
+    for (const WidgetDesign& design : kDesignerSurface)
+        expected.insert(std::string(design.name) + (design.isArray ? "[0]" : ""));
+    for (const Json& w : d["widgets"]) {
+        listed.insert(w["name"].get<std::string>());
+        EXPECT_EQ(w["visible"], false) << w["name"];
     }
+    EXPECT_EQ(listed, expected);
     EXPECT_TRUE(d["calls"].is_array() && d["calls"].empty());
     EXPECT_TRUE(d["focus"].is_null());
     EXPECT_TRUE(d["tabOrder"].is_array());

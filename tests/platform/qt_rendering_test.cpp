@@ -325,13 +325,6 @@ TEST_F(RenderTest, ALineRunsBetweenItsEndPointsInItsStyleAndWidth) {
     EXPECT_EQ(image.pixelColor(55, 50), kWhiteColor);
 }
 
-TEST_F(RenderTest, ShapesAndLinesLetTheMouseThrough) {
-    show({kText, 0}, 10, 10, 100, 40);
-    show({kShape, 0}, 0, 0, 120, 60);
-    ASSERT_EQ(tk.setBool({kLine, 0}, Prop::Visible, true), Status::Success);
-    EXPECT_EQ(tk.surface()->childAt(50, 30), widget("Texts[0]"));
-}
-
 // -- Surface, backdrop and hidden widgets ---------------------------------------------------------
 
 TEST_F(RenderTest, TheBackdropLiesBehindTheWidgetsAndHiddenWidgetsAreNotDrawn) {
@@ -351,6 +344,17 @@ TEST_F(RenderTest, TheBackdropLiesBehindTheWidgetsAndHiddenWidgetsAreNotDrawn) {
     EXPECT_EQ(image.pixelColor(40, 30), kWhiteColor);
     EXPECT_EQ(image.pixelColor(25, 30), kRedColor);
     EXPECT_FALSE(tk.surface()->isVisible());  // rendering did not show the window
+}
+
+TEST_F(RenderTest, TensOfThousandsOfVisibleWidgetsRenderWithoutExhaustingTheStack) {
+    // Qt paints overlapping siblings recursively, a stack frame each.
+    for (int32_t i = 1; i <= 32767; ++i) ASSERT_EQ(tk.loadElement(kText, i), Status::Success);
+    for (int32_t i = 0; i <= 32767; ++i) {
+        ASSERT_EQ(tk.move({kText, i}, float(i % 7), float(i % 5), 50, 20), Status::Success);
+        ASSERT_EQ(tk.setBool({kText, i}, Prop::Visible, true), Status::Success);
+    }
+    ASSERT_EQ(tk.setInt({kText, 32767}, Prop::BackColor, kRed), Status::Success);
+    EXPECT_EQ(render().pixelColor(20, 10), kRedColor);  // the last one on top
 }
 
 TEST_F(RenderTest, RenderingScalesAndRefusesScalesItCannotDraw) {

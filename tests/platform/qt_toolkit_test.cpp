@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QTextDocument>
 
 #include <cmath>
@@ -243,7 +245,7 @@ TEST(ToolkitSurface, IsAChildOfTheGivenParentOrATopLevelWidget) {
     EXPECT_TRUE(alone.surface()->isWindow());
 }
 
-TEST(ToolkitSurface, ATookitWhoseSurfaceWasDeletedRefusesEverythingWithoutCrashing) {
+TEST(ToolkitSurface, AToolkitWhoseSurfaceWasDeletedRefusesEverythingWithoutCrashing) {
     auto parent = std::make_unique<QWidget>();
     QtToolkit tk(parent.get());
     ASSERT_EQ(tk.createWidget(kText, WidgetKind::TextBox, "Texts", true), Status::Success);
@@ -502,6 +504,17 @@ TEST_F(TabOrderTest, HidingTheFocusedWidgetMovesTheFocusOn) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"lost Texts[1]", "got Texts[2]"}));
 }
 
+TEST_F(ToolkitTest, AWidgetHiddenOrDisabledWithNowhereForTheFocusToGoLosesIt) {
+    for (Prop p : {Prop::Visible, Prop::Enabled}) {
+        show({kText, 0}, 10, 10, 50, 20);
+        ASSERT_EQ(tk.setBool({kText, 0}, Prop::Enabled, true), Status::Success);
+        ASSERT_EQ(tk.userFocus("Texts", 0), Status::Success);
+        ASSERT_EQ(tk.setBool({kText, 0}, p, false), Status::Success);
+        EXPECT_EQ(tk.focusName(), std::nullopt) << int(p);
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"got Texts[0]", "lost Texts[0]"})) << int(p);
+    }
+}
+
 TEST_F(TabOrderTest, KeysReachTheSinkWithTheirVirtualKeyCodeAndModifiers) {
     ASSERT_EQ(tk.userFocus("Texts", 1), Status::Success);
     log.take();
@@ -592,6 +605,66 @@ TEST_F(ToolkitTest, ACheckBoxDoesNotToggleWhenClicked) {
         ASSERT_EQ(tk.userKey("Checks", 0, 32, false), enabled ? Status::Success : Status::InvalidArgument);
         EXPECT_EQ(state("Checks[0]").value, 1) << (enabled ? "enabled" : "disabled");
     }
+}
+
+// -- The mouse ---------------------------------------------------------------------------
+
+// A click at a point of the surface's window, delivered the way Qt delivers one.
+void click(QtToolkit& tk, QPoint at) {
+    QWidget* surface = tk.surface();
+    surface->show();
+    QCoreApplication::processEvents();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, at, surface->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(surface->windowHandle(), &e);
+    }
+}
+
+TEST_F(ToolkitTest, AClickFocusesTheTopmostWidgetThroughShapesAndLines) {
+    show({kText, 0}, 10, 10, 100, 40);
+    ASSERT_EQ(tk.loadElement(kText, 1), Status::Success);
+    show({kText, 1}, 60, 10, 100, 40);  // later, so on top where they overlap
+    show({kShape, 0}, 0, 0, 200, 60);
+    ASSERT_EQ(tk.setBool({kLine, 0}, Prop::Visible, true), Status::Success);
+    click(tk, {30, 30});
+    EXPECT_EQ(tk.focusName(), "Texts[0]");
+    click(tk, {80, 30});
+    EXPECT_EQ(tk.focusName(), "Texts[1]");
+    click(tk, {300, 200});  // nothing there
+    EXPECT_EQ(tk.focusName(), "Texts[1]");
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"got Texts[0]", "lost Texts[0]", "got Texts[1]"}));
+}
+
+TEST_F(ToolkitTest, AClickOnTheScrollBarsArrowStepsItsValue) {
+    show({kBar, 0}, 300, 10, 14, 100);
+    ASSERT_EQ(tk.setInt({kBar, 0}, Prop::Max, 10), Status::Success);
+    click(tk, {307, 105});
+    EXPECT_EQ(state("Bar").value, 1);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"got Bar", "value Bar"}));
+}
+
+TEST_F(ToolkitTest, WidgetsTellAccessibilityClientsTheirNameRoleAndText) {
+    ASSERT_EQ(tk.setText({kText, 0}, Prop::Text, u"12.50"), Status::Success);
+    ASSERT_EQ(tk.setInt({kCheck, 0}, Prop::Value, 1), Status::Success);
+    struct {
+        const char* name;
+        QAccessible::Role role;
+    } const kCases[] = {
+        {"Texts[0]", QAccessible::EditableText}, {"Combos[0]", QAccessible::ComboBox},
+        {"Checks[0]", QAccessible::CheckBox},    {"Labels[0]", QAccessible::StaticText},
+        {"Shapes[0]", QAccessible::Graphic},     {"Bar", QAccessible::ScrollBar},
+    };
+    for (const auto& c : kCases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(c.name));
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(a->role(), c.role) << c.name;
+    }
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(widget("Texts[0]"));
+    EXPECT_EQ(text->text(QAccessible::Value), QStringLiteral("12.50"));
+    EXPECT_TRUE(text->state().readOnly);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(widget("Checks[0]"))->state().checked);
 }
 
 // -- The scroll bar --------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// A surface with every kind of widget, rendered to a PNG for a person to look at.
+// A surface with every kind of widget in many of its styles: each one shows
+// on it. Set PAPERLET_SAMPLE_PNG to a file name to look at it.
 
 #include "platform/qt/qt_toolkit.h"
 #include "toolkit_support.h"
@@ -7,12 +8,14 @@
 
 #include <QImage>
 
+#include <cstdlib>
+
 namespace paperlet::qt {
 namespace {
 
 using namespace paperlet::test;
 
-TEST(SampleSurface, RendersEveryKind) {
+TEST(SampleSurface, EveryWidgetOfEveryKindDrawsItself) {
     QtToolkit tk;
     ASSERT_EQ(tk.setSurfaceWidth(420), Status::Success);
     ASSERT_EQ(tk.setSurfaceHeight(260), Status::Success);
@@ -109,8 +112,22 @@ TEST(SampleSurface, RendersEveryKind) {
     const QImage image = tk.render(2.0);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(840, 520));
-    const QString path = QStringLiteral("/tmp/paperlet_platform_sample.png");
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    if (const char* path = std::getenv("PAPERLET_SAMPLE_PNG")) {
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path)));
+    }
+
+    // Taking any one widget away changes the picture where it stood.
+    for (const WidgetState& s : tk.widgetStates()) {
+        if (!s.visible) continue;
+        const WidgetRef w{s.id, s.index};
+        const QRectF area = s.kind == WidgetKind::Line ? QRectF(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2)).normalized()
+                                                       : QRectF(s.left, s.top, s.width, s.height);
+        const QRect pixels = QRectF(area.topLeft() * 2, area.size() * 2).toAlignedRect().adjusted(-2, -2, 2, 2);
+        ASSERT_EQ(tk.setBool(w, Prop::Visible, false), Status::Success);
+        const QImage without = tk.render(2.0);
+        ASSERT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
+        EXPECT_NE(image.copy(pixels), without.copy(pixels)) << s.name;
+    }
 }
 
 }  // namespace

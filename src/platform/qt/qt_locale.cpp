@@ -208,8 +208,16 @@ struct QtLocaleConversions::Impl {
             }
         }
 
+        // Group separators as people type them: any space where the locale
+        // groups with a (no-break, narrow) space, a plain apostrophe where it
+        // groups with a typographic one.
         const QString group = locale.groupSeparator();
-        if (group.size() == 1 && group[0] == QChar(kTypographicApostrophe)) t.replace(u'\'', QChar(kTypographicApostrophe));
+        if (group.size() == 1 && group[0].isSpace()) {
+            for (QChar& c : t)
+                if (c.isSpace()) c = group[0];
+        } else if (group.size() == 1 && group[0] == QChar(kTypographicApostrophe)) {
+            t.replace(u'\'', QChar(kTypographicApostrophe));
+        }
 
         bool ok = false;
         const double v = locale.toDouble(t, &ok);
@@ -224,11 +232,10 @@ struct QtLocaleConversions::Impl {
         // A number too small for a double reads as zero.
         const qsizetype e = std::max(t.lastIndexOf(u'e'), t.lastIndexOf(u'E'));
         if (e > 0) {
-            bool mantissaOk = false, exponentOk = false;
-            locale.toDouble(t.left(e), &mantissaOk);
             static const QRegularExpression negativeExponent(QStringLiteral("^-[0-9]+$"));
-            exponentOk = negativeExponent.match(t.mid(e + 1)).hasMatch();
-            if (mantissaOk && exponentOk) return 0.0;
+            bool mantissaOk = false;
+            const double mantissa = locale.toDouble(t.left(e), &mantissaOk);
+            if (mantissaOk && std::isfinite(mantissa) && negativeExponent.match(t.mid(e + 1)).hasMatch()) return 0.0;
         }
         return std::nullopt;
     }

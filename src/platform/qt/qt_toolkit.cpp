@@ -181,6 +181,13 @@ private:
     qsizetype pruneAt_ = 64;
 };
 
+// Qt posts every new widget a polish request, which waits in the event queue
+// until the event loop runs. A widget deleted with an event waiting has the
+// whole queue searched for it: tens of thousands of widgets built without the
+// event loop running in between would take seconds to go. Showing or
+// rendering a widget polishes it anyway.
+void dropPolishRequest(QWidget* w) { QCoreApplication::removePostedEvents(w, QEvent::PolishRequest); }
+
 // The settings a form designer gives a new widget of each kind.
 void setDefaults(Element& e, const FontRef& font) {
     e.font = font;
@@ -266,6 +273,7 @@ bool parseName(std::string_view full, std::string_view& name, std::optional<int3
 
 struct QtToolkit::Impl final : ElementOwner {
     explicit Impl(QWidget* parent) {
+        installAccessibility();
         FontSpec spec;
         spec.name = QStringLiteral("DejaVu Sans");
         spec.size = 8;
@@ -278,13 +286,7 @@ struct QtToolkit::Impl final : ElementOwner {
     ~Impl() {
         sink = nullptr;
         alive = false;
-        if (!surface) return;
-        // Every new widget has a polish request waiting in the event queue
-        // until the event loop runs. Deleting a widget with an event waiting
-        // searches the whole queue for it, so tens of thousands of them would
-        // take seconds; delivered first, they take a moment.
-        if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
-        delete surface.data();
+        if (surface) delete surface.data();
     }
 
     QPointer<SurfaceWidget> surface;
@@ -353,12 +355,16 @@ struct QtToolkit::Impl final : ElementOwner {
         a.elements[size_t(index)] = e;
 
         QWidget* w = e->widget;
+        dropPolishRequest(w);
         const QString name = QString::fromStdString(nameOf(*e));
         w->setObjectName(name);
-        if (!getenv("NOACC")) w->setAccessibleName(name);
+        w->setAccessibleName(name);
         w->hide();
         if (!e->enabled) w->setEnabled(false);
-        applyToolTip(*e);
+        if (model && !model->toolTip.isEmpty())
+            w->setToolTip(model->widget->toolTip());  // shares the converted text
+        else
+            applyToolTip(*e);
         applyGeometry(*e);
         if (a.kind == WidgetKind::VScrollBar) syncScrollBar(static_cast<ScrollBarWidget&>(*w));
         if (isFocusKind(a.kind)) tabs.append(e);
@@ -527,6 +533,10 @@ struct QtToolkit::Impl final : ElementOwner {
                 return true;
             }
         }
+        // Qt asks for the next widget when the focused one is hidden or
+        // disabled; with none to go to, it must not keep the focus.
+        if (current && (!current->visible || !current->enabled || !current->widget->isEnabled()))
+            current->widget->clearFocus();
         return true;
     }
 

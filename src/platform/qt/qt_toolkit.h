@@ -62,6 +62,26 @@ struct BackdropRect {
     int32_t color = 0;
 };
 
+// The codes the widgets take; anything else, a property the kind does not
+// have, or a value of the wrong type fails with InvalidPropertyValue.
+//   Colours      0x00BBGGRR, or 0x80000000 | a system colour index 0..24
+//   FontSize     above 0 and up to 2048 points (a point is 96/72 pixels)
+//   Alignment    0 left, 1 right, 2 centred (check box: 0 box left, 1 box right)
+//   BorderStyle  text box, label: 0 none, 1 fixed single;
+//                shape, line: 0 transparent, 1 solid, 2 dash, 3 dot,
+//                4 dash-dot, 5 dash-dot-dot, 6 inside solid
+//   Shape        0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle,
+//                5 rounded square
+//   BackStyle    0 transparent, 1 opaque (shape, label)
+//   FillStyle    0 solid, 1 transparent, 2 horizontal, 3 vertical,
+//                4 upward diagonal, 5 downward diagonal, 6 cross, 7 diagonal cross
+//   BorderWidth  1..8192 pixels
+//   Value        check box 0 clear, 1 ticked, 2 greyed; scroll bar between
+//                Min and Max (Min above Max turns the bar round)
+//   Min, Max     -32768..32767; SmallChange, LargeChange 1..32767
+//   TabIndex     0 or more: the place in the Tab key's order, at most the last
+// A combo box's height follows from its font. Positions and sizes read back as
+// set and place the widget on the nearest whole pixels.
 class QtToolkit final : public WidgetToolkit {
 public:
     // The surface becomes a child of `parent`, or a top-level widget without one.
@@ -109,15 +129,27 @@ public:
     float surfaceHeight() const;
 
     // -- User actions through the widgets' own event path --------------------
-    // `name` is the widget or array name, `index` the element (none for a
-    // single widget). They fail with ElementNotLoaded for an unknown widget.
+    // `name` is the widget or array name, `index` the element (none, or 0, for
+    // a single widget; none means element 0 of an array). They fail with
+    // ElementNotLoaded for an unknown widget. Focus and keys first show and
+    // activate the surface's window, as a user needs it.
+    //
+    // A click on the widget: it takes the focus if it can (a disabled one or a
+    // label does not, and the call still succeeds). A hidden widget cannot be
+    // clicked: InvalidArgument.
     Status userFocus(std::string_view name, std::optional<int32_t> index);
-    // key: a virtual-key code (37..40 arrows, 9 Tab, ...).
+    // A key pressed and released in the widget, which is clicked first if it
+    // does not have the focus. key: a virtual-key code (37..40 arrows, 9 Tab,
+    // ...). InvalidArgument for a code no key gives, or a widget that cannot
+    // take the focus.
     Status userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift);
-    // Move a scroll bar as the user would.
+    // Drag a scroll bar's thumb to `value`; it stops at the ends. A hidden or
+    // disabled bar, or a widget that is no scroll bar: InvalidArgument.
     Status userScroll(std::string_view name, int32_t value);
 
-    // The surface drawn into an image, `scale` device pixels per surface pixel.
+    // The surface drawn into an image, `scale` device pixels per surface pixel,
+    // without showing it. A null image for a scale that is not above 0 or that
+    // makes a side longer than 32767 pixels.
     QImage render(double scale = 1.0) const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "platform/qt/qt_colors.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -123,6 +125,69 @@ Element* elementOf(QObject* o) {
     if (auto* w = qobject_cast<PaintedWidget*>(o)) return &w->e;
     if (auto* w = qobject_cast<ScrollBarWidget*>(o)) return &w->e;
     return nullptr;
+}
+
+// -- Accessibility --------------------------------------------------------------
+
+namespace {
+
+class ElementAccessible final : public QAccessibleWidget {
+public:
+    explicit ElementAccessible(PaintedWidget* w) : QAccessibleWidget(w, roleOf(w->e.kind)) {}
+
+    QString text(QAccessible::Text t) const override {
+        const Element& e = element();
+        switch (t) {
+        case QAccessible::Name:
+            return widget()->accessibleName();
+        case QAccessible::Value:
+            return e.text;
+        case QAccessible::Description:
+            return e.toolTip;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const Element& e = element();
+        if (e.kind == WidgetKind::TextBox || e.kind == WidgetKind::ComboBox) s.readOnly = true;
+        if (e.kind == WidgetKind::CheckBox) {
+            s.checkable = true;
+            s.checked = e.value == 1;
+            s.checkStateMixed = e.value == 2;
+        }
+        return s;
+    }
+
+private:
+    const Element& element() const { return static_cast<const PaintedWidget*>(widget())->e; }
+
+    static QAccessible::Role roleOf(WidgetKind k) {
+        switch (k) {
+        case WidgetKind::TextBox: return QAccessible::EditableText;
+        case WidgetKind::ComboBox: return QAccessible::ComboBox;
+        case WidgetKind::CheckBox: return QAccessible::CheckBox;
+        case WidgetKind::Label: return QAccessible::StaticText;
+        case WidgetKind::Shape:
+        case WidgetKind::Line: return QAccessible::Graphic;
+        case WidgetKind::VScrollBar: return QAccessible::ScrollBar;
+        }
+        return QAccessible::Client;
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
+    if (auto* w = qobject_cast<PaintedWidget*>(o)) return new ElementAccessible(w);
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibility() {
+    static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
+    (void)installed;
 }
 
 // -- Painted widgets ------------------------------------------------------------
@@ -387,6 +452,7 @@ constexpr int kWidgetsPerSheet = 256;
 
 LayerWidget::LayerWidget(QWidget* surface) : QWidget(surface) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoMousePropagation);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(surface->rect());
@@ -401,7 +467,11 @@ SurfaceWidget::SurfaceWidget(QWidget* parent, ElementOwner* owner) : QWidget(par
 }
 
 QWidget* SurfaceWidget::sheetForNewWidget() {
-    if (!newest_ || newest_->widgets >= kWidgetsPerSheet) newest_ = new LayerWidget(this);
+    if (!newest_ || newest_->widgets >= kWidgetsPerSheet) {
+        newest_ = new LayerWidget(this);
+        // Its polish request would make deleting it search the event queue.
+        QCoreApplication::removePostedEvents(newest_, QEvent::PolishRequest);
+    }
     ++newest_->widgets;
     return newest_;
 }
@@ -421,14 +491,26 @@ QWidget* SurfaceWidget::widgetAt(QPoint p) const {
     return nullptr;
 }
 
-void SurfaceWidget::forwardMouse(QWidget* target, QMouseEvent* ev) {
+bool SurfaceWidget::forward(QWidget* target, QEvent& copy) {
+    // A widget that ignores an event hands it to its parent; the sheet stops
+    // it there, and this keeps anything else from coming back round.
+    if (forwarding_) return false;
+    forwarding_ = true;
+    copy.setAccepted(false);
+    QApplication::sendEvent(target, &copy);
+    forwarding_ = false;
+    return copy.isAccepted();
+}
+
+bool SurfaceWidget::forwardMouse(QWidget* target, QMouseEvent* ev) {
     const QPointF local = target->mapFrom(this, ev->position());
     QMouseEvent copy(ev->type(), local, ev->scenePosition(), ev->globalPosition(), ev->button(), ev->buttons(),
                      ev->modifiers(), ev->pointingDevice());
-    QApplication::sendEvent(target, &copy);
+    return forward(target, copy);
 }
 
 bool SurfaceWidget::event(QEvent* ev) {
+    if (forwarding_) return QWidget::event(ev);
     switch (ev->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -438,17 +520,16 @@ bool SurfaceWidget::event(QEvent* ev) {
         if (!target) break;
         // What Qt does for a click on a widget of its own finding.
         if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) target->setFocus(Qt::MouseFocusReason);
-        if (mouseTarget_) forwardMouse(mouseTarget_, me);
-        return true;
+        if (mouseTarget_ && forwardMouse(mouseTarget_, me)) return true;
+        break;
     }
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(ev);
         QPointer<QWidget> target = mouseTarget_;
         if (ev->type() == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton) mouseTarget_ = nullptr;
-        if (!target) break;
-        forwardMouse(target, me);
-        return true;
+        if (target && forwardMouse(target, me)) return true;
+        break;
     }
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(ev);
@@ -457,8 +538,8 @@ bool SurfaceWidget::event(QEvent* ev) {
         QWheelEvent copy(target->mapFrom(this, we->position()), we->globalPosition(), we->pixelDelta(),
                          we->angleDelta(), we->buttons(), we->modifiers(), we->phase(), we->inverted(),
                          we->source(), we->pointingDevice());
-        QApplication::sendEvent(target, &copy);
-        return true;
+        if (forward(target, copy)) return true;
+        break;
     }
     case QEvent::ToolTip: {
         auto* he = static_cast<QHelpEvent*>(ev);
@@ -468,7 +549,7 @@ bool SurfaceWidget::event(QEvent* ev) {
             return true;
         }
         QHelpEvent copy(QEvent::ToolTip, target->mapFrom(this, he->pos()), he->globalPos());
-        QApplication::sendEvent(target, &copy);
+        forward(target, copy);
         return true;
     }
     default:

@@ -162,12 +162,19 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void forwardMouse(QWidget* target, QMouseEvent* ev);
+    // Hand an event to a widget; whether it took it.
+    bool forward(QWidget* target, QEvent& copy);
+    bool forwardMouse(QWidget* target, QMouseEvent* ev);
 
     ElementOwner* owner_;
     LayerWidget* newest_ = nullptr;
     QPointer<QWidget> mouseTarget_;  // the widget a pressed button belongs to
+    bool forwarding_ = false;
 };
+
+// Gives the painted widgets their role, text and state for accessibility
+// clients; the name is the widget's ("Texts[3]"). Once per process.
+void installAccessibility();
 
 // The element behind a widget of the backend, or null.
 Element* elementOf(QObject* o);
