@@ -114,6 +114,34 @@ bool parseNumber(std::u16string_view text, double& out) {
     return true;
 }
 
+// A hexadecimal literal "&H8000000F", the way automation clients write
+// colours: up to four digits are a 16-bit value, up to eight a 32-bit one,
+// both two's complement, so "&HFFFF" is -1 and "&H8000000F" is -2147483633.
+bool parseHexLiteral(std::u16string_view text, double& out) {
+    size_t b = 0, e = text.size();
+    while (b < e && isSpace(text[b])) ++b;
+    while (e > b && isSpace(text[e - 1])) --e;
+    if (e - b < 3 || text[b] != u'&' || (text[b + 1] != u'H' && text[b + 1] != u'h')) return false;
+    const size_t digits = e - b - 2;
+    if (digits > 8) return false;
+    uint32_t v = 0;
+    for (size_t i = b + 2; i < e; ++i) {
+        const char16_t c = text[i];
+        uint32_t d = 0;
+        if (c >= u'0' && c <= u'9') d = c - u'0';
+        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+        else return false;
+        v = v << 4 | d;
+    }
+    out = digits <= 4 ? double(int16_t(uint16_t(v))) : double(int32_t(v));
+    return true;
+}
+
+bool parseNumberOrHex(std::u16string_view text, double& out) {
+    return parseHexLiteral(text, out) || parseNumber(text, out);
+}
+
 bool parseBool(std::u16string_view text, int16_t& out) {
     size_t b = 0, e = text.size();
     while (b < e && isSpace(text[b])) ++b;
@@ -123,7 +151,7 @@ bool parseBool(std::u16string_view text, int16_t& out) {
     if (e - b == 4 && word == "true") { out = -1; return true; }
     if (e - b == 5 && word == "false") { out = 0; return true; }
     double v = 0;
-    if (!parseNumber(text, v)) return false;
+    if (!parseNumberOrHex(text, v)) return false;
     out = v != 0 ? -1 : 0;
     return true;
 }
@@ -254,12 +282,12 @@ Status coerce(const Variant& in, ParamType to, Variant& out) {
             out = Variant::boolean(number != 0 ? int16_t(-1) : int16_t(0));
             return Status::Success;
         case ParamType::Double:
-            if (from == VariantType::String && !parseNumber(in.string(), number)) return Status::TypeMismatch;
+            if (from == VariantType::String && !parseNumberOrHex(in.string(), number)) return Status::TypeMismatch;
             out = Variant(number);
             return Status::Success;
         case ParamType::Int16:
         case ParamType::Int32: {
-            if (from == VariantType::String && !parseNumber(in.string(), number)) return Status::TypeMismatch;
+            if (from == VariantType::String && !parseNumberOrHex(in.string(), number)) return Status::TypeMismatch;
             const bool narrow = to == ParamType::Int16;
             int64_t v = 0;
             const Status s = roundToInteger(number, narrow ? INT16_MIN : INT32_MIN, narrow ? INT16_MAX : INT32_MAX, v);

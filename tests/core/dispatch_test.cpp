@@ -142,6 +142,15 @@ TEST(Coercion, ConvertsAsAnAutomationServerDoes) {
         {Variant(2147483648.0), ParamType::Int32, Status::Overflow, {}},
         {Variant(u"1e300"), ParamType::Int32, Status::Overflow, {}},
         {Variant(u"1e999"), ParamType::Int32, Status::Overflow, {}},
+        // Hexadecimal literals, as automation clients write colours.
+        {Variant(u"&H8000000F"), ParamType::Int32, Status::Success, Variant(int32_t(0x8000000F))},
+        {Variant(u"&hff"), ParamType::Int32, Status::Success, Variant(int32_t(255))},
+        {Variant(u"&HFFFF"), ParamType::Int32, Status::Success, Variant(int32_t(-1))},
+        {Variant(u"&H10000"), ParamType::Int32, Status::Success, Variant(int32_t(65536))},
+        {Variant(u"&H10000"), ParamType::Int16, Status::Overflow, {}},
+        {Variant(u"&H123456789"), ParamType::Int32, Status::TypeMismatch, {}},
+        {Variant(u"&H"), ParamType::Int32, Status::TypeMismatch, {}},
+        {Variant(u"&HFG"), ParamType::Int32, Status::TypeMismatch, {}},
         // To Boolean: numbers are true when not zero; words in any case.
         {Variant(int32_t(5)), ParamType::Bool, Status::Success, Variant::boolean(-1)},
         {Variant(0.0), ParamType::Bool, Status::Success, Variant::boolean(0)},
