@@ -47,6 +47,10 @@ void Control::buildDesignerSurface() {
             setBool(w, Prop::TabStop, false);
         }
     }
+    const std::array<WidgetId, 9> columns = {InventNo, Description, Unit, Qty, UnitPrice,
+                                             Discount, SubTotal, Tax, Total};
+    check(toolkit_.groupCells(columns));
+
     // Grid cells and total boxes draw no frame of their own: the one-pixel gaps
     // between them and the grid lines do that.
     for (Widget column : kGridColumns) setInt(element(column), Prop::BorderStyle, 0);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,11 @@ public:
     // the calls; an array widget gets its element 0 now.
     virtual Status createWidget(WidgetId id, WidgetKind kind, std::string_view name,
                                 bool isArray) = 0;
+    // These text-box arrays are the columns of one grid of cells: element i of
+    // each is row i. A backend may hold and paint them as one widget; the
+    // logic still addresses every cell by (array, index). Called once, after
+    // the arrays were created and before any element is loaded.
+    virtual Status groupCells(std::span<const WidgetId> arrays) = 0;
     // Load element `index` of an array: hidden, with every other setting
     // copied from element 0 as it stands now. An existing element fails with
     // ElementAlreadyLoaded.

@@ -51,6 +51,9 @@ public:
         loaded.insert({id, 0});
         return record("create " + std::string(widgetName(id)));
     }
+    Status groupCells(std::span<const WidgetId> arrays) override {
+        return record("group " + std::to_string(arrays.size()) + " arrays");
+    }
     Status loadElement(WidgetId array, int32_t index) override {
         const std::string op = "load " + refName({array, index});
         if (Status s = fail(op); failed(s)) return s;

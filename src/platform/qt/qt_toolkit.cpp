@@ -577,6 +577,8 @@ Status QtToolkit::createWidget(WidgetId id, WidgetKind kind, std::string_view na
     return Status::Success;
 }
 
+Status QtToolkit::groupCells(std::span<const WidgetId>) { return Status::Success; }
+
 Status QtToolkit::loadElement(WidgetId array, int32_t index) {
     Impl& d = *impl_;
     if (!d.alive) return Status::Unexpected;

@@ -94,6 +94,7 @@ public:
 
     // WidgetToolkit
     Status createWidget(WidgetId id, WidgetKind kind, std::string_view name, bool isArray) override;
+    Status groupCells(std::span<const WidgetId> arrays) override;
     Status loadElement(WidgetId array, int32_t index) override;
     Status setFloat(WidgetRef w, Prop p, float v) override;
     Status setBool(WidgetRef w, Prop p, bool v) override;
