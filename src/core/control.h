@@ -91,6 +91,34 @@ public:
     // The scroll bar's change handler: refills the rows from the store.
     void InvoiceVScroll_Change();
 
+    // Focus and key handlers of the grid cells (with their row) and of the
+    // total boxes. KeyCode is a virtual-key code; only the arrows act.
+#define PAPERLET_CELL_HANDLERS(column)                                      \
+    void column##_GotFocus(int16_t Index);                                  \
+    void column##_LostFocus(int16_t Index);                                 \
+    void column##_KeyDown(int16_t Index, int16_t KeyCode, int16_t Shift);
+#define PAPERLET_BOX_HANDLERS(box)  \
+    void box##_GotFocus();          \
+    void box##_LostFocus();         \
+    void box##_KeyDown(int16_t KeyCode, int16_t Shift);
+    PAPERLET_CELL_HANDLERS(InventNo)
+    PAPERLET_CELL_HANDLERS(Description)
+    PAPERLET_CELL_HANDLERS(Unit)
+    PAPERLET_CELL_HANDLERS(Qty)
+    PAPERLET_CELL_HANDLERS(UnitPrice)
+    PAPERLET_CELL_HANDLERS(Discount)
+    PAPERLET_CELL_HANDLERS(SubTotal)
+    PAPERLET_CELL_HANDLERS(Tax)
+    PAPERLET_CELL_HANDLERS(Total)
+    PAPERLET_BOX_HANDLERS(DiscountTotal)
+    PAPERLET_BOX_HANDLERS(SubTotalTotal)
+    PAPERLET_BOX_HANDLERS(TaxTotal)
+    PAPERLET_BOX_HANDLERS(TotalTotal)
+    PAPERLET_BOX_HANDLERS(Deposit)
+    PAPERLET_BOX_HANDLERS(FinalTotal)
+#undef PAPERLET_BOX_HANDLERS
+#undef PAPERLET_CELL_HANDLERS
+
     const ControlState& state() const { return state_; }
     WidgetToolkit& toolkit() { return toolkit_; }
     const LocaleConversions& locale() const { return locale_; }
@@ -102,6 +130,15 @@ private:
     void lostFocus(WidgetRef w) override;
     void keyDown(WidgetRef w, int16_t key, int16_t shift) override;
     void valueChanged(WidgetRef w) override;
+
+    // What the named handlers share: column k of the grid, a total box.
+    void cellGotFocus(size_t column, int16_t row);
+    void cellLostFocus(size_t column, int16_t row);
+    void cellKeyDown(size_t column, int16_t row, int16_t key);
+    void boxGotFocus(Widget box);
+    void boxLostFocus(Widget box);
+    void boxKeyDown(Widget box, int16_t key);
+    bool visible(WidgetRef w) { return getBool(w, Prop::Visible); }
 
     void buildDesignerSurface();
     // The grid steps of Finish: lock and show the cells, totals, lines, scroll bar.

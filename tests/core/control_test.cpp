@@ -140,7 +140,9 @@ TEST(DesignerSurface, HoldsEveryWidgetHiddenAtItsDesignPosition) {
         EXPECT_EQ(w.left, b.left);
         EXPECT_EQ(w.top, b.top);
         EXPECT_EQ(w.width, b.width);
-        if (b.height >= 0) EXPECT_EQ(w.height, b.height);
+        if (b.height >= 0) {
+            EXPECT_EQ(w.height, b.height);
+        }
     }
     struct {
         const char* name;

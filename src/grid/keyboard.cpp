@@ -1,0 +1,168 @@
+// Cell focus and keyboard: the focused cell or total box shows the selection
+// colours, the arrow keys move between cells and between total boxes, and Up
+// and Down at the edge rows scroll the stored lines through the rows.
+
+#include "core/control.h"
+
+#include <initializer_list>
+
+namespace paperlet {
+
+namespace {
+
+constexpr int16_t kLeft = 37;
+constexpr int16_t kUp = 38;
+constexpr int16_t kRight = 39;
+constexpr int16_t kDown = 40;
+
+constexpr int32_t kSelectionBack = int32_t(0x8000000D);
+constexpr int32_t kSelectionText = int32_t(0x8000000E);
+
+}  // namespace
+
+// -- Focus colours ------------------------------------------------------------
+
+void Control::cellGotFocus(size_t column, int16_t row) {
+    const WidgetRef cell = element(kGridColumns[column], row);
+    setInt(cell, Prop::BackColor, kSelectionBack);
+    setInt(cell, Prop::ForeColor, kSelectionText);
+}
+
+void Control::cellLostFocus(size_t column, int16_t row) {
+    const WidgetRef cell = element(kGridColumns[column], row);
+    setInt(cell, Prop::BackColor, state_.Grid.GridBackColor);
+    setInt(cell, Prop::ForeColor, state_.Grid.GridForeColor);
+}
+
+void Control::boxGotFocus(Widget box) {
+    setInt(element(box), Prop::BackColor, kSelectionBack);
+    setInt(element(box), Prop::ForeColor, kSelectionText);
+}
+
+void Control::boxLostFocus(Widget box) {
+    setInt(element(box), Prop::BackColor, state_.Grid.GridBackColor);
+    setInt(element(box), Prop::ForeColor, box == FinalTotal ? state_.Grid.GridTotalColor : state_.Grid.GridForeColor);
+}
+
+// -- Cells ----------------------------------------------------------------------
+
+void Control::cellKeyDown(size_t column, int16_t row, int16_t key) {
+    const int32_t n = state_.Grid.DisplayLines;
+    const Widget col = kGridColumns[column];
+    const WidgetRef scroll = element(InvoiceVScroll);
+    switch (key) {
+        case kDown:
+            if (row < n - 1) check(toolkit_.setFocus(element(col, row + 1)));
+            // At the bottom row the lines move up and the focus stays.
+            if (row == n - 1) {
+                const int32_t v = getInt(scroll, Prop::Value);
+                if (v < getInt(scroll, Prop::Max)) setInt(scroll, Prop::Value, v + 1);
+            }
+            break;
+        case kUp:
+            if (row > 0) check(toolkit_.setFocus(element(col, row - 1)));
+            if (row == 0) {
+                const int32_t v = getInt(scroll, Prop::Value);
+                if (v > 0) setInt(scroll, Prop::Value, v - 1);
+            }
+            break;
+        case kRight:
+        case kLeft: {
+            // The other eight columns, wrapping round, to the first shown one.
+            const size_t count = kGridColumns.size();
+            for (size_t step = 1; step < count; ++step) {
+                const size_t k = key == kRight ? (column + step) % count : (column + count - step) % count;
+                const WidgetRef target = element(kGridColumns[k], row);
+                if (visible(target)) {
+                    check(toolkit_.setFocus(target));
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// -- Total boxes ----------------------------------------------------------------
+
+void Control::boxKeyDown(Widget box, int16_t key) {
+    // Give the focus to the first shown box of a list of candidates.
+    const auto first = [&](std::initializer_list<Widget> candidates) {
+        for (Widget w : candidates) {
+            if (visible(element(w))) {
+                check(toolkit_.setFocus(element(w)));
+                return;
+            }
+        }
+    };
+    const auto depositReachable = [&] {
+        return getBool(element(Deposit), Prop::Enabled) && visible(element(Deposit));
+    };
+
+    switch (box) {
+        case DiscountTotal:
+            if (key == kRight) first({SubTotalTotal, TaxTotal, TotalTotal});
+            if (key == kLeft) first({TotalTotal, TaxTotal, SubTotalTotal});
+            break;
+        case SubTotalTotal:
+            if (key == kRight) first({TaxTotal, TotalTotal, DiscountTotal});
+            if (key == kLeft) first({DiscountTotal, TotalTotal, TaxTotal});
+            break;
+        case TaxTotal:
+            if (key == kRight) first({TotalTotal, DiscountTotal, SubTotalTotal});
+            if (key == kLeft) first({SubTotalTotal, DiscountTotal, TotalTotal});
+            break;
+        case TotalTotal:
+            if (key == kRight) first({DiscountTotal, SubTotalTotal, TaxTotal});
+            if (key == kLeft) first({TaxTotal, SubTotalTotal, DiscountTotal});
+            if (key == kDown) {
+                if (depositReachable()) first({Deposit});
+                else first({FinalTotal});
+            }
+            break;
+        case Deposit:
+            if (key == kDown) first({FinalTotal});
+            if (key == kUp) first({TotalTotal});
+            break;
+        case FinalTotal:
+            if (key == kUp) {
+                if (depositReachable()) first({Deposit});
+                else first({TotalTotal});
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// -- The handlers by name ---------------------------------------------------------
+
+#define PAPERLET_CELL_HANDLERS(column, k)                                                          \
+    void Control::column##_GotFocus(int16_t Index) { cellGotFocus(k, Index); }                     \
+    void Control::column##_LostFocus(int16_t Index) { cellLostFocus(k, Index); }                   \
+    void Control::column##_KeyDown(int16_t Index, int16_t KeyCode, int16_t) { cellKeyDown(k, Index, KeyCode); }
+#define PAPERLET_BOX_HANDLERS(box)                                   \
+    void Control::box##_GotFocus() { boxGotFocus(box); }             \
+    void Control::box##_LostFocus() { boxLostFocus(box); }           \
+    void Control::box##_KeyDown(int16_t KeyCode, int16_t) { boxKeyDown(box, KeyCode); }
+PAPERLET_CELL_HANDLERS(InventNo, 0)
+PAPERLET_CELL_HANDLERS(Description, 1)
+PAPERLET_CELL_HANDLERS(Unit, 2)
+PAPERLET_CELL_HANDLERS(Qty, 3)
+PAPERLET_CELL_HANDLERS(UnitPrice, 4)
+PAPERLET_CELL_HANDLERS(Discount, 5)
+PAPERLET_CELL_HANDLERS(SubTotal, 6)
+PAPERLET_CELL_HANDLERS(Tax, 7)
+PAPERLET_CELL_HANDLERS(Total, 8)
+PAPERLET_BOX_HANDLERS(DiscountTotal)
+PAPERLET_BOX_HANDLERS(SubTotalTotal)
+PAPERLET_BOX_HANDLERS(TaxTotal)
+PAPERLET_BOX_HANDLERS(TotalTotal)
+PAPERLET_BOX_HANDLERS(Deposit)
+PAPERLET_BOX_HANDLERS(FinalTotal)
+#undef PAPERLET_BOX_HANDLERS
+#undef PAPERLET_CELL_HANDLERS
+
+}  // namespace paperlet

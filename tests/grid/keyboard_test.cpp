@@ -1,0 +1,222 @@
+// Moving through a finished grid with the keyboard: the focused cell's
+// colours, arrow keys between cells and total boxes, and scrolling at the
+// edge rows. Keys are played on the real widgets, as a user presses them.
+
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace paperlet {
+namespace {
+
+using test::ControlFixture;
+
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+
+Variant i16(int v) { return Variant(int16_t(v)); }
+
+std::u16string lineNumber(int i) {
+    const std::string s = "L" + std::to_string(i);
+    return std::u16string(s.begin(), s.end());
+}
+
+struct GridOptions {
+    std::array<int, 9> widths = {68, 115, 41, 41, 64, 64, 64, 64, 64};
+    int rows = 6;
+    int lines = 10;
+    bool deposit = true;
+    bool looks = true;  // give the grid its colours
+};
+
+// A finished invoice body: `lines` stored lines "L1".."Ln" over `rows` rows.
+void buildGrid(ControlFixture& f, const GridOptions& o = {}) {
+    ASSERT_EQ(f.call("FormType", {Variant(1)}), Status::Success);
+    ASSERT_EQ(f.call("AddTransaction"), Status::Success);
+    if (o.looks) {
+        ASSERT_EQ(f.call("tBackColor", {Variant(0x00FFFFFF)}), Status::Success);
+        ASSERT_EQ(f.call("tForeColor", {Variant(0x00202020)}), Status::Success);
+        ASSERT_EQ(f.call("tTotalColor", {Variant(0x00FF0000)}), Status::Success);
+    }
+    std::vector<Variant> widths;
+    for (int w : o.widths) widths.push_back(i16(w));
+    ASSERT_EQ(f.call("tSetColumnWidths", widths), Status::Success);
+    ASSERT_EQ(f.call("tShowDeposit", {Variant::fromBool(o.deposit)}), Status::Success);
+    ASSERT_EQ(f.call("tDisplayLines", {i16(o.rows)}), Status::Success);
+    ASSERT_EQ(f.call("tSetDimensions", {Variant(13), Variant(124), Variant(585)}), Status::Success);
+    ASSERT_EQ(f.call("TransactionCount", {Variant(o.lines)}), Status::Success);
+    for (int i = 1; i <= o.lines; ++i) {
+        ASSERT_EQ(f.call("AddTrans", {Variant(lineNumber(i)), Variant(u"Item"), Variant(u"pcs"), Variant(1.0), Variant(2.0),
+                                      Variant(0.0), Variant(2.0), Variant(0.0), Variant(2.0)}),
+                  Status::Success);
+    }
+    for (const char* total : {"DiscTotal", "SubTTotal", "TxTotal", "TTotal", "Dep", "FTotal"})
+        ASSERT_EQ(f.call(total, {Variant(u"1")}), Status::Success);
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+}
+
+int scrollValue(ControlFixture& f) { return f.widget("InvoiceVScroll").value; }
+
+std::string focus(ControlFixture& f) { return f.toolkit().focusName().value_or("(none)"); }
+
+TEST(GridKeys, UpAndDownMoveInTheColumnAndScrollAtTheEdgeRows) {
+    struct {
+        int startValue;
+        int row;
+        int key;
+        bool shift;
+        const char* focusAfter;
+        int valueAfter;
+    } const kCases[] = {
+        {0, 5, kDown, false, "Qty[5]", 1},  // bottom row: the lines move, the focus stays
+        {0, 5, kDown, true, "Qty[5]", 1},   // Shift changes nothing
+        {4, 5, kDown, false, "Qty[5]", 4},  // at the maximum nothing happens
+        {0, 2, kDown, false, "Qty[3]", 0},  // inside the rows: no scrolling
+        {0, 0, kUp, false, "Qty[0]", 0},    // top row at value 0: nothing
+        {3, 0, kUp, false, "Qty[0]", 2},
+        {3, 4, kUp, false, "Qty[3]", 3},
+    };
+    for (const auto& c : kCases) {
+        ControlFixture f;
+        buildGrid(f);
+        if (c.startValue) {
+            ASSERT_EQ(f.toolkit().userScroll("InvoiceVScroll", c.startValue), Status::Success);
+        }
+        ASSERT_EQ(f.toolkit().userFocus("Qty", c.row), Status::Success);
+        ASSERT_EQ(f.toolkit().userKey("Qty", c.row, c.key, c.shift), Status::Success);
+        SCOPED_TRACE("case " + std::to_string(&c - kCases));
+        EXPECT_EQ(focus(f), c.focusAfter);
+        EXPECT_EQ(scrollValue(f), c.valueAfter);
+        // The rows show the lines from value + 1 on.
+        EXPECT_EQ(f.widget("InventNo[0]").text, lineNumber(c.valueAfter + 1));
+    }
+}
+
+TEST(GridKeys, ScrollingFromTheBottomRowShowsTheNextLineInTheFocusedRow) {
+    ControlFixture f;
+    buildGrid(f);
+    ASSERT_EQ(f.toolkit().userFocus("Qty", 5), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Qty", 5, kDown, false), Status::Success);
+    EXPECT_EQ(f.widget("InventNo[5]").text, u"L7");
+    EXPECT_EQ(f.widget("Qty[5]").text, u"1");  // the refill's general form
+    EXPECT_EQ(f.widget("Qty[5]").backColor, int32_t(0x8000000D));  // still highlighted
+}
+
+TEST(GridKeys, WithOneRowUpAndDownOnlyScroll) {
+    ControlFixture f;
+    GridOptions o;
+    o.rows = 1;
+    buildGrid(f, o);
+    ASSERT_EQ(f.toolkit().userFocus("Tax", 0), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Tax", 0, kDown, false), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Tax", 0, kDown, false), Status::Success);
+    EXPECT_EQ(scrollValue(f), 2);
+    ASSERT_EQ(f.toolkit().userKey("Tax", 0, kUp, false), Status::Success);
+    EXPECT_EQ(scrollValue(f), 1);
+    EXPECT_EQ(focus(f), "Tax[0]");
+}
+
+TEST(GridKeys, LeftAndRightGoToTheNextShownColumnAndWrap) {
+    struct {
+        std::array<int, 9> widths;
+        const char* from;
+        int key;
+        const char* to;
+    } const kCases[] = {
+        {{68, 115, 41, 41, 64, 64, 64, 64, 64}, "Qty", kRight, "UnitPrice[2]"},
+        {{68, 115, 41, 41, 64, 64, 64, 64, 64}, "Total", kRight, "InventNo[2]"},
+        {{68, 115, 41, 41, 64, 64, 64, 64, 64}, "InventNo", kLeft, "Total[2]"},
+        // Only InventNo, Description and Total shown.
+        {{68, 115, 0, 0, 0, 0, 0, 0, 64}, "Description", kRight, "Total[2]"},
+        {{68, 115, 0, 0, 0, 0, 0, 0, 64}, "Total", kRight, "InventNo[2]"},
+        {{68, 115, 0, 0, 0, 0, 0, 0, 64}, "InventNo", kLeft, "Total[2]"},
+        // Total and InventNo to UnitPrice hidden: from Tax to Discount, else SubTotal.
+        {{0, 0, 0, 0, 0, 64, 64, 64, 0}, "Tax", kRight, "Discount[2]"},
+        {{0, 0, 0, 0, 0, 0, 64, 64, 0}, "Tax", kRight, "SubTotal[2]"},
+        // Every other column hidden: nothing happens.
+        {{0, 0, 0, 64, 0, 0, 0, 0, 0}, "Qty", kRight, "Qty[2]"},
+        {{0, 0, 0, 64, 0, 0, 0, 0, 0}, "Qty", kLeft, "Qty[2]"},
+    };
+    for (const auto& c : kCases) {
+        ControlFixture f;
+        GridOptions o;
+        o.widths = c.widths;
+        buildGrid(f, o);
+        SCOPED_TRACE("case " + std::to_string(&c - kCases));
+        ASSERT_EQ(f.toolkit().userFocus(c.from, 2), Status::Success);
+        ASSERT_EQ(f.toolkit().userKey(c.from, 2, c.key, false), Status::Success);
+        EXPECT_EQ(focus(f), c.to);
+        EXPECT_EQ(scrollValue(f), 0);
+    }
+}
+
+TEST(GridKeys, TotalBoxesHaveTheirOwnMap) {
+    struct {
+        bool deposit;
+        const char* from;
+        int key;
+        const char* to;
+    } const kCases[] = {
+        {true, "DiscountTotal", kRight, "SubTotalTotal"}, {true, "DiscountTotal", kLeft, "TotalTotal"},
+        {true, "TotalTotal", kRight, "DiscountTotal"},    {true, "TaxTotal", kLeft, "SubTotalTotal"},
+        {true, "TotalTotal", kDown, "Deposit"},           {false, "TotalTotal", kDown, "FinalTotal"},
+        {true, "FinalTotal", kUp, "Deposit"},             {false, "FinalTotal", kUp, "TotalTotal"},
+        {true, "Deposit", kDown, "FinalTotal"},           {true, "Deposit", kUp, "TotalTotal"},
+        {true, "DiscountTotal", kDown, "DiscountTotal"},  // no key leads back into the cells
+        {true, "Deposit", kLeft, "Deposit"},
+    };
+    for (const auto& c : kCases) {
+        ControlFixture f;
+        GridOptions o;
+        o.deposit = c.deposit;
+        buildGrid(f, o);
+        SCOPED_TRACE(std::string(c.from) + " key " + std::to_string(c.key));
+        ASSERT_EQ(f.toolkit().userFocus(c.from, std::nullopt), Status::Success);
+        ASSERT_EQ(f.toolkit().userKey(c.from, std::nullopt, c.key, false), Status::Success);
+        EXPECT_EQ(focus(f), c.to);
+    }
+}
+
+TEST(GridKeys, TheFocusedCellShowsTheSelectionColoursAndLosesThemAfter) {
+    ControlFixture f;
+    buildGrid(f);
+    ASSERT_EQ(f.toolkit().userFocus("Unit", 1), Status::Success);
+    EXPECT_EQ(f.widget("Unit[1]").backColor, int32_t(0x8000000D));
+    EXPECT_EQ(f.widget("Unit[1]").foreColor, int32_t(0x8000000E));
+    ASSERT_EQ(f.toolkit().userKey("Unit", 1, kDown, false), Status::Success);
+    EXPECT_EQ(f.widget("Unit[1]").backColor, 0x00FFFFFF);
+    EXPECT_EQ(f.widget("Unit[1]").foreColor, 0x00202020);
+    EXPECT_EQ(f.widget("Unit[2]").backColor, int32_t(0x8000000D));
+
+    // The final total takes the total colour back, the others the text colour.
+    ASSERT_EQ(f.toolkit().userFocus("FinalTotal", std::nullopt), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("FinalTotal", std::nullopt, kUp, false), Status::Success);
+    EXPECT_EQ(f.widget("FinalTotal").foreColor, 0x00FF0000);
+    EXPECT_EQ(f.widget("Deposit").backColor, int32_t(0x8000000D));
+}
+
+TEST(GridKeys, WithoutGridColoursACellThatLosesTheFocusTurnsBlackOnBlack) {
+    ControlFixture f;
+    GridOptions o;
+    o.looks = false;
+    buildGrid(f, o);
+    ASSERT_EQ(f.toolkit().userFocus("Qty", 0), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Qty", 0, kRight, false), Status::Success);
+    EXPECT_EQ(f.widget("Qty[0]").backColor, 0);
+    EXPECT_EQ(f.widget("Qty[0]").foreColor, 0);
+}
+
+TEST(GridKeys, OtherKeysDoNothing) {
+    ControlFixture f;
+    buildGrid(f);
+    ASSERT_EQ(f.toolkit().userFocus("Qty", 5), Status::Success);
+    for (int key : {13, 32, 33, 34, 35, 36, 65})
+        ASSERT_EQ(f.toolkit().userKey("Qty", 5, key, false), Status::Success) << key;
+    EXPECT_EQ(focus(f), "Qty[5]");
+    EXPECT_EQ(scrollValue(f), 0);
+}
+
+}  // namespace
+}  // namespace paperlet
