@@ -138,6 +138,7 @@ class NullToolkit final : public WidgetToolkit {
 public:
     int32_t value = 0;
     Status createWidget(WidgetId, WidgetKind, std::string_view, bool) override { return Status::Success; }
+    Status groupCells(std::span<const WidgetId>) override { return Status::Success; }
     Status loadElement(WidgetId, int32_t) override { return Status::Success; }
     Status setFloat(WidgetRef, Prop, float) override { return Status::Success; }
     Status setBool(WidgetRef, Prop, bool) override { return Status::Success; }
