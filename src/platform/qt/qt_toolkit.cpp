@@ -80,7 +80,9 @@ struct Array {
     WidgetId id = 0;
     WidgetKind kind = WidgetKind::TextBox;
     bool isArray = false;
+    bool cells = false;              // its elements are cells of the grid
     std::vector<Element*> elements;  // by index, null where none is loaded
+    std::vector<std::unique_ptr<Element>> cellStore;  // the cells' settings
 
     Element* at(int32_t i) const { return i >= 0 && size_t(i) < elements.size() ? elements[size_t(i)] : nullptr; }
 };
@@ -112,6 +114,11 @@ public:
             front_ = 0;
             back_ = int64_t(order_.size());
         }
+    }
+
+    // An element that moves to a new place in memory keeps its place here.
+    void replace(const Element* old, Element* now) {
+        std::replace(order_.begin(), order_.end(), const_cast<Element*>(old), now);
     }
 
     int32_t position(const Element* e) {
@@ -299,6 +306,7 @@ struct QtToolkit::Impl final : ElementOwner {
     FontCache fonts;
     FontRef defaultFont;
     Element* reportedFocus = nullptr;  // the widget the sink last heard gained the focus
+    QPointer<CellGridWidget> grid;     // the one holding the cells, once there are any
     float width = 640;
     float height = 480;
 
@@ -321,20 +329,67 @@ struct QtToolkit::Impl final : ElementOwner {
 
     Element* focusedElement() const {
         QWidget* fw = QApplication::focusWidget();
-        Element* e = fw ? elementOf(fw) : nullptr;
+        if (!fw) return nullptr;
+        if (grid && fw == grid.data()) return grid->currentCell();
+        Element* e = elementOf(fw);
         return e && e->owner == this ? e : nullptr;
     }
 
     // Whether the Tab key may stop at the widget.
     bool tabReaches(const Element& e) const {
-        return e.tabStop && e.visible && e.enabled && surface->isVisible() && e.widget->isEnabled();
+        return e.tabStop && e.visible && e.enabled && surface->isVisible() && enabledInForm(e);
     }
+
+    // -- What a widget or a cell does alike ------------------------------------
+
+    // Enabled, and on an enabled surface.
+    static bool enabledInForm(const Element& e) {
+        return e.grid ? e.enabled && e.grid->isEnabled() : e.widget->isEnabled();
+    }
+
+    // Whether a click gives the widget the focus.
+    static bool takesClickFocus(const Element& e) {
+        if (e.grid) return enabledInForm(e);
+        return e.widget->isEnabled() && (e.widget->focusPolicy() & Qt::ClickFocus);
+    }
+
+    static void giveFocus(Element& e, Qt::FocusReason reason) {
+        if (e.grid)
+            e.grid->focusCell(e, reason);
+        else
+            e.widget->setFocus(reason);
+    }
+
+    void dropFocus(Element& e) {
+        if (!e.grid)
+            e.widget->clearFocus();
+        else if (focusedElement() == &e)
+            e.grid->clearFocus();
+    }
+
+    static void repaint(Element& e) {
+        if (e.grid)
+            e.grid->updateCell(e);
+        else
+            e.widget->update();
+    }
+
+    // A cell that can no longer hold the focus passes it on, as Qt does for a
+    // widget that is hidden or disabled.
+    void cellUnreachable(Element& e) {
+        if (focusedElement() != &e) return;
+        surfaceTabMove(true);
+        if (alive && focusedElement() == &e) e.grid->clearFocus();
+    }
+
+    QWidget* widgetOf(const Element& e) const { return e.grid ? static_cast<QWidget*>(e.grid) : e.widget; }
 
     // -- Creation --------------------------------------------------------------
 
     // A new widget: with the defaults of its kind, or with every setting of
     // `model` but its index and visibility.
     Element* create(Array& a, int32_t index, const Element* model) {
+        if (a.cells) return createCell(a, index, model);
         Element* e = nullptr;
         QWidget* sheet = surface->sheetForNewWidget();
         if (a.kind == WidgetKind::VScrollBar)
@@ -361,7 +416,7 @@ struct QtToolkit::Impl final : ElementOwner {
         w->setAccessibleName(name);
         w->hide();
         if (!e->enabled) w->setEnabled(false);
-        if (model && !model->toolTip.isEmpty())
+        if (model && !model->toolTip.isEmpty() && model->widget)
             w->setToolTip(model->widget->toolTip());  // shares the converted text
         else
             applyToolTip(*e);
@@ -371,9 +426,66 @@ struct QtToolkit::Impl final : ElementOwner {
         return e;
     }
 
+    // A new cell of the grid, a copy of `model` but for its index, hidden.
+    Element* createCell(Array& a, int32_t index, const Element* model) {
+        auto cell = std::make_unique<Element>();
+        if (model) {
+            *cell = *model;
+            cell->index = index;
+            cell->visible = false;
+        } else {
+            cell->id = a.id;
+            cell->kind = a.kind;
+            cell->index = index;
+            setDefaults(*cell, defaultFont);
+        }
+        cell->owner = this;
+        cell->widget = nullptr;
+        cell->grid = grid;
+        cell->cellRect = widgetGeometry(*cell);
+        if (size_t(index) >= a.elements.size()) a.elements.resize(size_t(index) + 1, nullptr);
+        Element* e = cell.get();
+        a.cellStore.push_back(std::move(cell));
+        a.elements[size_t(index)] = e;
+        tabs.append(e);
+        return e;
+    }
+
+    // The loaded elements of `a` become cells of the grid in place, with the
+    // same settings and the same places in the Tab key's order.
+    void makeCells(Array& a) {
+        a.cells = true;
+        grid->addColumn(&a.elements);
+        for (Element*& slot : a.elements) {
+            if (!slot) continue;
+            Element* old = slot;
+            auto cell = std::make_unique<Element>(*old);
+            cell->widget = nullptr;
+            cell->grid = grid;
+            cell->cellRect = widgetGeometry(*cell);
+            tabs.replace(old, cell.get());
+            const bool focused = focusedElement() == old;
+            if (reportedFocus == old) reportedFocus = cell.get();
+            slot = cell.get();
+            a.cellStore.push_back(std::move(cell));
+            old->owner = nullptr;
+            delete old->widget;  // and `old` with it
+            if (slot->visible) grid->updateCell(*slot);
+            if (focused) giveFocus(*slot, Qt::OtherFocusReason);
+        }
+    }
+
     void applyGeometry(Element& e) {
         if (e.kind == WidgetKind::ComboBox) e.height = float(comboHeight(*e.font));
         const QRect g = widgetGeometry(e);
+        if (e.grid) {
+            if (e.visible) {
+                e.grid->updateRect(e.cellRect);
+                if (g != e.cellRect) e.grid->updateRect(g);
+            }
+            e.cellRect = g;
+            return;
+        }
         if (g != e.widget->geometry())
             e.widget->setGeometry(g);
         else
@@ -382,10 +494,10 @@ struct QtToolkit::Impl final : ElementOwner {
 
     // Tool tips are rich text to Qt whenever they look like it; the host's text
     // goes in escaped so that it shows as it stands.
+    // A cell's tip is shown by its grid, from the text as set.
     static void applyToolTip(Element& e) {
-        if (e.toolTip.isEmpty() && e.widget->toolTip().isEmpty()) return;
-        e.widget->setToolTip(e.toolTip.isEmpty() ? QString()
-                                                 : Qt::convertFromPlainText(withLineFeeds(e.toolTip), Qt::WhiteSpaceNormal));
+        if (e.grid || (e.toolTip.isEmpty() && e.widget->toolTip().isEmpty())) return;
+        e.widget->setToolTip(plainToolTip(e.toolTip));
     }
 
     // Brings a new bar in line with its settings without reporting a change.
@@ -529,14 +641,13 @@ struct QtToolkit::Impl final : ElementOwner {
             if (tabReaches(*e)) {
                 // The focus events may run handlers that reorder the list:
                 // touch nothing of it after this.
-                e->widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                giveFocus(*e, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 return true;
             }
         }
         // Qt asks for the next widget when the focused one is hidden or
         // disabled; with none to go to, it must not keep the focus.
-        if (current && (!current->visible || !current->enabled || !current->widget->isEnabled()))
-            current->widget->clearFocus();
+        if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
         return true;
     }
 
@@ -577,7 +688,37 @@ Status QtToolkit::createWidget(WidgetId id, WidgetKind kind, std::string_view na
     return Status::Success;
 }
 
-Status QtToolkit::groupCells(std::span<const WidgetId>) { return Status::Success; }
+Status QtToolkit::groupCells(std::span<const WidgetId> ids) {
+    Impl& d = *impl_;
+    if (!d.alive) return Status::Unexpected;
+    if (ids.empty()) return Status::Success;
+    if (d.grid) return Status::InvalidArgument;
+    std::vector<Array*> columns;
+    for (WidgetId id : ids) {
+        auto it = d.byId.find(id);
+        if (it == d.byId.end() || !it->second->isArray || it->second->kind != WidgetKind::TextBox ||
+            std::find(columns.begin(), columns.end(), it->second) != columns.end())
+            return Status::InvalidArgument;
+        columns.push_back(it->second);
+    }
+    try {
+        // The grid takes the place the first column's first cell had among
+        // the widgets, so that it lies above and below the same ones.
+        QWidget* anchor = columns.front()->at(0)->widget;
+        auto* grid = new CellGridWidget(anchor->parentWidget(), &d);
+        dropPolishRequest(grid);
+        grid->setObjectName(QStringLiteral("Cells"));
+        grid->setAccessibleName(QStringLiteral("Cells"));
+        grid->stackUnder(anchor);
+        grid->show();
+        d.grid = grid;
+        d.surface->grid = grid;
+        for (Array* a : columns) d.makeCells(*a);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
 
 Status QtToolkit::loadElement(WidgetId array, int32_t index) {
     Impl& d = *impl_;
@@ -667,12 +808,24 @@ Status QtToolkit::setBool(WidgetRef w, Prop p, bool v) {
     case Prop::Visible:
         // The setting first: hiding the focused widget moves the Tab key on,
         // and that must see it hidden.
+        if (e->grid) {
+            if (e->visible == v) return Status::Success;
+            e->visible = v;
+            e->grid->updateCell(*e);
+            if (!v) d.cellUnreachable(*e);
+            return Status::Success;
+        }
         e->visible = v;
         e->widget->setVisible(v);
         return Status::Success;
     case Prop::Enabled:
         if (isDrawing(e->kind)) break;
         e->enabled = v;
+        if (e->grid) {
+            e->grid->updateCell(*e);
+            if (!v) d.cellUnreachable(*e);
+            return Status::Success;
+        }
         e->widget->setEnabled(v);
         e->widget->update();
         return Status::Success;
@@ -736,7 +889,7 @@ Status QtToolkit::setInt(WidgetRef w, Prop p, int32_t v) {
     const WidgetKind k = e->kind;
     auto repaint = [&](auto& field) {
         field = v;
-        e->widget->update();
+        Impl::repaint(*e);
         return Status::Success;
     };
     switch (p) {
@@ -879,7 +1032,7 @@ Status QtToolkit::setText(WidgetRef w, Prop p, std::u16string_view v) {
         // Grid refills set thousands of texts, most of them as they were.
         if (sameText(e->text, v)) return Status::Success;
         e->text = fromU16(v);
-        e->widget->update();
+        Impl::repaint(*e);
         return Status::Success;
     case Prop::FontName: {
         if (!isFontKind(e->kind)) break;
@@ -926,7 +1079,7 @@ Status QtToolkit::setFocus(WidgetRef w) {
     // A hidden or disabled widget takes no focus; asking it to is an error,
     // not a silent no-op.
     if (!isFocusKind(e->kind) || !e->visible || !e->enabled) return Status::InvalidArgument;
-    e->widget->setFocus(Qt::OtherFocusReason);
+    Impl::giveFocus(*e, Qt::OtherFocusReason);
     return Status::Success;
 }
 
@@ -1040,8 +1193,7 @@ Status QtToolkit::userFocus(std::string_view name, std::optional<int32_t> index)
     d.ensureActive();
     // What a click does: the widget takes the focus if its policy and state
     // let it. A disabled one, a label or a shape stays as it is.
-    QWidget* w = e->widget;
-    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) w->setFocus(Qt::MouseFocusReason);
+    if (Impl::takesClickFocus(*e)) Impl::giveFocus(*e, Qt::MouseFocusReason);
     return Status::Success;
 }
 
@@ -1053,11 +1205,10 @@ Status QtToolkit::userKey(std::string_view name, std::optional<int32_t> index, i
     const std::optional<QtKeyStroke> stroke = keyStroke(key, shift);
     if (!stroke || !e->visible) return Status::InvalidArgument;
     d.ensureActive();
-    QWidget* w = e->widget;
-    if (QApplication::focusWidget() != w && w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus))
-        w->setFocus(Qt::MouseFocusReason);
+    if (d.focusedElement() != e && Impl::takesClickFocus(*e)) Impl::giveFocus(*e, Qt::MouseFocusReason);
     // Keys go to the widget with the focus; one that cannot take it gets none.
-    if (QApplication::focusWidget() != w) return Status::InvalidArgument;
+    if (!d.alive || d.focusedElement() != e) return Status::InvalidArgument;
+    QWidget* w = d.widgetOf(*e);
 
     QKeyEvent press(QEvent::KeyPress, stroke->key, stroke->modifiers, stroke->text);
     QApplication::sendEvent(w, &press);

@@ -16,9 +16,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace paperlet::qt {
 
@@ -41,11 +43,11 @@ Qt::Alignment horizontal(int16_t alignment) {
 QColor color(const QWidget& w, int32_t value) { return resolveColor(value, w.palette()); }
 
 // The thin frame of BorderStyle 1.
-void drawFrame(QPainter& p, const QWidget& w) {
+void drawFrame(QPainter& p, const QRect& all, const QPalette& palette) {
     p.save();
-    p.setPen(w.palette().color(QPalette::Active, QPalette::Dark));
+    p.setPen(palette.color(QPalette::Active, QPalette::Dark));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(w.rect().adjusted(0, 0, -1, -1));
+    p.drawRect(all.adjusted(0, 0, -1, -1));
     p.restore();
 }
 
@@ -119,6 +121,10 @@ QString withLineFeeds(const QString& text) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     return t;
+}
+
+QString plainToolTip(const QString& text) {
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(withLineFeeds(text), Qt::WhiteSpaceNormal);
 }
 
 Element* elementOf(QObject* o) {
@@ -247,7 +253,7 @@ void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     switch (e.kind) {
-    case WidgetKind::TextBox: paintTextBox(p); break;
+    case WidgetKind::TextBox: paintTextBox(p, e, rect(), palette()); break;
     case WidgetKind::ComboBox: paintComboBox(p); break;
     case WidgetKind::CheckBox: paintCheckBox(p); break;
     case WidgetKind::Label: paintLabel(p); break;
@@ -257,16 +263,15 @@ void PaintedWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void PaintedWidget::paintTextBox(QPainter& p) {
-    const QRect all = rect();
-    p.fillRect(all, color(*this, e.backColor));
+void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette) {
+    p.fillRect(all, resolveColor(e.backColor, palette));
     const int b = e.borderStyle == 1 ? 1 : 0;
-    if (b) drawFrame(p, *this);
+    if (b) drawFrame(p, all, palette);
     if (e.text.isEmpty() || !e.font) return;
     const QRect inner = all.adjusted(b, b, -b, -b);
     p.setClipRect(inner);
     p.setFont(e.font->font);
-    p.setPen(color(*this, e.foreColor));
+    p.setPen(resolveColor(e.foreColor, palette));
     // Lines beyond the height fall outside the clip; nothing wraps.
     p.drawText(inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0), horizontal(e.alignment) | Qt::AlignTop,
                withLineFeeds(e.text));
@@ -337,7 +342,7 @@ void PaintedWidget::paintLabel(QPainter& p) {
     const QRect all = rect();
     if (e.backStyle == 1) p.fillRect(all, color(*this, e.backColor));
     const int b = e.borderStyle == 1 ? 1 : 0;
-    if (b) drawFrame(p, *this);
+    if (b) drawFrame(p, all, palette());
     if (e.text.isEmpty() || !e.font) return;
     const QRect inner = all.adjusted(b, b, -b, -b);
     p.setClipRect(inner);
@@ -407,6 +412,102 @@ void PaintedWidget::paintLine(QPainter& p) {
     p.setPen(pen);
     p.drawLine(a, b);
 }
+
+// -- Grid of cells --------------------------------------------------------------
+
+CellGridWidget::CellGridWidget(QWidget* sheet, ElementOwner* owner) : QWidget(sheet), owner_(owner) {
+    // As for the text boxes: the toolkit runs the Tab key, not Qt's chain.
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(sheet->rect());
+}
+
+void CellGridWidget::addColumn(const std::vector<Element*>* cells) { columns_.push_back(cells); }
+
+Element* CellGridWidget::cellAt(QPoint p) const {
+    for (auto col = columns_.crbegin(); col != columns_.crend(); ++col)
+        for (auto c = (*col)->crbegin(); c != (*col)->crend(); ++c)
+            if (*c && (*c)->visible && (*c)->cellRect.contains(p)) return *c;
+    return nullptr;
+}
+
+void CellGridWidget::focusCell(Element& cell, Qt::FocusReason reason) {
+    if (!hasFocus()) {
+        if (current_) updateCell(*current_);
+        current_ = &cell;
+        updateCell(cell);
+        setFocus(reason);
+        return;
+    }
+    if (current_ == &cell) return;
+    // As Qt moves the focus between widgets: the new one is current before
+    // the old one hears of its loss, and hears of its gain only if a handler
+    // did not move the focus on meanwhile.
+    Element* before = std::exchange(current_, &cell);
+    if (before) updateCell(*before);
+    updateCell(cell);
+    if (before && owner_) owner_->elementFocusOut(*before, reason);
+    if (hasFocus() && current_ == &cell && owner_) owner_->elementFocusIn(cell, reason);
+}
+
+// Qt keeps the region to repaint as a union of rectangles, and adding each
+// of a refill's thousands of cells to it one by one takes time that grows with
+// the square of their number. Past a few, the grid marks the rectangle round
+// all of them instead, and paints only the cells within.
+void CellGridWidget::updateRect(const QRect& r) {
+    if (r.isEmpty()) return;
+    pending_ |= r;
+    update(++pendingCount_ <= 16 ? r : pending_);
+}
+
+bool CellGridWidget::event(QEvent* ev) {
+    if (ev->type() == QEvent::KeyPress && current_) reportKey(*current_, ev);
+    if (ev->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(ev);
+        const Element* c = cellAt(he->pos());
+        const QString tip = c ? plainToolTip(c->toolTip) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), tip, this, c->cellRect);
+        return true;
+    }
+    return QWidget::event(ev);
+}
+
+void CellGridWidget::paintEvent(QPaintEvent* ev) {
+    pending_ = QRect();
+    pendingCount_ = 0;
+    QPainter p(this);
+    const QRegion& dirty = ev->region();
+    const QRect bounds = ev->rect();
+    for (const std::vector<Element*>* col : columns_) {
+        for (const Element* c : *col) {
+            if (!c || !c->visible || !c->cellRect.intersects(bounds) || !dirty.intersects(c->cellRect)) continue;
+            p.save();
+            p.translate(c->cellRect.topLeft());
+            paintTextBox(p, *c, QRect(QPoint(), c->cellRect.size()), palette());
+            p.restore();
+        }
+    }
+}
+
+void CellGridWidget::focusInEvent(QFocusEvent* ev) {
+    if (!current_) return;
+    updateCell(*current_);
+    reportFocusIn(*current_, ev);
+}
+
+void CellGridWidget::focusOutEvent(QFocusEvent* ev) {
+    if (!current_) return;
+    updateCell(*current_);
+    reportFocusOut(*current_, ev);
+}
+
+void CellGridWidget::keyPressEvent(QKeyEvent* ev) { ev->accept(); }
+void CellGridWidget::mousePressEvent(QMouseEvent* ev) { ev->accept(); }
+void CellGridWidget::mouseReleaseEvent(QMouseEvent* ev) { ev->accept(); }
+void CellGridWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 
 // -- Scroll bar -----------------------------------------------------------------
 
@@ -485,7 +586,10 @@ QWidget* SurfaceWidget::widgetAt(QPoint p) const {
         for (auto c = widgets.crbegin(); c != widgets.crend(); ++c) {
             auto* w = qobject_cast<QWidget*>(*c);
             if (!w || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
-            if (w->geometry().contains(p)) return w;
+            if (!w->geometry().contains(p)) continue;
+            // The grid takes the mouse only where it has a cell.
+            if (auto* g = qobject_cast<CellGridWidget*>(w); g && !g->cellAt(p - g->pos())) continue;
+            return w;
         }
     }
     return nullptr;
@@ -519,7 +623,12 @@ bool SurfaceWidget::event(QEvent* ev) {
         mouseTarget_ = target;
         if (!target) break;
         // What Qt does for a click on a widget of its own finding.
-        if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) target->setFocus(Qt::MouseFocusReason);
+        if (auto* g = qobject_cast<CellGridWidget*>(target)) {
+            Element* cell = g->cellAt(g->mapFrom(this, me->position().toPoint()));
+            if (cell && cell->enabled && g->isEnabled()) g->focusCell(*cell, Qt::MouseFocusReason);
+        } else if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) {
+            target->setFocus(Qt::MouseFocusReason);
+        }
         if (mouseTarget_ && forwardMouse(mouseTarget_, me)) return true;
         break;
     }
@@ -544,7 +653,8 @@ bool SurfaceWidget::event(QEvent* ev) {
     case QEvent::ToolTip: {
         auto* he = static_cast<QHelpEvent*>(ev);
         QWidget* target = widgetAt(he->pos());
-        if (!target || target->toolTip().isEmpty()) {
+        // The grid finds its cell's tip itself.
+        if (!target || (target->toolTip().isEmpty() && !qobject_cast<CellGridWidget*>(target))) {
             QToolTip::hideText();
             return true;
         }
@@ -561,6 +671,7 @@ bool SurfaceWidget::event(QEvent* ev) {
 void SurfaceWidget::resizeEvent(QResizeEvent* ev) {
     for (QObject* o : children())
         if (auto* sheet = qobject_cast<LayerWidget*>(o)) sheet->setGeometry(rect());
+    if (grid) grid->setGeometry(rect());
     QWidget::resizeEvent(ev);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_toolkit.h"
 
 #include <QFont>
+#include <QRect>
 #include <QPointer>
 #include <QScrollBar>
 #include <QString>
@@ -21,6 +22,8 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QPainter;
+class QPalette;
 
 namespace paperlet::qt {
 
@@ -38,11 +41,14 @@ struct FontSpec {
 using FontRef = std::shared_ptr<const FontSpec>;
 
 class ElementOwner;
+class CellGridWidget;
 
 // Every setting of one widget, as last set.
 struct Element {
     ElementOwner* owner = nullptr;
-    QWidget* widget = nullptr;
+    QWidget* widget = nullptr;     // null for a cell of the grid
+    CellGridWidget* grid = nullptr;  // the grid that holds and paints a cell
+    QRect cellRect;                // a cell's pixels within the grid
     WidgetId id = 0;
     WidgetKind kind = WidgetKind::TextBox;
     int32_t index = 0;
@@ -96,12 +102,57 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* ev) override;
 
 private:
-    void paintTextBox(QPainter& p);
     void paintComboBox(QPainter& p);
     void paintCheckBox(QPainter& p);
     void paintLabel(QPainter& p);
     void paintShape(QPainter& p);
     void paintLine(QPainter& p);
+};
+
+// Many text boxes of a few arrays held and painted by one widget. Qt's cost of
+// repainting or showing sibling widgets grows with the square of their
+// number, and a grid of cells may hold tens of thousands of text boxes; as
+// cells of one widget they cost what their pixels cost.
+//
+// The grid covers its whole sheet and is transparent where there is no cell.
+// It holds the keyboard focus for one cell at a time and reports focus and
+// keys as that cell's, just as a widget of its own would.
+class CellGridWidget final : public QWidget {
+    Q_OBJECT
+public:
+    CellGridWidget(QWidget* sheet, ElementOwner* owner);
+
+    // The cells of one array, by index; painted in that order.
+    void addColumn(const std::vector<Element*>* cells);
+    const std::vector<const std::vector<Element*>*>& columns() const { return columns_; }
+
+    // The visible cell at a point of the grid, the topmost if several.
+    Element* cellAt(QPoint p) const;
+    // The cell the grid holds the focus for, whether or not it has it now.
+    Element* currentCell() const { return current_; }
+    // Move the focus to a cell: lost for the cell that had it, then got.
+    void focusCell(Element& cell, Qt::FocusReason reason);
+    // Repaint the pixels of a cell, or any rectangle of the grid.
+    void updateCell(const Element& cell) { updateRect(cell.cellRect); }
+    void updateRect(const QRect& r);
+
+protected:
+    bool event(QEvent* ev) override;
+    void paintEvent(QPaintEvent* ev) override;
+    void focusInEvent(QFocusEvent* ev) override;
+    void focusOutEvent(QFocusEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void mouseDoubleClickEvent(QMouseEvent* ev) override;
+
+private:
+    ElementOwner* owner_;
+    std::vector<const std::vector<Element*>*> columns_;
+    Element* current_ = nullptr;
+    // What was marked for repainting since the last paint.
+    QRect pending_;
+    int pendingCount_ = 0;
 };
 
 class ScrollBarWidget final : public QScrollBar {
@@ -145,6 +196,7 @@ public:
 
     int32_t backColor = 0;
     std::vector<BackdropRect> rects;
+    QPointer<CellGridWidget> grid;  // kept the size of the surface
 
     // The sheet a new widget goes on: the newest, or a new one once it is full.
     QWidget* sheetForNewWidget();
@@ -189,5 +241,11 @@ int comboHeight(const FontSpec& font);
 
 // The text with CR LF, LF and CR all as LF, the line break Qt draws.
 QString withLineFeeds(const QString& text);
+
+// A host's tool tip as Qt shows it: plain text, whatever it looks like.
+QString plainToolTip(const QString& text);
+
+// A text box drawn from its settings into `all`, colours from `palette`.
+void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette);
 
 }  // namespace paperlet::qt

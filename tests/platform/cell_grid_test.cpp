@@ -1,0 +1,378 @@
+// Text boxes grouped into the grid of cells behave as the widgets they stand
+// for. Each scenario runs on a surface whose arrays are plain widgets and on
+// one whose arrays are cells, and both must give the same events, statuses,
+// read-back and pixels.
+
+#include "platform/qt/qt_toolkit.h"
+#include "toolkit_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace paperlet::qt {
+namespace {
+
+using namespace paperlet::test;
+
+enum : WidgetId { kUnder = 20, kQty = 21, kOver = 22 };
+
+constexpr WidgetId kColumns[] = {kText, kQty};
+
+// Texts and Qty are the grid's columns; Under lies beneath them, Over above.
+struct Surface {
+    explicit Surface(bool cells) {
+        struct {
+            WidgetId id;
+            WidgetKind kind;
+            const char* name;
+            bool isArray;
+        } const kWidgets[] = {
+            {kUnder, WidgetKind::TextBox, "Under", false}, {kText, WidgetKind::TextBox, "Texts", true},
+            {kQty, WidgetKind::TextBox, "Qty", true},      {kCombo, WidgetKind::ComboBox, "Combos", true},
+            {kOver, WidgetKind::Label, "Over", false},     {kBar, WidgetKind::VScrollBar, "Bar", false},
+        };
+        for (const auto& w : kWidgets) EXPECT_EQ(tk.createWidget(w.id, w.kind, w.name, w.isArray), Status::Success);
+        if (cells) {
+            EXPECT_EQ(tk.groupCells(kColumns), Status::Success);
+        }
+        tk.setSurfaceWidth(300);
+        tk.setSurfaceHeight(200);
+        tk.setEventSink(&log);
+    }
+    ~Surface() { tk.setEventSink(nullptr); }
+
+    void note(const std::string& what, Status s) { log.events.push_back(what + " " + std::to_string(int(s))); }
+
+    // A user's click at a point of the surface, through the surface's own event path.
+    void click(int x, int y) {
+        QWidget* s = tk.surface();
+        s->window()->show();
+        s->window()->activateWindow();
+        QCoreApplication::processEvents();
+        const QPointF at(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, at, s->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(s, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, s->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(s, &release);
+        log.events.push_back("focus " + tk.focusName().value_or("none"));
+    }
+
+    qt::QtToolkit tk;
+    EventLog log{tk};
+};
+
+// The grid of cells: two columns of three rows, Under and Over beside them,
+// the combo box and the bar.
+void layOut(Surface& s) {
+    auto& tk = s.tk;
+    for (WidgetId id : kColumns)
+        for (int32_t i = 1; i < 3; ++i) EXPECT_EQ(tk.loadElement(id, i), Status::Success);
+    for (int32_t i = 0; i < 3; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const WidgetRef w{kColumns[c], i};
+            EXPECT_EQ(tk.move(w, 10 + c * 70, 10 + i * 22, 70, 22), Status::Success);
+            EXPECT_EQ(tk.setText(w, Prop::Text, c == 0 ? u"Item" : u"12"), Status::Success);
+            EXPECT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
+        }
+    }
+    EXPECT_EQ(tk.move({kUnder, 0}, 5, 5, 200, 120), Status::Success);  // beneath the whole grid
+    EXPECT_EQ(tk.setInt({kUnder, 0}, Prop::BackColor, 0x0000FFFF), Status::Success);
+    EXPECT_EQ(tk.setBool({kUnder, 0}, Prop::Visible, true), Status::Success);
+    // Above Texts[0] and Qty[0]. Loaded widgets lie above every designer
+    // widget, loaded cells at the first cell's place: only row 0 is the same.
+    EXPECT_EQ(tk.move({kOver, 0}, 60, 12, 50, 16), Status::Success);
+    EXPECT_EQ(tk.setText({kOver, 0}, Prop::Text, u"over"), Status::Success);
+    EXPECT_EQ(tk.setBool({kOver, 0}, Prop::Visible, true), Status::Success);
+    EXPECT_EQ(tk.move({kCombo, 0}, 10, 150, 90), Status::Success);
+    EXPECT_EQ(tk.setBool({kCombo, 0}, Prop::Visible, true), Status::Success);
+}
+
+std::string describe(const std::vector<WidgetState>& states) {
+    std::ostringstream o;
+    for (const WidgetState& s : states)
+        o << s.name << " v" << s.visible << " " << s.left << "," << s.top << " " << s.width << "x" << s.height << " '"
+          << std::string(s.text.begin(), s.text.end()) << "' b" << s.backColor << " f" << s.foreColor << " "
+          << std::string(s.font.name.begin(), s.font.name.end()) << s.font.size << (s.font.bold ? "B" : "") << " e"
+          << s.enabled << " l" << s.locked << " t" << s.tabStop << " a" << s.alignment << " s" << s.borderStyle
+          << " tip'" << std::string(s.toolTip.begin(), s.toolTip.end()) << "'\n";
+    return o.str();
+}
+
+struct Outcome {
+    std::vector<std::string> events;
+    std::string states;
+    std::vector<std::string> tabs;
+    std::string focus;
+    QImage image;
+};
+
+Outcome run(bool cells, const std::function<void(Surface&)>& scenario) {
+    Surface s(cells);
+    layOut(s);
+    s.log.take();
+    scenario(s);
+    return {s.log.take(), describe(s.tk.widgetStates()), s.tk.tabOrder(), s.tk.focusName().value_or("none"),
+            s.tk.render()};
+}
+
+void key(Surface& s, const char* name, std::optional<int32_t> index, int vk, bool shift = false) {
+    s.note(std::string("key ") + name, s.tk.userKey(name, index, vk, shift));
+    s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void(Surface&)> steps;
+};
+
+const Scenario kScenarios[] = {
+    {"focus moves between cells and widgets, lost before got",
+     [](Surface& s) {
+         s.note("click Texts[0]", s.tk.userFocus("Texts", 0));
+         s.note("focus Texts[2]", s.tk.setFocus({kText, 2}));
+         s.note("click Qty[1]", s.tk.userFocus("Qty", 1));
+         s.note("click Qty[1] again", s.tk.userFocus("Qty", 1));
+         s.note("click Combos[0]", s.tk.userFocus("Combos", 0));
+         s.note("click Texts[1]", s.tk.userFocus("Texts", 1));
+         key(s, "Texts", 1, 40, true);
+         key(s, "Qty", 2, 37);
+     }},
+    {"the Tab key walks cells and widgets alike",
+     [](Surface& s) {
+         s.note("tab index", s.tk.setInt({kQty, 0}, Prop::TabIndex, 0));
+         s.note("no stop", s.tk.setBool({kText, 1}, Prop::TabStop, false));
+         s.note("click Under", s.tk.userFocus("Under", std::nullopt));
+         for (int i = 0; i < 9; ++i) {
+             const std::string f = s.tk.focusName().value_or("none");
+             const size_t open = f.find('[');
+             std::optional<int32_t> at;
+             if (open != std::string::npos) at = std::stoi(f.substr(open + 1));
+             key(s, f.substr(0, open).c_str(), at, 9, i >= 6);
+         }
+     }},
+    {"a cell hidden or disabled with the focus passes it on",
+     [](Surface& s) {
+         s.note("click Texts[1]", s.tk.userFocus("Texts", 1));
+         s.note("hide", s.tk.setBool({kText, 1}, Prop::Visible, false));
+         s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
+         s.note("disable", s.tk.setBool({kQty, 1}, Prop::Enabled, false));
+         s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
+         s.note("click Qty[2]", s.tk.userFocus("Qty", 2));
+         s.note("disable", s.tk.setBool({kQty, 2}, Prop::Enabled, false));
+         s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
+         s.note("focus hidden", s.tk.setFocus({kText, 1}));
+         s.note("focus disabled", s.tk.setFocus({kQty, 1}));
+         s.note("click disabled", s.tk.userFocus("Qty", 1));
+         s.note("key hidden", s.tk.userKey("Texts", 1, 40, false));
+         s.note("key disabled", s.tk.userKey("Qty", 1, 40, false));
+     }},
+    {"with nowhere else to go the focus is lost",
+     [](Surface& s) {
+         s.tk.setBool({kUnder, 0}, Prop::TabStop, false);
+         s.tk.setBool({kCombo, 0}, Prop::Visible, false);
+         for (WidgetId id : kColumns)
+             for (int32_t i = 0; i < 3; ++i)
+                 if (!(id == kText && i == 0)) s.tk.setBool({id, i}, Prop::Visible, false);
+         s.note("click Texts[0]", s.tk.userFocus("Texts", 0));
+         s.note("hide", s.tk.setBool({kText, 0}, Prop::Visible, false));
+         s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
+     }},
+    {"clicks find the cell under the mouse, and what lies beneath where there is none",
+     [](Surface& s) {
+         s.click(15, 15);    // Texts[0]
+         s.click(100, 60);   // Qty[2]
+         s.click(70, 20);    // Over lies on Texts[0]: a label takes no focus
+         s.click(150, 100);  // no cell: Under
+         s.tk.setBool({kQty, 0}, Prop::Enabled, false);
+         s.click(100, 15);  // a disabled cell takes no focus
+         s.tk.setBool({kQty, 0}, Prop::Visible, false);
+         s.click(100, 15);  // nor does a hidden one: Under is there
+     }},
+    {"loaded rows copy element 0 as it stands, hidden",
+     [](Surface& s) {
+         auto& tk = s.tk;
+         tk.setText({kText, 0}, Prop::Text, u"first");
+         tk.setInt({kText, 0}, Prop::BackColor, 0x00336699);
+         tk.setInt({kText, 0}, Prop::ForeColor, int32_t(0x8000000D));
+         tk.setInt({kText, 0}, Prop::Alignment, 1);
+         tk.setInt({kText, 0}, Prop::BorderStyle, 0);
+         tk.setFloat({kText, 0}, Prop::FontSize, 11);
+         tk.setBool({kText, 0}, Prop::FontBold, true);
+         tk.setText({kText, 0}, Prop::FontName, u"DejaVu Serif");
+         tk.setText({kText, 0}, Prop::ToolTipText, u"<b>tip</b>");
+         tk.setBool({kText, 0}, Prop::Locked, true);
+         tk.setBool({kText, 0}, Prop::Enabled, false);
+         s.note("load 5", tk.loadElement(kText, 5));
+         s.note("load 5 again", tk.loadElement(kText, 5));
+         s.note("load 0", tk.loadElement(kText, 0));
+         s.note("load -1", tk.loadElement(kText, -1));
+         tk.setBool({kText, 0}, Prop::Enabled, true);
+         s.note("click the copy", tk.userFocus("Texts", 5));
+         s.note("show the copy", tk.setBool({kText, 5}, Prop::Visible, true));
+         s.note("move the copy", tk.move({kText, 5}, 150, 80, 60, 30));
+         s.note("click the copy", tk.userFocus("Texts", 5));
+         s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
+         s.note("not loaded", tk.setText({kText, 4}, Prop::Text, u"x"));
+         float f = 0;
+         s.note("not loaded", tk.getFloat({kQty, 7}, Prop::Left, f));
+     }},
+    {"refused values leave the cell as it was",
+     [](Surface& s) {
+         auto& tk = s.tk;
+         const WidgetRef c{kQty, 1};
+         s.note("alignment 3", tk.setInt(c, Prop::Alignment, 3));
+         s.note("border style 2", tk.setInt(c, Prop::BorderStyle, 2));
+         s.note("bad colour", tk.setInt(c, Prop::BackColor, 0x01000000));
+         s.note("system colour 25", tk.setInt(c, Prop::ForeColor, int32_t(0x80000019)));
+         s.note("system colour 24", tk.setInt(c, Prop::ForeColor, int32_t(0x80000018)));
+         s.note("fill colour", tk.setInt(c, Prop::FillColor, 0));
+         s.note("shape", tk.setInt(c, Prop::Shape, 1));
+         s.note("value", tk.setInt(c, Prop::Value, 1));
+         s.note("x1", tk.setFloat(c, Prop::X1, 1));
+         s.note("font size 0", tk.setFloat(c, Prop::FontSize, 0));
+         s.note("width -1", tk.setFloat(c, Prop::Width, -1));
+         s.note("move NaN", tk.move(c, std::nanf(""), 1));
+         s.note("tab index -1", tk.setInt(c, Prop::TabIndex, -1));
+         s.note("tab index 1", tk.setInt(c, Prop::TabIndex, 1));
+         int32_t v = -1;
+         s.note("get tab index", tk.getInt(c, Prop::TabIndex, v));
+         s.log.events.push_back("tab index " + std::to_string(v));
+         s.note("get border width", tk.getInt(c, Prop::BorderWidth, v));
+         bool b = false;
+         s.note("get tab stop", tk.getBool(c, Prop::TabStop, b));
+         s.note("set height", tk.setFloat(c, Prop::Height, 30));
+         s.note("set left", tk.setFloat(c, Prop::Left, 200));
+         s.note("same text", tk.setText(c, Prop::Text, u"12"));
+         s.note("new text", tk.setText(c, Prop::Text, u"345\r\nsix"));
+     }},
+};
+
+class CellGridScenario : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CellGridScenario, CellsBehaveAsTheWidgetsTheyStandFor) {
+    const Scenario& sc = kScenarios[GetParam()];
+    const Outcome widgets = run(false, sc.steps);
+    const Outcome cells = run(true, sc.steps);
+    EXPECT_EQ(cells.events, widgets.events) << sc.name;
+    EXPECT_EQ(cells.states, widgets.states) << sc.name;
+    EXPECT_EQ(cells.tabs, widgets.tabs) << sc.name;
+    EXPECT_EQ(cells.focus, widgets.focus) << sc.name;
+    ASSERT_FALSE(cells.image.isNull());
+    EXPECT_TRUE(cells.image == widgets.image) << sc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, CellGridScenario, ::testing::Range(size_t(0), std::size(kScenarios)));
+
+// The pixels a shown window has on screen, as its last repaints left them.
+QImage onScreen(QWidget* surface) {
+    QCoreApplication::processEvents();
+    QWidget* win = surface->window();
+    return win->screen()->grabWindow(win->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(CellGrid, ACellMovedRetextedOrHiddenIsRepaintedWhereItWasAndWhereItIs) {
+    Surface s(true);
+    layOut(s);
+    QWidget* win = s.tk.surface()->window();
+    win->show();
+    QCoreApplication::processEvents();
+    struct {
+        const char* what;
+        std::function<void(QtToolkit&)> change;
+    } const kChanges[] = {
+        {"move", [](QtToolkit& tk) { tk.move({kText, 2}, 160, 120, 80, 30); }},
+        {"retext", [](QtToolkit& tk) { tk.setText({kQty, 2}, Prop::Text, u"9999"); }},
+        {"recolour", [](QtToolkit& tk) { tk.setInt({kQty, 1}, Prop::BackColor, 0x000000FF); }},
+        {"hide", [](QtToolkit& tk) { tk.setBool({kText, 0}, Prop::Visible, false); }},
+        {"grow", [](QtToolkit& tk) { tk.setFloat({kQty, 2}, Prop::Width, 120); }},
+        {"show again", [](QtToolkit& tk) { tk.setBool({kText, 0}, Prop::Visible, true); }},
+    };
+    for (const auto& c : kChanges) {
+        const QImage before = onScreen(s.tk.surface());
+        c.change(s.tk);
+        const QImage after = onScreen(s.tk.surface());
+        const QImage fresh = s.tk.render();
+        ASSERT_EQ(after.size(), fresh.size()) << c.what;
+        EXPECT_FALSE(after == before) << c.what;
+        EXPECT_TRUE(after == fresh) << c.what;
+    }
+}
+
+TEST(CellGrid, TheGridWidgetIsNamedAndHoldsNoWidgetPerCell) {
+    Surface s(true);
+    layOut(s);
+    EXPECT_EQ(s.tk.surface()->findChild<QWidget*>(QStringLiteral("Texts[1]")), nullptr);
+    ASSERT_NE(s.tk.surface()->findChild<QWidget*>(QStringLiteral("Cells")), nullptr);
+    EXPECT_EQ(s.tk.widgetState("Qty[2]").value().text, u"12");
+    EXPECT_EQ(s.tk.groupCells(kColumns), Status::InvalidArgument);  // once only
+}
+
+TEST(CellGrid, GroupingRefusesWhatIsNoArrayOfTextBoxes) {
+    const WidgetId kBad[][2] = {{kText, kCombo}, {kText, kUnder}, {kText, kText}, {kText, 99}};
+    for (const auto& ids : kBad) {
+        Surface s(false);
+        EXPECT_EQ(s.tk.groupCells(ids), Status::InvalidArgument) << ids[1];
+        EXPECT_NE(s.tk.surface()->findChild<QWidget*>(QStringLiteral("Texts[0]")), nullptr);
+    }
+}
+
+// The grid at its largest: nine columns of 1925 rows, refilled a row at a time.
+TEST(CellGrid, AFullGridRendersAndRefills) {
+    constexpr int kRows = 1925;
+    constexpr int kCols = 9;
+    QtToolkit tk;
+    std::vector<WidgetId> ids;
+    for (int c = 0; c < kCols; ++c) {
+        ids.push_back(WidgetId(100 + c));
+        ASSERT_EQ(tk.createWidget(ids.back(), WidgetKind::TextBox, "Col" + std::to_string(c), true), Status::Success);
+    }
+    ASSERT_EQ(tk.groupCells(ids), Status::Success);
+    tk.setSurfaceWidth(700);
+    tk.setSurfaceHeight(500);
+    for (int c = 0; c < kCols; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            const WidgetRef w{ids[size_t(c)], r};
+            if (r > 0) {
+                ASSERT_EQ(tk.loadElement(w.id, r), Status::Success);
+            }
+            ASSERT_EQ(tk.move(w, float(c * 75), float(r * 20), 75, 20), Status::Success);
+            ASSERT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
+        }
+    }
+    QWidget* win = tk.surface()->window();
+    win->show();
+    auto refill = [&](int first) {
+        for (int c = 0; c < kCols; ++c)
+            for (int r = 0; r < kRows; ++r) {
+                const std::u16string t = u"R" + std::u16string(1, char16_t(u'0' + (first + r) % 10));
+                ASSERT_EQ(tk.setText({ids[size_t(c)], r}, Prop::Text, t), Status::Success);
+            }
+        QCoreApplication::processEvents();
+    };
+    for (int step = 0; step < 3; ++step) refill(step);
+    EXPECT_EQ(tk.widgetStates().size(), size_t(kRows * kCols));
+    EXPECT_EQ(tk.widgetState("Col8[1924]").value().text, u"R6");
+    const QImage image = tk.render();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(onScreen(tk.surface()) == image);
+    EXPECT_EQ(tk.userFocus("Col4", 10), Status::Success);
+    EXPECT_EQ(tk.focusName(), "Col4[10]");
+}
+
+}  // namespace
+}  // namespace paperlet::qt
