@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -372,6 +373,49 @@ TEST(CellGrid, AFullGridRendersAndRefills) {
     EXPECT_TRUE(onScreen(tk.surface()) == image);
     EXPECT_EQ(tk.userFocus("Col4", 10), Status::Success);
     EXPECT_EQ(tk.focusName(), "Col4[10]");
+}
+
+}  // namespace
+}  // namespace paperlet::qt
+
+namespace paperlet::qt {
+namespace {
+
+TEST(CellGridAccessibility, TheGridListsItsVisibleCellsByNameAndText) {
+    QtToolkit tk;
+    const WidgetId ids[] = {200, 201};
+    ASSERT_EQ(tk.createWidget(ids[0], WidgetKind::TextBox, "Item", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(ids[1], WidgetKind::TextBox, "Qty", true), Status::Success);
+    ASSERT_EQ(tk.groupCells(ids), Status::Success);
+    for (WidgetId id : ids) {
+        for (int r = 0; r < 3; ++r) {
+            if (r > 0) {
+                ASSERT_EQ(tk.loadElement(id, r), Status::Success);
+            }
+            ASSERT_EQ(tk.move({id, r}, float((id - 200) * 60), float(r * 20), 60, 18), Status::Success);
+            ASSERT_EQ(tk.setBool({id, r}, Prop::Visible, r != 1), Status::Success);  // row 1 hidden
+        }
+    }
+    ASSERT_EQ(tk.setText({201, 2}, Prop::Text, u"4.5"), Status::Success);
+
+    QWidget* grid = tk.surface()->findChild<QWidget*>(QStringLiteral("Cells"));
+    ASSERT_NE(grid, nullptr);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->childCount(), 4);
+    QStringList names;
+    for (int i = 0; i < a->childCount(); ++i) {
+        QAccessibleInterface* c = a->child(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(a->indexOfChild(c), i);
+        EXPECT_TRUE(c->state().readOnly);
+        EXPECT_EQ(c->role(), QAccessible::EditableText);
+        names << c->text(QAccessible::Name);
+        if (c->text(QAccessible::Name) == QLatin1String("Qty[2]")) {
+            EXPECT_EQ(c->text(QAccessible::Value), QStringLiteral("4.5"));
+        }
+    }
+    EXPECT_EQ(names, (QStringList{"Item[0]", "Item[2]", "Qty[0]", "Qty[2]"}));
 }
 
 }  // namespace

@@ -455,7 +455,7 @@ struct QtToolkit::Impl final : ElementOwner {
     // same settings and the same places in the Tab key's order.
     void makeCells(Array& a) {
         a.cells = true;
-        grid->addColumn(&a.elements);
+        grid->addColumn(&a.elements, QString::fromStdString(a.name));
         for (Element*& slot : a.elements) {
             if (!slot) continue;
             Element* old = slot;

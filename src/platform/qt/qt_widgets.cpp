@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -19,6 +21,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 #include <cmath>
 #include <utility>
 
@@ -184,8 +188,102 @@ private:
     }
 };
 
+// One cell of the grid, which has no widget of its own: a child of the
+// grid's interface with the cell's name, text and state.
+class CellAccessible final : public QAccessibleInterface {
+public:
+    CellAccessible(CellGridWidget* grid, Element* cell) : grid_(grid), cell_(cell) {}
+
+    bool isValid() const override { return !grid_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!grid_) return QString();
+        switch (t) {
+        case QAccessible::Name: return grid_->cellName(*cell_);
+        case QAccessible::Value: return cell_->text;
+        case QAccessible::Description: return cell_->toolTip;
+        default: return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}  // the form is a view
+    QRect rect() const override {
+        if (!grid_) return QRect();
+        return QRect(grid_->mapToGlobal(cell_->cellRect.topLeft()), cell_->cellRect.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.focusable = cell_->enabled;
+        s.disabled = !cell_->enabled;
+        s.invisible = !cell_->visible;
+        s.focused = grid_ && grid_->hasFocus() && grid_->currentCell() == cell_;
+        return s;
+    }
+
+private:
+    QPointer<CellGridWidget> grid_;
+    Element* cell_;
+};
+
+// The grid: its children are its visible cells, column by column.
+class CellGridAccessible final : public QAccessibleWidget {
+public:
+    explicit CellGridAccessible(CellGridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    ~CellGridAccessible() override {
+        for (auto& [cell, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(visibleCells().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<Element*> cells = visibleCells();
+        if (index < 0 || size_t(index) >= cells.size()) return nullptr;
+        return interfaceFor(cells[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<Element*> cells = visibleCells();
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (ids_.count(cells[i]) && QAccessible::accessibleInterface(ids_.at(cells[i])) == child) return int(i);
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        Element* c = grid()->currentCell();
+        return c && grid()->hasFocus() ? interfaceFor(c) : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        Element* c = grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)));
+        return c ? interfaceFor(c) : nullptr;
+    }
+
+private:
+    CellGridWidget* grid() const { return static_cast<CellGridWidget*>(widget()); }
+    std::vector<Element*> visibleCells() const {
+        std::vector<Element*> cells;
+        for (const auto* column : grid()->columns())
+            for (Element* c : *column)
+                if (c && c->visible) cells.push_back(c);
+        return cells;
+    }
+    QAccessibleInterface* interfaceFor(Element* cell) const {
+        auto it = ids_.find(cell);
+        if (it == ids_.end())
+            it = ids_.emplace(cell, QAccessible::registerAccessibleInterface(new CellAccessible(grid(), cell))).first;
+        return QAccessible::accessibleInterface(it->second);
+    }
+    mutable std::unordered_map<Element*, QAccessible::Id> ids_;
+};
+
 QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
     if (auto* w = qobject_cast<PaintedWidget*>(o)) return new ElementAccessible(w);
+    if (auto* g = qobject_cast<CellGridWidget*>(o)) return new CellGridAccessible(g);
     return nullptr;
 }
 
@@ -422,7 +520,17 @@ CellGridWidget::CellGridWidget(QWidget* sheet, ElementOwner* owner) : QWidget(sh
     setGeometry(sheet->rect());
 }
 
-void CellGridWidget::addColumn(const std::vector<Element*>* cells) { columns_.push_back(cells); }
+void CellGridWidget::addColumn(const std::vector<Element*>* cells, const QString& name) {
+    columns_.push_back(cells);
+    columnNames_.push_back(name);
+}
+
+QString CellGridWidget::cellName(const Element& cell) const {
+    for (size_t k = 0; k < columns_.size(); ++k)
+        if (!columns_[k]->empty() && columns_[k]->front() && columns_[k]->front()->id == cell.id)
+            return columnNames_[k] + QLatin1Char('[') + QString::number(cell.index) + QLatin1Char(']');
+    return QString();
+}
 
 Element* CellGridWidget::cellAt(QPoint p) const {
     for (auto col = columns_.crbegin(); col != columns_.crend(); ++col)

@@ -123,8 +123,10 @@ public:
     CellGridWidget(QWidget* sheet, ElementOwner* owner);
 
     // The cells of one array, by index; painted in that order.
-    void addColumn(const std::vector<Element*>* cells);
+    void addColumn(const std::vector<Element*>* cells, const QString& name);
     const std::vector<const std::vector<Element*>*>& columns() const { return columns_; }
+    // "Qty[5]": the name of a cell, for accessibility.
+    QString cellName(const Element& cell) const;
 
     // The visible cell at a point of the grid, the topmost if several.
     Element* cellAt(QPoint p) const;
@@ -149,6 +151,7 @@ protected:
 private:
     ElementOwner* owner_;
     std::vector<const std::vector<Element*>*> columns_;
+    std::vector<QString> columnNames_;
     Element* current_ = nullptr;
     // What was marked for repainting since the last paint.
     QRect pending_;
