@@ -146,7 +146,7 @@ private:
 // Fonts shared by every widget that uses the same one.
 class FontCache {
 public:
-    FontRef get(const FontSpec& wanted) {
+    FontRef get(const FontStyle& wanted) {
         uint32_t sizeBits = 0;
         static_assert(sizeof sizeBits == sizeof wanted.size);
         std::memcpy(&sizeBits, &wanted.size, sizeof sizeBits);
@@ -155,7 +155,7 @@ public:
         const QString key = wanted.name + QChar(0) + QString::number(sizeBits, 16) + QChar(0) + QString::number(flags);
         if (auto it = fonts_.constFind(key); it != fonts_.constEnd()) return it.value();
 
-        auto spec = std::make_shared<FontSpec>(wanted);
+        auto style = std::make_shared<FontStyle>(wanted);
         QFont f;
         if (!wanted.name.isEmpty()) f.setFamily(wanted.name);
         // Points to pixels at 96 dots per inch whatever the screen says, so
@@ -165,11 +165,11 @@ public:
         f.setItalic(wanted.italic);
         f.setStrikeOut(wanted.strikethrough);
         f.setUnderline(wanted.underline);
-        spec->font = f;
-        spec->lineHeight = QFontMetrics(f).height();
+        style->font = f;
+        style->lineHeight = QFontMetrics(f).height();
         if (fonts_.size() >= pruneAt_) prune();
-        fonts_.insert(key, spec);
-        return spec;
+        fonts_.insert(key, style);
+        return style;
     }
 
 private:
@@ -281,10 +281,10 @@ bool parseName(std::string_view full, std::string_view& name, std::optional<int3
 struct QtToolkit::Impl final : ElementOwner {
     explicit Impl(QWidget* parent) {
         installAccessibility();
-        FontSpec spec;
-        spec.name = QStringLiteral("DejaVu Sans");
-        spec.size = 8;
-        defaultFont = fonts.get(spec);
+        FontStyle style;
+        style.name = QStringLiteral("DejaVu Sans");
+        style.size = 8;
+        defaultFont = fonts.get(style);
         surface = new SurfaceWidget(parent, this);
         surface->backColor = sysColor(15);
         surface->resize(int(width), int(height));
@@ -514,8 +514,8 @@ struct QtToolkit::Impl final : ElementOwner {
         e.value = bar.value();
     }
 
-    void setFont(Element& e, const FontSpec& spec) {
-        e.font = fonts.get(spec);
+    void setFont(Element& e, const FontStyle& style) {
+        e.font = fonts.get(style);
         applyGeometry(e);
     }
 
@@ -768,9 +768,9 @@ Status QtToolkit::setFloat(WidgetRef w, Prop p, float v) {
     }
     case Prop::FontSize: {
         if (!isFontKind(e->kind) || !std::isfinite(v) || v <= 0 || v > kMaxFontSize) return Status::InvalidPropertyValue;
-        FontSpec spec = *e->font;
-        spec.size = v;
-        d.setFont(*e, spec);
+        FontStyle style = *e->font;
+        style.size = v;
+        d.setFont(*e, style);
         return Status::Success;
     }
     default:
@@ -843,14 +843,14 @@ Status QtToolkit::setBool(WidgetRef w, Prop p, bool v) {
     case Prop::FontStrikethru:
     case Prop::FontUnderline: {
         if (!isFontKind(e->kind)) break;
-        FontSpec spec = *e->font;
-        bool& field = p == Prop::FontBold     ? spec.bold
-                      : p == Prop::FontItalic ? spec.italic
-                      : p == Prop::FontStrikethru ? spec.strikethrough
-                                                  : spec.underline;
+        FontStyle style = *e->font;
+        bool& field = p == Prop::FontBold     ? style.bold
+                      : p == Prop::FontItalic ? style.italic
+                      : p == Prop::FontStrikethru ? style.strikethrough
+                                                  : style.underline;
         if (field == v) return Status::Success;
         field = v;
-        d.setFont(*e, spec);
+        d.setFont(*e, style);
         return Status::Success;
     }
     default:
@@ -1037,9 +1037,9 @@ Status QtToolkit::setText(WidgetRef w, Prop p, std::u16string_view v) {
     case Prop::FontName: {
         if (!isFontKind(e->kind)) break;
         if (sameText(e->font->name, v)) return Status::Success;
-        FontSpec spec = *e->font;
-        spec.name = fromU16(v);
-        d.setFont(*e, spec);
+        FontStyle style = *e->font;
+        style.name = fromU16(v);
+        d.setFont(*e, style);
         return Status::Success;
     }
     case Prop::ToolTipText:

@@ -117,7 +117,7 @@ QRect widgetGeometry(const Element& e) {
     return r.adjusted(-pad, -pad, pad, pad);
 }
 
-int comboHeight(const FontSpec& font) { return font.lineHeight + kComboPadding; }
+int comboHeight(const FontStyle& font) { return font.lineHeight + kComboPadding; }
 
 QString withLineFeeds(const QString& text) {
     if (!text.contains(u'\r')) return text;

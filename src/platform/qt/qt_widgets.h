@@ -28,7 +28,7 @@ class QPalette;
 namespace paperlet::qt {
 
 // A font as set, and the Qt font drawn with it.
-struct FontSpec {
+struct FontStyle {
     QString name;
     float size = 8;  // points
     bool bold = false;
@@ -38,7 +38,7 @@ struct FontSpec {
     QFont font;          // sized in pixels at 96 dots per inch
     int lineHeight = 0;  // the font's height in pixels
 };
-using FontRef = std::shared_ptr<const FontSpec>;
+using FontRef = std::shared_ptr<const FontStyle>;
 
 class ElementOwner;
 class CellGridWidget;
@@ -240,7 +240,7 @@ QRect widgetGeometry(const Element& e);
 int outlinePad(const Element& e);
 
 // The height a combo box takes with its font.
-int comboHeight(const FontSpec& font);
+int comboHeight(const FontStyle& font);
 
 // The text with CR LF, LF and CR all as LF, the line break Qt draws.
 QString withLineFeeds(const QString& text);
