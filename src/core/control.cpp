@@ -3,6 +3,7 @@
 
 #include "core/control.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace paperlet {
@@ -47,15 +48,14 @@ void Control::buildDesignerSurface() {
             setBool(w, Prop::TabStop, false);
         }
     }
-    const std::array<WidgetId, 9> columns = {InventNo, Description, Unit, Qty, UnitPrice,
-                                             Discount, SubTotal, Tax, Total};
+    std::array<WidgetId, kGridColumns.size()> columns{};
+    std::copy(kGridColumns.begin(), kGridColumns.end(), columns.begin());
     check(toolkit_.groupCells(columns));
 
     // Grid cells and total boxes draw no frame of their own: the one-pixel gaps
     // between them and the grid lines do that.
     for (Widget column : kGridColumns) setInt(element(column), Prop::BorderStyle, 0);
-    for (Widget box : {DiscountTotal, SubTotalTotal, TaxTotal, TotalTotal, Deposit, FinalTotal})
-        setInt(element(box), Prop::BorderStyle, 0);
+    for (Widget box : kTotalBoxes) setInt(element(box), Prop::BorderStyle, 0);
 
     setBool(element(Checks), Prop::Enabled, false);
     setText(element(Checks), Prop::Text, u"Check1");

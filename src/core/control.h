@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,16 @@ private:
     static Record& record(std::vector<Record>& table, int64_t number) {
         if (number < 1 || static_cast<uint64_t>(number) > table.size()) raise(Status::SubscriptOutOfRange);
         return table[static_cast<size_t>(number) - 1];
+    }
+
+    // Place a widget with one toolkit call per property, in the order left,
+    // top, width, height, each as single precision: a refused value leaves
+    // the properties before it applied.
+    void setBounds(WidgetRef w, int32_t left, int32_t top, int32_t width, std::optional<int32_t> height = {}) {
+        setFloat(w, Prop::Left, static_cast<float>(left));
+        setFloat(w, Prop::Top, static_cast<float>(top));
+        setFloat(w, Prop::Width, static_cast<float>(width));
+        if (height) setFloat(w, Prop::Height, static_cast<float>(*height));
     }
 
     // Raise HighestTabIndex to `value` when it is greater.

@@ -124,8 +124,7 @@ void Control::finishGrid() {
     setBool(element(FinalTotal), Prop::Visible, g.tShowTotal != 0);
     setBool(element(LineBottom4), Prop::Visible, g.tShowTotal != 0);
 
-    for (Widget box : {DiscountTotal, SubTotalTotal, TaxTotal, TotalTotal, Deposit, FinalTotal})
-        setBool(element(box), Prop::Locked, true);
+    for (Widget box : kTotalBoxes) setBool(element(box), Prop::Locked, true);
 
     for (Widget line : {LineLeft, LineRight, LineTop, LineBottom, LineBottom2, LineDiv1, LineDiv2, LineDiv3,
                         LineDiv4, LineDiv5, LineDiv6, LineDiv7, LineDiv8})

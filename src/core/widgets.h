@@ -26,6 +26,8 @@ enum Widget : WidgetId {
 
 inline constexpr std::array<Widget, 9> kGridColumns = {InventNo, Description, Unit,     Qty,  UnitPrice,
                                                        Discount, SubTotal,    Tax,      Total};
+inline constexpr std::array<Widget, 6> kTotalBoxes = {DiscountTotal, SubTotalTotal, TaxTotal,
+                                                      TotalTotal,    Deposit,       FinalTotal};
 
 struct WidgetDesign {
     Widget id;

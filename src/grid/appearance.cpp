@@ -12,8 +12,6 @@ namespace paperlet {
 
 namespace {
 
-constexpr std::array<Widget, 6> kTotalBoxes = {DiscountTotal, SubTotalTotal, TaxTotal,
-                                               TotalTotal,    Deposit,       FinalTotal};
 // tBackColor has its own order for the boxes.
 constexpr std::array<Widget, 6> kTotalBoxesForBackColor = {TotalTotal, TaxTotal, DiscountTotal,
                                                            SubTotalTotal, Deposit, FinalTotal};

@@ -68,11 +68,7 @@ void Control::cbSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) 
     r.Top = Top;
     r.Width = Width;
     r.Height = Height;
-    const WidgetRef w = currentCheck(state_.ItemCounts.checkBoxes);
-    setFloat(w, Prop::Left, static_cast<float>(Left));
-    setFloat(w, Prop::Top, static_cast<float>(Top));
-    setFloat(w, Prop::Width, static_cast<float>(Width));
-    setFloat(w, Prop::Height, static_cast<float>(Height));
+    setBounds(currentCheck(state_.ItemCounts.checkBoxes), Left, Top, Width, Height);
 }
 
 void Control::cbTabStop(Bool value) {

@@ -60,10 +60,7 @@ void Control::cSetDimensions(Int32 Left, Int32 Top, Int32 Width) {
     r.Left = Left;
     r.Top = Top;
     r.Width = Width;
-    const WidgetRef w = currentCombo(state_.ItemCounts.combos);
-    setFloat(w, Prop::Left, static_cast<float>(Left));
-    setFloat(w, Prop::Top, static_cast<float>(Top));
-    setFloat(w, Prop::Width, static_cast<float>(Width));
+    setBounds(currentCombo(state_.ItemCounts.combos), Left, Top, Width);
 }
 
 void Control::cTabStop(Bool value) { currentRecord(state_.Combos, state_.ItemCounts.combos).TabStop = value; }

@@ -90,11 +90,7 @@ void Control::llSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) 
     r.Top = Top;
     r.Width = Width;
     r.Height = Height;
-    const WidgetRef w = currentLabel(state_.ItemCounts.labels);
-    setFloat(w, Prop::Left, static_cast<float>(Left));
-    setFloat(w, Prop::Top, static_cast<float>(Top));
-    setFloat(w, Prop::Width, static_cast<float>(Width));
-    setFloat(w, Prop::Height, static_cast<float>(Height));
+    setBounds(currentLabel(state_.ItemCounts.labels), Left, Top, Width, Height);
 }
 
 void Control::llPrintIt(Bool value) { currentRecord(state_.Labels, state_.ItemCounts.labels).PrintIt = value; }

@@ -77,11 +77,7 @@ void Control::sSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) {
     r.Top = Top;
     r.Width = Width;
     r.Height = Height;
-    const WidgetRef w = currentShape(state_.ItemCounts.shapes);
-    setFloat(w, Prop::Left, static_cast<float>(Left));
-    setFloat(w, Prop::Top, static_cast<float>(Top));
-    setFloat(w, Prop::Width, static_cast<float>(Width));
-    setFloat(w, Prop::Height, static_cast<float>(Height));
+    setBounds(currentShape(state_.ItemCounts.shapes), Left, Top, Width, Height);
 }
 
 // -- Lines -------------------------------------------------------------------

@@ -62,11 +62,7 @@ void Control::tbSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) 
     r.Top = Top;
     r.Width = Width;
     r.Height = Height;
-    const WidgetRef w = currentText(state_.ItemCounts.textBoxes);
-    setFloat(w, Prop::Left, static_cast<float>(Left));
-    setFloat(w, Prop::Top, static_cast<float>(Top));
-    setFloat(w, Prop::Width, static_cast<float>(Width));
-    setFloat(w, Prop::Height, static_cast<float>(Height));
+    setBounds(currentText(state_.ItemCounts.textBoxes), Left, Top, Width, Height);
 }
 
 void Control::tbTabStop(Bool value) { currentRecord(state_.Texts, state_.ItemCounts.textBoxes).TabStop = value; }
