@@ -1,31 +1,17 @@
 // The control object: designer surface, Add*, the container setters, and the
 // status boundary.
 
-#include "core/control_interface.h"
-#include "platform/qt/qt_locale.h"
 #include "support/fixture.h"
-#include "support/recording_toolkit.h"
+#include "support/recorded_control.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace paperlet {
 namespace {
 
-using test::RecordingToolkit;
-
-class RecordedControl : public ::testing::Test {
-protected:
-    RecordingToolkit toolkit;
-    qt::QtLocaleConversions locale{"C"};
-    ControlInterface control{toolkit, locale};
-    const ControlState& state() const { return control.control().state(); }
-    bool logged(const std::string& op) const {
-        return std::find(toolkit.log.begin(), toolkit.log.end(), op) != toolkit.log.end();
-    }
-};
+using test::RecordedControl;
 
 TEST_F(RecordedControl, StartsWithEverythingEmptyAndTheGridDefaults) {
     EXPECT_EQ(state().ItemCounts.labels + state().ItemCounts.textBoxes + state().ItemCounts.shapes +

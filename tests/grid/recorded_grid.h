@@ -3,9 +3,7 @@
 // of widget operations, the point where a member stops, and the values it
 // leaves in the widgets.
 
-#include "core/control_interface.h"
-#include "platform/qt/qt_locale.h"
-#include "support/recording_toolkit.h"
+#include "support/recorded_control.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +13,13 @@
 
 namespace paperlet::test {
 
-class RecordedGrid : public ::testing::Test {
+class RecordedGrid : public RecordedControl {
 protected:
-    RecordingToolkit toolkit;
-    qt::QtLocaleConversions locale{"C"};
-    ControlInterface control{toolkit, locale};
-
-    const ControlState& state() const { return control.control().state(); }
-
-    // The value a widget property was last given; the type's zero when never set.
-    float num(Widget w, int32_t index, Prop p) const { return get<float>(w, index, p); }
-    float num(Widget w, Prop p) const { return get<float>(w, 0, p); }
-    int32_t integer(Widget w, Prop p) const { return get<int32_t>(w, 0, p); }
-    bool flag(Widget w, int32_t index, Prop p) const { return get<bool>(w, index, p); }
-    std::u16string text(Widget w, int32_t index = 0) const { return get<std::u16string>(w, index, Prop::Text); }
-
-    bool logged(const std::string& op) const {
-        return std::find(toolkit.log.begin(), toolkit.log.end(), op) != toolkit.log.end();
-    }
+    float num(Widget w, int32_t index, Prop p) const { return prop<float>(w, index, p); }
+    float num(Widget w, Prop p) const { return prop<float>(w, 0, p); }
+    int32_t integer(Widget w, Prop p) const { return prop<int32_t>(w, 0, p); }
+    bool flag(Widget w, int32_t index, Prop p) const { return prop<bool>(w, index, p); }
+    std::u16string text(Widget w, int32_t index = 0) const { return prop<std::u16string>(w, index, Prop::Text); }
     bool loggedStartingWith(const std::string& prefix) const {
         return std::any_of(toolkit.log.begin(), toolkit.log.end(),
                            [&](const std::string& op) { return op.rfind(prefix, 0) == 0; });
@@ -44,13 +31,6 @@ protected:
     void scrollTo(int32_t value) {
         toolkit.props[{element(InvoiceVScroll), Prop::Value}] = value;
         control.control().InvoiceVScroll_Change();
-    }
-
-private:
-    template <typename T>
-    T get(Widget w, int32_t index, Prop p) const {
-        auto it = toolkit.props.find({element(w, index), p});
-        return it != toolkit.props.end() && std::holds_alternative<T>(it->second) ? std::get<T>(it->second) : T{};
     }
 };
 

@@ -4,9 +4,7 @@
 // current record first and then applies it to the current widget, one
 // operation after another.
 
-#include "core/control_interface.h"
-#include "platform/qt/qt_locale.h"
-#include "support/recording_toolkit.h"
+#include "support/recorded_control.h"
 
 #include <paperlet/members.h>
 
@@ -36,17 +34,8 @@ struct SetterCase {
     std::function<bool(const Record&)> stored;
 };
 
-class RecordedItems : public ::testing::Test {
+class RecordedItems : public RecordedControl {
 protected:
-    RecordingToolkit toolkit;
-    qt::QtLocaleConversions locale{"C"};
-    ControlInterface control{toolkit, locale};
-
-    const ControlState& state() const { return control.control().state(); }
-
-    Status call(std::string_view member, const std::vector<Variant>& args = {}) {
-        return invoke(control, member, args);
-    }
     void add(std::string_view member, int times = 1) {
         for (int i = 0; i < times; ++i) ASSERT_EQ(call(member), Status::Success) << member;
     }
@@ -58,11 +47,6 @@ protected:
     void refuseNothing() { toolkit.failWhen = nullptr; }
 
     std::u16string text(Widget w, int32_t index) const { return prop<std::u16string>(w, index, Prop::Text); }
-    template <typename T>
-    T prop(Widget w, int32_t index, Prop p) const {
-        auto it = toolkit.props.find({element(w, index), p});
-        return it != toolkit.props.end() && std::holds_alternative<T>(it->second) ? std::get<T>(it->second) : T{};
-    }
 
     // The ops of a case with "{}" replaced by the element name, as logged.
     static std::vector<std::string> opsOn(const std::vector<std::string>& ops, const std::string& elementName) {
