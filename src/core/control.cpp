@@ -126,10 +126,6 @@ void runHandler(F&& f) {
 }  // namespace
 
 // Each event goes to the handler named after its widget and the event.
-#define PAPERLET_FOR_EACH_CELL_COLUMN(X) \
-    X(InventNo) X(Description) X(Unit) X(Qty) X(UnitPrice) X(Discount) X(SubTotal) X(Tax) X(Total)
-#define PAPERLET_FOR_EACH_TOTAL_BOX(X) \
-    X(DiscountTotal) X(SubTotalTotal) X(TaxTotal) X(TotalTotal) X(Deposit) X(FinalTotal)
 
 void Control::gotFocus(WidgetRef w) {
     const auto row = int16_t(w.index);
@@ -137,7 +133,7 @@ void Control::gotFocus(WidgetRef w) {
         switch (w.id) {
 #define PAPERLET_CELL(c) case c: c##_GotFocus(row); break;
 #define PAPERLET_BOX(b) case b: b##_GotFocus(); break;
-            PAPERLET_FOR_EACH_CELL_COLUMN(PAPERLET_CELL)
+            PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_CELL)
             PAPERLET_FOR_EACH_TOTAL_BOX(PAPERLET_BOX)
 #undef PAPERLET_BOX
 #undef PAPERLET_CELL
@@ -152,7 +148,7 @@ void Control::lostFocus(WidgetRef w) {
         switch (w.id) {
 #define PAPERLET_CELL(c) case c: c##_LostFocus(row); break;
 #define PAPERLET_BOX(b) case b: b##_LostFocus(); break;
-            PAPERLET_FOR_EACH_CELL_COLUMN(PAPERLET_CELL)
+            PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_CELL)
             PAPERLET_FOR_EACH_TOTAL_BOX(PAPERLET_BOX)
 #undef PAPERLET_BOX
 #undef PAPERLET_CELL
@@ -167,7 +163,7 @@ void Control::keyDown(WidgetRef w, int16_t key, int16_t shift) {
         switch (w.id) {
 #define PAPERLET_CELL(c) case c: c##_KeyDown(row, key, shift); break;
 #define PAPERLET_BOX(b) case b: b##_KeyDown(key, shift); break;
-            PAPERLET_FOR_EACH_CELL_COLUMN(PAPERLET_CELL)
+            PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_CELL)
             PAPERLET_FOR_EACH_TOTAL_BOX(PAPERLET_BOX)
 #undef PAPERLET_BOX
 #undef PAPERLET_CELL
@@ -175,9 +171,6 @@ void Control::keyDown(WidgetRef w, int16_t key, int16_t shift) {
         }
     });
 }
-
-#undef PAPERLET_FOR_EACH_TOTAL_BOX
-#undef PAPERLET_FOR_EACH_CELL_COLUMN
 
 void Control::valueChanged(WidgetRef w) {
     if (w.id == InvoiceVScroll) runHandler([this] { InvoiceVScroll_Change(); });

@@ -24,10 +24,21 @@ enum Widget : WidgetId {
     WidgetCount
 };
 
-inline constexpr std::array<Widget, 9> kGridColumns = {InventNo, Description, Unit,     Qty,  UnitPrice,
-                                                       Discount, SubTotal,    Tax,      Total};
-inline constexpr std::array<Widget, 6> kTotalBoxes = {DiscountTotal, SubTotalTotal, TaxTotal,
-                                                      TotalTotal,    Deposit,       FinalTotal};
+// The grid columns in column order and the total boxes, as X-lists for code
+// that expands a name per widget (the event handlers) and as arrays.
+#define PAPERLET_FOR_EACH_GRID_COLUMN(X) \
+    X(InventNo) X(Description) X(Unit) X(Qty) X(UnitPrice) X(Discount) X(SubTotal) X(Tax) X(Total)
+#define PAPERLET_FOR_EACH_TOTAL_BOX(X) \
+    X(DiscountTotal) X(SubTotalTotal) X(TaxTotal) X(TotalTotal) X(Deposit) X(FinalTotal)
+
+#define PAPERLET_LIST_ITEM(w) w,
+inline constexpr std::array<Widget, 9> kGridColumns = {PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_LIST_ITEM)};
+inline constexpr std::array<Widget, 6> kTotalBoxes = {PAPERLET_FOR_EACH_TOTAL_BOX(PAPERLET_LIST_ITEM)};
+#undef PAPERLET_LIST_ITEM
+
+// The column index of a grid column: the columns are consecutive widget ids.
+constexpr size_t columnIndex(Widget column) { return size_t(column - InventNo); }
+static_assert(Total - InventNo == 8, "the grid columns are consecutive widget ids");
 
 struct WidgetDesign {
     Widget id;

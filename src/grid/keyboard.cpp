@@ -139,29 +139,18 @@ void Control::boxKeyDown(Widget box, int16_t key) {
 
 // -- The handlers by name ---------------------------------------------------------
 
-#define PAPERLET_CELL_HANDLERS(column, k)                                                          \
-    void Control::column##_GotFocus(int16_t Index) { cellGotFocus(k, Index); }                     \
-    void Control::column##_LostFocus(int16_t Index) { cellLostFocus(k, Index); }                   \
-    void Control::column##_KeyDown(int16_t Index, int16_t KeyCode, int16_t) { cellKeyDown(k, Index, KeyCode); }
+#define PAPERLET_CELL_HANDLERS(column)                                                           \
+    void Control::column##_GotFocus(int16_t Index) { cellGotFocus(columnIndex(column), Index); }   \
+    void Control::column##_LostFocus(int16_t Index) { cellLostFocus(columnIndex(column), Index); } \
+    void Control::column##_KeyDown(int16_t Index, int16_t KeyCode, int16_t) {                      \
+        cellKeyDown(columnIndex(column), Index, KeyCode);                                          \
+    }
 #define PAPERLET_BOX_HANDLERS(box)                                   \
     void Control::box##_GotFocus() { boxGotFocus(box); }             \
     void Control::box##_LostFocus() { boxLostFocus(box); }           \
     void Control::box##_KeyDown(int16_t KeyCode, int16_t) { boxKeyDown(box, KeyCode); }
-PAPERLET_CELL_HANDLERS(InventNo, 0)
-PAPERLET_CELL_HANDLERS(Description, 1)
-PAPERLET_CELL_HANDLERS(Unit, 2)
-PAPERLET_CELL_HANDLERS(Qty, 3)
-PAPERLET_CELL_HANDLERS(UnitPrice, 4)
-PAPERLET_CELL_HANDLERS(Discount, 5)
-PAPERLET_CELL_HANDLERS(SubTotal, 6)
-PAPERLET_CELL_HANDLERS(Tax, 7)
-PAPERLET_CELL_HANDLERS(Total, 8)
-PAPERLET_BOX_HANDLERS(DiscountTotal)
-PAPERLET_BOX_HANDLERS(SubTotalTotal)
-PAPERLET_BOX_HANDLERS(TaxTotal)
-PAPERLET_BOX_HANDLERS(TotalTotal)
-PAPERLET_BOX_HANDLERS(Deposit)
-PAPERLET_BOX_HANDLERS(FinalTotal)
+PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_CELL_HANDLERS)
+PAPERLET_FOR_EACH_TOTAL_BOX(PAPERLET_BOX_HANDLERS)
 #undef PAPERLET_BOX_HANDLERS
 #undef PAPERLET_CELL_HANDLERS
 
