@@ -47,6 +47,10 @@ struct GridSettings {
     int32_t GridBackColor = 0;
     int32_t GridForeColor = 0;
     int32_t GridTotalColor = 0;
+    // Whether the host has given tBackColor, tForeColor, tTotalColor at all.
+    bool BackColorGiven = false;
+    bool ForeColorGiven = false;
+    bool TotalColorGiven = false;
     int16_t tShowDeposit = -1;
     int16_t tShowTotal = -1;
     int16_t tShowGrid = -1;
@@ -68,6 +72,15 @@ struct ControlState {
 
     GridSettings Grid;
     ::paperlet::TransactionStore TransactionStore;
+
+    // The colours a cell or total box had when it took the focus, kept until
+    // it loses the focus, for the colours the host has not given.
+    struct ColoursBeforeFocus {
+        WidgetRef widget;
+        int32_t back = 0;
+        int32_t fore = 0;
+    };
+    std::vector<ColoursBeforeFocus> FocusColours;
 
     // Container settings, kept but read by nothing.
     int32_t Width = 0;
@@ -126,6 +139,10 @@ private:
     void boxGotFocus(Widget box);
     void boxLostFocus(Widget box);
     void boxKeyDown(Widget box, int16_t key);
+    // The focus colours of every cell and total box; `totalText`: the text
+    // colour on losing the focus is GridTotalColor's, not GridForeColor's.
+    void focusGained(WidgetRef w);
+    void focusLost(WidgetRef w, bool totalText);
     bool visible(WidgetRef w) { return getBool(w, Prop::Visible); }
 
     void buildDesignerSurface();

@@ -34,16 +34,19 @@ void forRowZeroAndTotals(const std::array<Widget, 6>& boxes, Set&& set) {
 void Control::tBackColor(Int32 color) {
     forRowZeroAndTotals(kTotalBoxesForBackColor, [&](WidgetRef w) { setInt(w, Prop::BackColor, color); });
     state_.Grid.GridBackColor = color;
+    state_.Grid.BackColorGiven = true;
 }
 
 void Control::tForeColor(Int32 color) {
     forRowZeroAndTotals(kTotalBoxes, [&](WidgetRef w) { setInt(w, Prop::ForeColor, color); });
     state_.Grid.GridForeColor = color;
+    state_.Grid.ForeColorGiven = true;
 }
 
 void Control::tTotalColor(Int32 color) {
     setInt(element(FinalTotal), Prop::ForeColor, color);
     state_.Grid.GridTotalColor = color;
+    state_.Grid.TotalColorGiven = true;
 }
 
 void Control::tFontName(const String& name) {

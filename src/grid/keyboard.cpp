@@ -4,7 +4,9 @@
 
 #include "core/control.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace paperlet {
 
@@ -22,27 +24,44 @@ constexpr int32_t kSelectionText = int32_t(0x8000000E);
 
 // -- Focus colours ------------------------------------------------------------
 
-void Control::cellGotFocus(size_t column, int16_t row) {
-    const WidgetRef cell = element(kGridColumns[column], row);
-    setInt(cell, Prop::BackColor, kSelectionBack);
-    setInt(cell, Prop::ForeColor, kSelectionText);
+// On losing the focus a cell takes the grid's colours. A colour the host has
+// not given would be black, which turns the text invisible on its background;
+// for those the widget gets back the colour it had before it took the focus.
+void Control::focusGained(WidgetRef w) {
+    const GridSettings& g = state_.Grid;
+    auto& saved = state_.FocusColours;
+    std::erase_if(saved, [&](const ControlState::ColoursBeforeFocus& c) { return c.widget == w; });
+    if (!g.BackColorGiven || !g.ForeColorGiven || !g.TotalColorGiven)
+        saved.push_back({w, getInt(w, Prop::BackColor), getInt(w, Prop::ForeColor)});
+    setInt(w, Prop::BackColor, kSelectionBack);
+    setInt(w, Prop::ForeColor, kSelectionText);
 }
 
-void Control::cellLostFocus(size_t column, int16_t row) {
-    const WidgetRef cell = element(kGridColumns[column], row);
-    setInt(cell, Prop::BackColor, state_.Grid.GridBackColor);
-    setInt(cell, Prop::ForeColor, state_.Grid.GridForeColor);
+void Control::focusLost(WidgetRef w, bool totalText) {
+    const GridSettings& g = state_.Grid;
+    auto& saved = state_.FocusColours;
+    const auto it = std::find_if(saved.begin(), saved.end(),
+                                 [&](const ControlState::ColoursBeforeFocus& c) { return c.widget == w; });
+    std::optional<ControlState::ColoursBeforeFocus> before;
+    if (it != saved.end()) {
+        before = *it;
+        saved.erase(it);
+    }
+    const bool foreGiven = totalText ? g.TotalColorGiven : g.ForeColorGiven;
+    const int32_t fore = totalText ? g.GridTotalColor : g.GridForeColor;
+    if (g.BackColorGiven) setInt(w, Prop::BackColor, g.GridBackColor);
+    else if (before) setInt(w, Prop::BackColor, before->back);
+    if (foreGiven) setInt(w, Prop::ForeColor, fore);
+    else if (before) setInt(w, Prop::ForeColor, before->fore);
 }
 
-void Control::boxGotFocus(Widget box) {
-    setInt(element(box), Prop::BackColor, kSelectionBack);
-    setInt(element(box), Prop::ForeColor, kSelectionText);
-}
+void Control::cellGotFocus(size_t column, int16_t row) { focusGained(element(kGridColumns[column], row)); }
 
-void Control::boxLostFocus(Widget box) {
-    setInt(element(box), Prop::BackColor, state_.Grid.GridBackColor);
-    setInt(element(box), Prop::ForeColor, box == FinalTotal ? state_.Grid.GridTotalColor : state_.Grid.GridForeColor);
-}
+void Control::cellLostFocus(size_t column, int16_t row) { focusLost(element(kGridColumns[column], row), false); }
+
+void Control::boxGotFocus(Widget box) { focusGained(element(box)); }
+
+void Control::boxLostFocus(Widget box) { focusLost(element(box), box == FinalTotal); }
 
 // -- Cells ----------------------------------------------------------------------
 

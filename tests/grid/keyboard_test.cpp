@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace paperlet {
 namespace {
@@ -197,15 +199,65 @@ TEST(GridKeys, TheFocusedCellShowsTheSelectionColoursAndLosesThemAfter) {
     EXPECT_EQ(f.widget("Deposit").backColor, int32_t(0x8000000D));
 }
 
-TEST(GridKeys, WithoutGridColoursACellThatLosesTheFocusTurnsBlackOnBlack) {
+// Until the host gives a grid colour, a widget that loses the focus gets back
+// the colour it had before (black would hide the text on its background);
+// a colour the host gave, black included, is the one it takes.
+TEST(GridKeys, ColoursTheHostHasNotGivenComeBackAsTheyWereBeforeTheFocus) {
+    struct Given {
+        const char* member;
+        int32_t color;
+    };
+    struct {
+        const char* name;
+        std::vector<Given> given;
+        const char* widget;
+        std::optional<int32_t> row;
+        int key;  // moves the focus away
+    } const kCases[] = {
+        {"no colour given", {}, "Qty", 0, kRight},
+        {"background only", {{"tBackColor", 0x00E0FFFF}}, "Qty", 0, kRight},
+        {"text only", {{"tForeColor", 0x00800000}}, "Unit", 2, kDown},
+        {"both, black on black", {{"tBackColor", 0}, {"tForeColor", 0}}, "Qty", 0, kRight},
+        {"a total box, none given", {}, "TaxTotal", std::nullopt, kLeft},
+        {"final total with the text colour only", {{"tForeColor", 0x00800000}}, "FinalTotal", std::nullopt, kUp},
+        {"final total with the total colour", {{"tTotalColor", 0x000000FF}}, "FinalTotal", std::nullopt, kUp},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ControlFixture f;
+        GridOptions o;
+        o.looks = false;
+        buildGrid(f, o);
+        std::optional<int32_t> back, fore;
+        for (const Given& g : c.given) {
+            ASSERT_EQ(f.call(g.member, {Variant(g.color)}), Status::Success);
+            if (std::string(g.member) == "tBackColor") back = g.color;
+            if (std::string(g.member) == (std::string(c.widget) == "FinalTotal" ? "tTotalColor" : "tForeColor"))
+                fore = g.color;
+        }
+        const std::string name = std::string(c.widget) + (c.row ? "[" + std::to_string(*c.row) + "]" : "");
+        const auto before = f.widget(name);
+        ASSERT_EQ(f.toolkit().userFocus(c.widget, c.row), Status::Success);
+        ASSERT_EQ(f.widget(name).backColor, int32_t(0x8000000D));
+        ASSERT_EQ(f.toolkit().userKey(c.widget, c.row, c.key, false), Status::Success);
+        ASSERT_NE(focus(f), name);
+        EXPECT_EQ(f.widget(name).backColor, back.value_or(before.backColor));
+        EXPECT_EQ(f.widget(name).foreColor, fore.value_or(before.foreColor));
+    }
+}
+
+TEST(GridKeys, AColourGivenWhileACellHasTheFocusIsTheOneItTakesOnLosingIt) {
     ControlFixture f;
     GridOptions o;
     o.looks = false;
     buildGrid(f, o);
-    ASSERT_EQ(f.toolkit().userFocus("Qty", 0), Status::Success);
-    ASSERT_EQ(f.toolkit().userKey("Qty", 0, kRight, false), Status::Success);
-    EXPECT_EQ(f.widget("Qty[0]").backColor, 0);
-    EXPECT_EQ(f.widget("Qty[0]").foreColor, 0);
+    const auto before = f.widget("Qty[1]");
+    ASSERT_EQ(f.toolkit().userFocus("Qty", 1), Status::Success);
+    ASSERT_EQ(f.call("tBackColor", {Variant(0x00C0C0C0)}), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Qty", 1, kUp, false), Status::Success);
+    EXPECT_EQ(f.widget("Qty[1]").backColor, 0x00C0C0C0);
+    EXPECT_EQ(f.widget("Qty[1]").foreColor, before.foreColor);
+    EXPECT_NE(before.foreColor, 0);  // the designer's text colour, not black
 }
 
 TEST(GridKeys, OtherKeysDoNothing) {
