@@ -411,11 +411,11 @@ TEST(CellGridAccessibility, TheGridListsItsVisibleCellsByNameAndText) {
         EXPECT_TRUE(c->state().readOnly);
         EXPECT_EQ(c->role(), QAccessible::EditableText);
         names << c->text(QAccessible::Name);
-        if (c->text(QAccessible::Name) == QLatin1String("Qty[2]")) {
+        if (c->text(QAccessible::Name) == QLatin1String("Qty, row 3")) {
             EXPECT_EQ(c->text(QAccessible::Value), QStringLiteral("4.5"));
         }
     }
-    EXPECT_EQ(names, (QStringList{"Item[0]", "Item[2]", "Qty[0]", "Qty[2]"}));
+    EXPECT_EQ(names, (QStringList{"Item, row 1", "Item, row 3", "Qty, row 1", "Qty, row 3"}));
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ struct QtToolkit::Impl final : ElementOwner {
     // widget that is hidden or disabled.
     void cellUnreachable(Element& e) {
         if (focusedElement() != &e) return;
-        surfaceTabMove(true);
+        surfaceTabMove(true, true);
         if (alive && focusedElement() == &e) e.grid->clearFocus();
     }
 
@@ -628,15 +628,16 @@ struct QtToolkit::Impl final : ElementOwner {
         });
     }
 
-    bool surfaceTabMove(bool next) override {
+    bool surfaceTabMove(bool next, bool wrap) override {
         if (!alive) return true;
         const std::vector<Element*>& order = tabs.sorted();
         const auto n = int32_t(order.size());
-        if (n == 0) return true;
         Element* current = focusedElement();
         const int32_t start = current && isFocusKind(current->kind) ? tabs.position(current) : (next ? -1 : n);
         for (int32_t step = 1; step <= n; ++step) {
-            const int32_t i = ((start + (next ? step : -step)) % n + n) % n;
+            int32_t i = start + (next ? step : -step);
+            if (!wrap && (i < 0 || i >= n)) break;
+            i = (i % n + n) % n;
             Element* e = order[size_t(i)];
             if (tabReaches(*e)) {
                 // The focus events may run handlers that reorder the list:
@@ -648,7 +649,7 @@ struct QtToolkit::Impl final : ElementOwner {
         // Qt asks for the next widget when the focused one is hidden or
         // disabled; with none to go to, it must not keep the focus.
         if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
-        return true;
+        return false;
     }
 
     void surfaceDestroyed() override {

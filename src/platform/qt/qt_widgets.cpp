@@ -149,6 +149,11 @@ public:
         const Element& e = element();
         switch (t) {
         case QAccessible::Name:
+            // What a screen reader says first: a caption, else the tool tip,
+            // else the widget's name.
+            if ((e.kind == WidgetKind::Label || e.kind == WidgetKind::CheckBox) && !e.text.isEmpty())
+                return withLineFeeds(e.text).simplified();
+            if (!e.toolTip.isEmpty()) return e.toolTip.simplified();
             return widget()->accessibleName();
         case QAccessible::Value:
             return e.text;
@@ -279,7 +284,19 @@ private:
         return QAccessible::accessibleInterface(it->second);
     }
     mutable std::unordered_map<Element*, QAccessible::Id> ids_;
+
+    friend void announceCellFocus(CellGridWidget* grid, Element* cell);
 };
+
+// The cell that took the focus is the accessible focus. Qt reports the grid
+// widget's own focus; moves between its cells are the grid's to report.
+void announceCellFocus(CellGridWidget* grid, Element* cell) {
+    if (!QAccessible::isActive() || !cell) return;
+    auto* a = dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
+    if (!a) return;
+    QAccessibleEvent ev(a->interfaceFor(cell), QAccessible::Focus);
+    QAccessible::updateAccessibility(&ev);
+}
 
 QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
     if (auto* w = qobject_cast<PaintedWidget*>(o)) return new ElementAccessible(w);
@@ -351,7 +368,7 @@ void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     switch (e.kind) {
-    case WidgetKind::TextBox: paintTextBox(p, e, rect(), palette()); break;
+    case WidgetKind::TextBox: paintTextBox(p, e, rect(), palette(), hasFocus()); break;
     case WidgetKind::ComboBox: paintComboBox(p); break;
     case WidgetKind::CheckBox: paintCheckBox(p); break;
     case WidgetKind::Label: paintLabel(p); break;
@@ -361,7 +378,7 @@ void PaintedWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette) {
+void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette, bool focused) {
     p.fillRect(all, resolveColor(e.backColor, palette));
     const int b = e.borderStyle == 1 ? 1 : 0;
     if (b) drawFrame(p, all, palette);
@@ -369,10 +386,18 @@ void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalett
     const QRect inner = all.adjusted(b, b, -b, -b);
     p.setClipRect(inner);
     p.setFont(e.font->font);
-    p.setPen(resolveColor(e.foreColor, palette));
+    const QRect textRect = inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0);
+    const int flags = horizontal(e.alignment) | Qt::AlignTop;
+    const QString text = withLineFeeds(e.text);
+    if (focused) {
+        // A text box the focus reaches selects its text, so the user sees where it is.
+        p.fillRect(p.boundingRect(textRect, flags, text), palette.color(QPalette::Active, QPalette::Highlight));
+        p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        p.setPen(resolveColor(e.foreColor, palette));
+    }
     // Lines beyond the height fall outside the clip; nothing wraps.
-    p.drawText(inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0), horizontal(e.alignment) | Qt::AlignTop,
-               withLineFeeds(e.text));
+    p.drawText(textRect, flags, text);
 }
 
 void PaintedWidget::paintComboBox(QPainter& p) {
@@ -528,7 +553,7 @@ void CellGridWidget::addColumn(const std::vector<Element*>* cells, const QString
 QString CellGridWidget::cellName(const Element& cell) const {
     for (size_t k = 0; k < columns_.size(); ++k)
         if (!columns_[k]->empty() && columns_[k]->front() && columns_[k]->front()->id == cell.id)
-            return columnNames_[k] + QLatin1Char('[') + QString::number(cell.index) + QLatin1Char(']');
+            return columnNames_[k] + QStringLiteral(", row ") + QString::number(qint64(cell.index) + 1);
     return QString();
 }
 
@@ -555,7 +580,10 @@ void CellGridWidget::focusCell(Element& cell, Qt::FocusReason reason) {
     if (before) updateCell(*before);
     updateCell(cell);
     if (before && owner_) owner_->elementFocusOut(*before, reason);
-    if (hasFocus() && current_ == &cell && owner_) owner_->elementFocusIn(cell, reason);
+    if (hasFocus() && current_ == &cell) {
+        announceCellFocus(this, &cell);
+        if (owner_) owner_->elementFocusIn(cell, reason);
+    }
 }
 
 // Qt keeps the region to repaint as a union of rectangles, and adding each
@@ -594,7 +622,7 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
             if (!c || !c->visible || !c->cellRect.intersects(bounds) || !dirty.intersects(c->cellRect)) continue;
             p.save();
             p.translate(c->cellRect.topLeft());
-            paintTextBox(p, *c, QRect(QPoint(), c->cellRect.size()), palette());
+            paintTextBox(p, *c, QRect(QPoint(), c->cellRect.size()), palette(), hasFocus() && c == current_);
             p.restore();
         }
     }
@@ -603,6 +631,7 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
 void CellGridWidget::focusInEvent(QFocusEvent* ev) {
     if (!current_) return;
     updateCell(*current_);
+    announceCellFocus(this, current_);
     reportFocusIn(*current_, ev);
 }
 
@@ -672,7 +701,7 @@ LayerWidget::LayerWidget(QWidget* surface) : QWidget(surface) {
 
 SurfaceWidget::SurfaceWidget(QWidget* parent, ElementOwner* owner) : QWidget(parent), owner_(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);  // see focusInEvent
 }
 
 QWidget* SurfaceWidget::sheetForNewWidget() {
@@ -803,6 +832,46 @@ void SurfaceWidget::paintEvent(QPaintEvent* ev) {
     }
 }
 
-bool SurfaceWidget::focusNextPrevChild(bool next) { return owner_ ? owner_->surfaceTabMove(next) : false; }
+// The Tab key within the form follows the form's own tab order. Past its
+// last stop (before its first, for Shift+Tab) it goes on to the host's
+// widgets when the window has any, and round to the other end of the form
+// when it has none.
+bool SurfaceWidget::focusNextPrevChild(bool next) {
+    if (!owner_) return false;
+    const bool outside = tabStopOutside();
+    if (owner_->surfaceTabMove(next, !outside)) return true;
+    return outside ? leaveForm(next) : true;
+}
+
+// The surface itself is in the window's Tab chain so that the host's Tab
+// enters the form: at its first stop with Tab, at its last with Shift+Tab.
+// Focus the surface gets for other reasons (the window was activated) stays
+// with it until the first Tab.
+void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
+    QWidget::focusInEvent(ev);
+    const Qt::FocusReason reason = ev->reason();
+    if (!owner_ || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)) return;
+    const bool next = reason == Qt::TabFocusReason;
+    if (!owner_->surfaceTabMove(next, false) && tabStopOutside()) leaveForm(next);
+}
+
+bool SurfaceWidget::tabStopOutside() const {
+    QWidget* win = window();
+    if (win == this) return false;
+    // The chain is a ring through every widget of the window.
+    for (QWidget* w = win->nextInFocusChain(); w && w != win; w = w->nextInFocusChain()) {
+        if (w == this || isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(win) && w->isEnabled()) return true;
+    }
+    return false;
+}
+
+bool SurfaceWidget::leaveForm(bool next) {
+    // The surface must not catch the focus on its way out.
+    setFocusPolicy(Qt::NoFocus);
+    const bool moved = QWidget::focusNextPrevChild(next);
+    setFocusPolicy(Qt::TabFocus);
+    return moved;
+}
 
 }  // namespace paperlet::qt

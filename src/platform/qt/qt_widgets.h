@@ -75,8 +75,11 @@ public:
     virtual void elementFocusOut(Element& e, Qt::FocusReason reason) = 0;
     virtual void elementKeyPress(Element& e, const QKeyEvent& key) = 0;
     virtual void elementValueChanged(Element& e) = 0;
-    // The Tab key: move the focus to the next or previous widget.
-    virtual bool surfaceTabMove(bool next) = 0;
+    // The Tab key: move the focus to the next or previous tab stop of the
+    // form, after the focused widget or from the start (the end) when none of
+    // the form has it. With `wrap` the search goes round past the end; without,
+    // it stops there. Whether a widget took the focus.
+    virtual bool surfaceTabMove(bool next, bool wrap) = 0;
     virtual void surfaceDestroyed() = 0;
 
 protected:
@@ -125,7 +128,7 @@ public:
     // The cells of one array, by index; painted in that order.
     void addColumn(const std::vector<Element*>* cells, const QString& name);
     const std::vector<const std::vector<Element*>*>& columns() const { return columns_; }
-    // "Qty[5]": the name of a cell, for accessibility.
+    // "Qty, row 6" for Qty[5]: the name a screen reader says for a cell.
     QString cellName(const Element& cell) const;
 
     // The visible cell at a point of the grid, the topmost if several.
@@ -215,8 +218,13 @@ protected:
     void paintEvent(QPaintEvent* ev) override;
     void resizeEvent(QResizeEvent* ev) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* ev) override;
 
 private:
+    // Whether the window has a widget outside the form that the Tab key reaches.
+    bool tabStopOutside() const;
+    // Let the window's own Tab chain move the focus out of the form.
+    bool leaveForm(bool next);
     // Hand an event to a widget; whether it took it.
     bool forward(QWidget* target, QEvent& copy);
     bool forwardMouse(QWidget* target, QMouseEvent* ev);
@@ -249,6 +257,7 @@ QString withLineFeeds(const QString& text);
 QString plainToolTip(const QString& text);
 
 // A text box drawn from its settings into `all`, colours from `palette`.
-void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette);
+// `focused`: the widget or cell holds the focus and shows its text selected.
+void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette, bool focused = false);
 
 }  // namespace paperlet::qt
