@@ -135,6 +135,17 @@ CallResult userAction(const std::string& action, const json& call, qt::QtToolkit
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
         return {action, toolkit->userKey(t->name, t->index, *key, shift), {}};
     }
+    if (sameWord(action, "@tab")) {
+        if (call.size() > 2) return malformed(action, Status::BadParamCount, "expected [\"@tab\"] or [\"@tab\", \"Shift\"]");
+        bool shift = false;
+        if (call.size() == 2 && !call[1].is_null()) {
+            if (!call[1].is_string() || !sameWord(call[1].get_ref<const std::string&>(), "Shift"))
+                return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
+            shift = true;
+        }
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        return {action, toolkit->userTab(shift), {}};
+    }
     if (sameWord(action, "@scroll")) {
         if (call.size() != 2) return malformed(action, Status::BadParamCount, "expected [\"@scroll\", value]");
         const std::optional<int32_t> value = wholeNumber(call[1]);
@@ -142,7 +153,7 @@ CallResult userAction(const std::string& action, const json& call, qt::QtToolkit
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
         return {action, toolkit->userScroll("InvoiceVScroll", *value), {}};
     }
-    return malformed(action, Status::UnknownName, "the user actions are @focus, @key and @scroll");
+    return malformed(action, Status::UnknownName, "the user actions are @focus, @key, @tab and @scroll");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 //   ["@focus", "TotalTotal"]             a widget without a row
 //   ["@key", "Qty", 5, "Down"]           a key: Left, Up, Right, Down, Tab or a
 //   ["@key", "TotalTotal", null, 39, "Shift"]   virtual-key code; Shift optional
+//   ["@tab"], ["@tab", "Shift"]          the Tab key, wherever the focus is
 //   ["@scroll", 3]                       move the grid's scroll bar to 3
 //
 // A malformed call fails with a message and playing goes on.

@@ -81,8 +81,15 @@ json dumpWidget(const qt::WidgetState& w) {
         j["tabStop"] = w.tabStop;
     }
     switch (w.kind) {
-        case WidgetKind::TextBox: j["borderStyle"] = w.borderStyle; break;
-        case WidgetKind::CheckBox: j["value"] = w.value; break;
+        case WidgetKind::TextBox:
+            j["borderStyle"] = w.borderStyle;
+            j["tabIndex"] = w.tabIndex;
+            break;
+        case WidgetKind::ComboBox: j["tabIndex"] = w.tabIndex; break;
+        case WidgetKind::CheckBox:
+            j["value"] = w.value;
+            j["tabIndex"] = w.tabIndex;
+            break;
         case WidgetKind::Label:
             j["alignment"] = w.alignment;
             j["borderStyle"] = w.borderStyle;
@@ -94,6 +101,7 @@ json dumpWidget(const qt::WidgetState& w) {
             j["smallChange"] = w.smallChange;
             j["largeChange"] = w.largeChange;
             j["tabStop"] = w.tabStop;
+            j["tabIndex"] = w.tabIndex;
             break;
         case WidgetKind::Shape:
             j["shape"] = w.shape;
@@ -110,7 +118,6 @@ json dumpWidget(const qt::WidgetState& w) {
             j["borderStyle"] = w.borderStyle;
             j["borderWidth"] = w.borderWidth;
             break;
-        case WidgetKind::ComboBox: break;
     }
     return j;
 }

@@ -22,10 +22,14 @@
 //   "text", "backColor", "foreColor", "font" {name, size, bold, italic,
 //   strikethrough, underline}, "toolTip", "locked", "tabStop"
 // and by kind:
-//   TextBox     "borderStyle"
-//   CheckBox    "value"
+//   TextBox     "borderStyle", "tabIndex"
+//   ComboBox    "tabIndex"
+//   CheckBox    "value", "tabIndex"
 //   Label       "alignment", "borderStyle"
-//   VScrollBar  "value", "min", "max", "smallChange", "largeChange", "tabStop"
+//   VScrollBar  "value", "min", "max", "smallChange", "largeChange", "tabStop",
+//               "tabIndex"
+// "tabIndex" is the widget's place in the Tab key's order, 0 first, whether
+// or not the Tab key stops there; "tabOrder" lists the places it stops at.
 //   Shape       "shape", "backStyle", "backColor", "fillStyle", "fillColor",
 //               "borderStyle", "borderColor", "borderWidth"
 //   Line        "borderColor", "borderStyle", "borderWidth"

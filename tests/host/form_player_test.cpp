@@ -133,7 +133,9 @@ TEST(FormPlayerMalformedCalls, FailWithAMessageAndPlayingGoesOn) {
         {R"(["@scroll"])", Status::BadParamCount, "@scroll"},
         {R"(["@scroll", "down"])", Status::InvalidArgument, "whole number"},
         {R"(["@scroll", 4294967296])", Status::InvalidArgument, "whole number"},
-        {R"(["@click", "Qty", 0])", Status::UnknownName, "@focus, @key and @scroll"},
+        {R"(["@tab", "Shift", "Shift"])", Status::BadParamCount, "@tab"},
+        {R"(["@tab", "Alt"])", Status::InvalidArgument, "Shift"},
+        {R"(["@click", "Qty", 0])", Status::UnknownName, "@focus, @key, @tab and @scroll"},
     };
     for (const auto& c : kCases) {
         RecordingInterface t;
@@ -152,7 +154,7 @@ TEST(FormPlayerMalformedCalls, FailWithAMessageAndPlayingGoesOn) {
 TEST(FormPlayerMalformedCalls, WellFormedUserActionsWithoutAToolkitAreNotImplemented) {
     RecordingInterface t;
     for (const char* call : {R"(["@focus", "Qty", 0])", R"(["@key", "TotalTotal", null, "Down", "Shift"])",
-                             R"(["@scroll", 3])"}) {
+                             R"(["@tab"])", R"(["@scroll", 3])"}) {
         EXPECT_EQ(playCall(json::parse(call), t, nullptr).status, Status::NotImplemented) << call;
     }
 }

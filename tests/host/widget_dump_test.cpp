@@ -89,9 +89,9 @@ TEST_F(WidgetDump, ReportsTheFieldsOfEachKindInTheirJsonTypes) {
         const char* kind;
         std::vector<std::vector<Field>> fields;
     } const kCases[] = {
-        {"Texts[0]", "TextBox", {common, box, text, {{"borderStyle", Int}}}},
-        {"Combos[0]", "ComboBox", {common, box, text}},
-        {"Checks[0]", "CheckBox", {common, box, text, {{"value", Int}}}},
+        {"Texts[0]", "TextBox", {common, box, text, {{"borderStyle", Int}, {"tabIndex", Int}}}},
+        {"Combos[0]", "ComboBox", {common, box, text, {{"tabIndex", Int}}}},
+        {"Checks[0]", "CheckBox", {common, box, text, {{"value", Int}, {"tabIndex", Int}}}},
         {"Labels[0]", "Label", {common, box, text, {{"alignment", Int}, {"borderStyle", Int}}}},
         {"Shapes[0]",
          "Shape",
@@ -107,7 +107,7 @@ TEST_F(WidgetDump, ReportsTheFieldsOfEachKindInTheirJsonTypes) {
          "VScrollBar",
          {common, box,
           {{"value", Int}, {"min", Int}, {"max", Int}, {"smallChange", Int}, {"largeChange", Int},
-           {"tabStop", Bool}}}},
+           {"tabStop", Bool}, {"tabIndex", Int}}}},
     };
     for (const auto& c : kCases) {
         const Json* w = find(d, c.widget);
@@ -203,9 +203,13 @@ TEST_F(WidgetDump, ItemsAddedTwiceAreHiddenCopiesOfTheDesignerElement) {
             }
         }
 
+        // A loaded element takes every setting but its place in the Tab order,
+        // where it comes last.
         Json a = *first, b = *second;
-        a.erase("name");
-        b.erase("name");
+        for (Json* j : {&a, &b}) {
+            j->erase("name");
+            j->erase("tabIndex");
+        }
         EXPECT_EQ(a, b) << array << ": element 1 differs from element 0";
     }
     // The check boxes stay disabled and the text boxes locked in the copies too.

@@ -121,14 +121,15 @@ public:
         std::replace(order_.begin(), order_.end(), const_cast<Element*>(old), now);
     }
 
-    int32_t position(const Element* e) {
+    int32_t position(const Element* e) const {
         const auto& o = sorted();
         auto it = std::lower_bound(o.begin(), o.end(), e->tabKey,
                                    [](const Element* x, int64_t key) { return x->tabKey < key; });
         return int32_t(it - o.begin());
     }
 
-    const std::vector<Element*>& sorted() {
+    // Sorting only brings the cached order up to date.
+    const std::vector<Element*>& sorted() const {
         if (dirty_) {
             std::sort(order_.begin(), order_.end(), [](const Element* a, const Element* b) { return a->tabKey < b->tabKey; });
             dirty_ = false;
@@ -137,10 +138,10 @@ public:
     }
 
 private:
-    std::vector<Element*> order_;
+    mutable std::vector<Element*> order_;
     int64_t front_ = 0;
     int64_t back_ = 0;
-    bool dirty_ = false;
+    mutable bool dirty_ = false;
 };
 
 // Fonts shared by every widget that uses the same one.
@@ -549,6 +550,7 @@ struct QtToolkit::Impl final : ElementOwner {
         s.locked = e.locked;
         s.enabled = e.enabled;
         s.tabStop = e.tabStop;
+        s.tabIndex = isFocusKind(e.kind) ? tabs.position(&e) : 0;
         s.value = e.value;
         s.min = e.min;
         s.max = e.max;
@@ -1219,6 +1221,24 @@ Status QtToolkit::userKey(std::string_view name, std::optional<int32_t> index, i
     if (!target) target = w;
     QKeyEvent release(QEvent::KeyRelease, stroke->key, stroke->modifiers, stroke->text);
     QApplication::sendEvent(target, &release);
+    return Status::Success;
+}
+
+Status QtToolkit::userTab(bool shift) {
+    Impl& d = *impl_;
+    if (!d.alive) return Status::Unexpected;
+    d.ensureActive();
+    QWidget* window = d.surface->window();
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != window) target = window;
+    const std::optional<QtKeyStroke> stroke = keyStroke(9, shift);
+    if (!stroke) return Status::Unexpected;
+    QKeyEvent press(QEvent::KeyPress, stroke->key, stroke->modifiers, stroke->text);
+    QApplication::sendEvent(target, &press);
+    if (!d.alive) return Status::Success;
+    QWidget* now = QApplication::focusWidget();
+    QKeyEvent release(QEvent::KeyRelease, stroke->key, stroke->modifiers, stroke->text);
+    QApplication::sendEvent(now ? now : window, &release);
     return Status::Success;
 }
 

@@ -46,6 +46,7 @@ struct WidgetState {
     bool locked = false;
     bool enabled = true;
     bool tabStop = false;
+    int32_t tabIndex = 0;  // place in the Tab key's order, 0 first; focusable kinds
     int32_t value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;  // check box, scroll bar
     int32_t alignment = 0;
     int32_t borderStyle = 0;
@@ -144,6 +145,9 @@ public:
     // ...). InvalidArgument for a code no key gives, or a widget that cannot
     // take the focus.
     Status userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift);
+    // The Tab key (Shift+Tab with `shift`) pressed wherever the focus is, or
+    // in the window when nothing of it has the focus.
+    Status userTab(bool shift);
     // Drag a scroll bar's thumb to `value`; it stops at the ends. A hidden or
     // disabled bar, or a widget that is no scroll bar: InvalidArgument.
     Status userScroll(std::string_view name, int32_t value);

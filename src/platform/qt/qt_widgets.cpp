@@ -838,9 +838,10 @@ void SurfaceWidget::paintEvent(QPaintEvent* ev) {
 // when it has none.
 bool SurfaceWidget::focusNextPrevChild(bool next) {
     if (!owner_) return false;
-    const bool outside = tabStopOutside();
+    QWidget* outside = tabStopOutside(next);
     if (owner_->surfaceTabMove(next, !outside)) return true;
-    return outside ? leaveForm(next) : true;
+    if (outside) outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // The surface itself is in the window's Tab chain so that the host's Tab
@@ -852,26 +853,24 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     const Qt::FocusReason reason = ev->reason();
     if (!owner_ || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)) return;
     const bool next = reason == Qt::TabFocusReason;
-    if (!owner_->surfaceTabMove(next, false) && tabStopOutside()) leaveForm(next);
+    if (owner_->surfaceTabMove(next, false)) return;
+    if (QWidget* outside = tabStopOutside(next)) outside->setFocus(reason);
 }
 
-bool SurfaceWidget::tabStopOutside() const {
+// The walk starts at the surface's own place in the window's chain, which is
+// where the host put the control; the form's widgets, wherever Qt keeps them
+// in the chain, are skipped.
+QWidget* SurfaceWidget::tabStopOutside(bool next) const {
     QWidget* win = window();
-    if (win == this) return false;
+    if (win == this) return nullptr;
+    QWidget* w = const_cast<SurfaceWidget*>(this);
     // The chain is a ring through every widget of the window.
-    for (QWidget* w = win->nextInFocusChain(); w && w != win; w = w->nextInFocusChain()) {
-        if (w == this || isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(win) && w->isEnabled()) return true;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this) return nullptr;
+        if (isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(win) && w->isEnabled()) return w;
     }
-    return false;
-}
-
-bool SurfaceWidget::leaveForm(bool next) {
-    // The surface must not catch the focus on its way out.
-    setFocusPolicy(Qt::NoFocus);
-    const bool moved = QWidget::focusNextPrevChild(next);
-    setFocusPolicy(Qt::TabFocus);
-    return moved;
 }
 
 }  // namespace paperlet::qt

@@ -221,10 +221,9 @@ protected:
     void focusInEvent(QFocusEvent* ev) override;
 
 private:
-    // Whether the window has a widget outside the form that the Tab key reaches.
-    bool tabStopOutside() const;
-    // Let the window's own Tab chain move the focus out of the form.
-    bool leaveForm(bool next);
+    // The host's widget the Tab key (Shift+Tab) goes to from the form, if
+    // the window has one outside the form.
+    QWidget* tabStopOutside(bool next) const;
     // Hand an event to a widget; whether it took it.
     bool forward(QWidget* target, QEvent& copy);
     bool forwardMouse(QWidget* target, QMouseEvent* ev);

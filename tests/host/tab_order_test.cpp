@@ -1,0 +1,189 @@
+// The tab order of a finished form, read two ways: as the dump lists it, and
+// by pressing Tab and Shift+Tab through the shown form as a user does. Also
+// how the Tab key of a host window enters the form and leaves it again.
+
+#include "host/paperlet_internal.h"
+#include "host/widget_dump.h"
+
+#include <paperlet/Paperlet.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace paperlet::host {
+namespace {
+
+using json = nlohmann::json;
+
+// Placed items, each visible at its own place with its tab settings.
+const char* const kCombo = R"(["AddCombo"], ["cSetDimensions", 10, 10, 100], ["cVisible", true])";
+const char* const kText = R"(["AddTextBox"], ["tbSetDimensions", 10, 40, 100, 21], ["tbVisible", true])";
+const char* const kCheck = R"(["AddCheckBox"], ["cbSetDimensions", 10, 70, 100, 17], ["cbVisible", true])";
+const char* const kGrid =
+    R"(["FormType", 1], ["tDisplayLines", 3], ["tSetDimensions", 10, 100, 585], ["TransactionCount", 3])";
+
+struct TabCase {
+    const char* name;
+    std::string calls;  // the form before Finish, without its brackets
+    std::vector<std::string> order;  // where the Tab key stops
+    std::vector<std::string> places = {};  // the first places of the whole order, stops or not
+};
+
+std::string join(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+const TabCase kCases[] = {
+    {"combo A 1, text box B 2, check box C 3",
+     join({kCombo, R"(["cTabStop", true], ["cTabIndex", 1])", kText, R"(["tbTabStop", true], ["tbTabIndex", 2])",
+           kCheck, R"(["cbTabStop", true], ["cbTabIndex", 3])"}),
+     // Check boxes are disabled: C follows B in the order, and Tab passes it.
+     {"Combos[0]", "Texts[0]"},
+     {"Combos[0]", "Texts[0]", "Checks[0]"}},
+    {"text boxes D and E share index 1: the later first",
+     join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText, R"(["tbTabStop", true], ["tbTabIndex", 1])"}),
+     {"Texts[1]", "Texts[0]"}},
+    {"the grid's first cell before a text box of its index",
+     join({kGrid, kText, R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["tTabIndex", 2])"}),
+     {"InventNo[0]", "Texts[0]", "InvoiceVScroll"}},
+    {"no index above 0: only the grid's first cell becomes a stop",
+     join({kGrid, kText, R"(["tbTabStop", true])", kCheck, R"(["cbTabStop", true])"}),
+     {"InventNo[0]", "InvoiceVScroll"}},
+    {"a text box that is no tab stop, whatever its index",
+     join({kText, R"(["tbTabStop", false], ["tbTabIndex", 1])", kText, R"(["tbTabStop", true], ["tbTabIndex", 2])"}),
+     {"Texts[1]"}},
+};
+
+class TabOrder : public ::testing::TestWithParam<TabCase> {
+protected:
+    void play(const std::string& calls) {
+        const LoadedForm form = parseForm("[" + calls + "]");
+        ASSERT_TRUE(form.ok) << form.error;
+        for (const CallResult& r : host::play(form.calls, widget, &toolkit()).calls)
+            ASSERT_EQ(r.status, Status::Success) << r.member << ": " << r.detail;
+    }
+    qt::QtToolkit& toolkit() { return PaperletAccess::toolkit(widget); }
+    std::string focus() { return toolkit().focusName().value_or("(none)"); }
+
+    Paperlet widget;
+};
+
+TEST_P(TabOrder, IsTheDumpsOrderAndTheOrderTheTabKeyWalks) {
+    const TabCase& c = GetParam();
+    play(c.calls + R"(, ["Finish"])");
+
+    const json dumped = json::parse(dumpText(dumpWidgets(toolkit(), {})));
+    EXPECT_EQ(dumped["tabOrder"].get<std::vector<std::string>>(), c.order);
+    for (size_t i = 0; i < c.places.size(); ++i) {
+        const auto& widgets = dumped["widgets"];
+        const auto w = std::find_if(widgets.begin(), widgets.end(), [&](const json& x) { return x["name"] == c.places[i]; });
+        ASSERT_NE(w, widgets.end()) << c.places[i];
+        EXPECT_EQ((*w)["tabIndex"], i) << c.places[i];
+    }
+
+    // From nothing focused, Tab walks the order and comes round to its start.
+    std::vector<std::string> walked;
+    for (size_t i = 0; i <= c.order.size(); ++i) {
+        ASSERT_EQ(toolkit().userTab(false), Status::Success);
+        walked.push_back(focus());
+    }
+    std::vector<std::string> expected = c.order;
+    expected.push_back(c.order.front());
+    EXPECT_EQ(walked, expected);
+
+    // Shift+Tab walks it backwards, round past the start to the end.
+    walked.clear();
+    for (size_t i = 0; i < c.order.size(); ++i) {
+        ASSERT_EQ(toolkit().userTab(true), Status::Success);
+        walked.push_back(focus());
+    }
+    expected.assign(c.order.rbegin(), c.order.rend());
+    EXPECT_EQ(walked, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TabOrder, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TabCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+// A host window with a field before the form and one after it: its Tab key
+// goes into the form at the first stop and out of it after the last, and
+// Shift+Tab the other way round.
+TEST(HostTabKey, EntersTheFormAndLeavesItAtEitherEnd) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    before->setObjectName("before");
+    auto* form = new Paperlet;
+    auto* after = new QLineEdit;
+    after->setObjectName("after");
+    layout->addWidget(before);
+    layout->addWidget(form);
+    layout->addWidget(after);
+    const LoadedForm f = parseForm("[" +
+                                   join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                                         R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}) +
+                                   "]");
+    ASSERT_TRUE(f.ok);
+    ASSERT_FALSE(play(f.calls, *form, &PaperletAccess::toolkit(*form)).anyFailed());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), before);
+
+    const auto press = [](bool back) {
+        QWidget* w = QApplication::focusWidget();
+        EXPECT_NE(w, nullptr);
+        if (!w) return std::string("(none)");
+        QKeyEvent key(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                      back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(w, &key);
+        QWidget* now = QApplication::focusWidget();
+        return now ? now->objectName().toStdString() : std::string("(none)");
+    };
+    std::vector<std::string> forward;
+    for (int i = 0; i < 4; ++i) forward.push_back(press(false));
+    EXPECT_EQ(forward, (std::vector<std::string>{"Texts[0]", "Texts[1]", "after", "before"}));
+
+    after->setFocus(Qt::OtherFocusReason);
+    std::vector<std::string> backward;
+    for (int i = 0; i < 3; ++i) backward.push_back(press(true));
+    EXPECT_EQ(backward, (std::vector<std::string>{"Texts[1]", "Texts[0]", "before"}));
+}
+
+// A form without a tab stop does not hold the host's Tab key.
+TEST(HostTabKey, PassesAFormWithoutTabStops) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* form = new Paperlet;
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(form);
+    layout->addWidget(after);
+    ASSERT_EQ(form->Finish(), Status::Success);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::OtherFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(before, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(after, &back);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+}  // namespace
+}  // namespace paperlet::host
