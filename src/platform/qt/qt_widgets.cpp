@@ -291,7 +291,8 @@ private:
 // The cell that took the focus is the accessible focus. Qt reports the grid
 // widget's own focus; moves between its cells are the grid's to report.
 void announceCellFocus(CellGridWidget* grid, Element* cell) {
-    if (!QAccessible::isActive() || !cell) return;
+    // Qt passes the event on only to an assistive technology that listens.
+    if (!cell) return;
     auto* a = dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
     if (!a) return;
     QAccessibleEvent ev(a->interfaceFor(cell), QAccessible::Focus);
