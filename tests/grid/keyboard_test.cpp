@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -154,12 +155,82 @@ TEST(GridKeys, LeftAndRightGoToTheNextShownColumnAndWrap) {
     }
 }
 
+// The columns each handler tries for Right and for Left, in order. For every
+// candidate k, only the focused column and the candidates from k on are
+// shown: the focus must go to candidate k.
+TEST(GridKeys, EachColumnTriesTheOthersInItsOrderForRightAndLeft) {
+    struct {
+        const char* column;
+        std::array<const char*, 8> right;
+        std::array<const char*, 8> left;
+    } const kOrders[] = {
+        {"InventNo",
+         {"Description", "Unit", "Qty", "UnitPrice", "Discount", "SubTotal", "Tax", "Total"},
+         {"Total", "Tax", "SubTotal", "Discount", "UnitPrice", "Qty", "Unit", "Description"}},
+        {"Description",
+         {"Unit", "Qty", "UnitPrice", "Discount", "SubTotal", "Tax", "Total", "InventNo"},
+         {"InventNo", "Total", "Tax", "SubTotal", "Discount", "UnitPrice", "Qty", "Unit"}},
+        {"Unit",
+         {"Qty", "UnitPrice", "Discount", "SubTotal", "Tax", "Total", "InventNo", "Description"},
+         {"Description", "InventNo", "Total", "Tax", "SubTotal", "Discount", "UnitPrice", "Qty"}},
+        {"Qty",
+         {"UnitPrice", "Discount", "SubTotal", "Tax", "Total", "InventNo", "Description", "Unit"},
+         {"Unit", "Description", "InventNo", "Total", "Tax", "SubTotal", "Discount", "UnitPrice"}},
+        {"UnitPrice",
+         {"Discount", "SubTotal", "Tax", "Total", "InventNo", "Description", "Unit", "Qty"},
+         {"Qty", "Unit", "Description", "InventNo", "Total", "Tax", "SubTotal", "Discount"}},
+        {"Discount",
+         {"SubTotal", "Tax", "Total", "InventNo", "Description", "Unit", "Qty", "UnitPrice"},
+         {"UnitPrice", "Qty", "Unit", "Description", "InventNo", "Total", "Tax", "SubTotal"}},
+        {"SubTotal",
+         {"Tax", "Total", "InventNo", "Description", "Unit", "Qty", "UnitPrice", "Discount"},
+         {"Discount", "UnitPrice", "Qty", "Unit", "Description", "InventNo", "Total", "Tax"}},
+        {"Tax",
+         {"Total", "InventNo", "Description", "Unit", "Qty", "UnitPrice", "Discount", "SubTotal"},
+         {"SubTotal", "Discount", "UnitPrice", "Qty", "Unit", "Description", "InventNo", "Total"}},
+        {"Total",
+         {"InventNo", "Description", "Unit", "Qty", "UnitPrice", "Discount", "SubTotal", "Tax"},
+         {"Tax", "SubTotal", "Discount", "UnitPrice", "Qty", "Unit", "Description", "InventNo"}},
+    };
+    const std::array<std::string, 9> columns = {"InventNo", "Description", "Unit",     "Qty",  "UnitPrice",
+                                                "Discount", "SubTotal",    "Tax",      "Total"};
+    const auto widthsShowing = [&](const std::vector<std::string>& shown) {
+        std::array<int, 9> widths{};
+        for (size_t k = 0; k < columns.size(); ++k)
+            if (std::find(shown.begin(), shown.end(), columns[k]) != shown.end()) widths[k] = 50;
+        return widths;
+    };
+    for (const auto& o : kOrders) {
+        for (const int key : {kRight, kLeft}) {
+            const auto& order = key == kRight ? o.right : o.left;
+            for (size_t k = 0; k < order.size(); ++k) {
+                std::vector<std::string> shown = {o.column};
+                shown.insert(shown.end(), order.begin() + k, order.end());
+                ControlFixture f;
+                GridOptions g;
+                g.widths = widthsShowing(shown);
+                g.rows = 2;
+                buildGrid(f, g);
+                SCOPED_TRACE(std::string(o.column) + (key == kRight ? " Right" : " Left") + ", from candidate " +
+                             std::to_string(k));
+                ASSERT_EQ(f.toolkit().userFocus(o.column, 1), Status::Success);
+                ASSERT_EQ(f.toolkit().userKey(o.column, 1, key, false), Status::Success);
+                EXPECT_EQ(focus(f), std::string(order[k]) + "[1]");
+            }
+        }
+    }
+}
+
 TEST(GridKeys, TotalBoxesHaveTheirOwnMap) {
+    constexpr std::array<int, 9> kAll = {68, 115, 41, 41, 64, 64, 64, 64, 64};
+    constexpr std::array<int, 9> kNoSubTotal = {68, 115, 41, 41, 64, 64, 0, 64, 64};
+    constexpr std::array<int, 9> kNoSubTotalOrTax = {68, 115, 41, 41, 64, 64, 0, 0, 64};
     struct {
         bool deposit;
         const char* from;
         int key;
         const char* to;
+        std::array<int, 9> widths = {68, 115, 41, 41, 64, 64, 64, 64, 64};
     } const kCases[] = {
         {true, "DiscountTotal", kRight, "SubTotalTotal"}, {true, "DiscountTotal", kLeft, "TotalTotal"},
         {true, "TotalTotal", kRight, "DiscountTotal"},    {true, "TaxTotal", kLeft, "SubTotalTotal"},
@@ -168,11 +239,23 @@ TEST(GridKeys, TotalBoxesHaveTheirOwnMap) {
         {true, "Deposit", kDown, "FinalTotal"},           {true, "Deposit", kUp, "TotalTotal"},
         {true, "DiscountTotal", kDown, "DiscountTotal"},  // no key leads back into the cells
         {true, "Deposit", kLeft, "Deposit"},
+        {true, "SubTotalTotal", kRight, "TaxTotal"},      {true, "SubTotalTotal", kLeft, "DiscountTotal"},
+        {true, "TaxTotal", kRight, "TotalTotal"},         {true, "TotalTotal", kLeft, "TaxTotal"},
+        {true, "TotalTotal", kUp, "TotalTotal"},          {true, "FinalTotal", kDown, "FinalTotal"},
+        {true, "DiscountTotal", kUp, "DiscountTotal"},    {true, "Deposit", kRight, "Deposit"},
+        // Hidden boxes are skipped round the ring.
+        {true, "DiscountTotal", kRight, "TaxTotal", kNoSubTotal},
+        {true, "TaxTotal", kLeft, "DiscountTotal", kNoSubTotal},
+        {true, "DiscountTotal", kRight, "TotalTotal", kNoSubTotalOrTax},
+        {true, "TotalTotal", kLeft, "DiscountTotal", kNoSubTotalOrTax},
+        {true, "TotalTotal", kRight, "DiscountTotal", kNoSubTotalOrTax},
+        {true, "DiscountTotal", kLeft, "TotalTotal", kAll},
     };
     for (const auto& c : kCases) {
         ControlFixture f;
         GridOptions o;
         o.deposit = c.deposit;
+        o.widths = c.widths;
         buildGrid(f, o);
         SCOPED_TRACE(std::string(c.from) + " key " + std::to_string(c.key));
         ASSERT_EQ(f.toolkit().userFocus(c.from, std::nullopt), Status::Success);
