@@ -210,6 +210,27 @@ TEST_F(RenderTest, TheFocusColoursTheLogicSetsShowAsTheSelection) {
     EXPECT_TRUE(near(render().pixelColor(40, 18), widget("Texts[0]")->palette().color(QPalette::Active, QPalette::Highlight)));
 }
 
+// A text box the Tab key reaches shows where the focus is: its text selected.
+TEST_F(RenderTest, AFocusedTextBoxShowsItsTextSelected) {
+    showText({kText, 0}, 10, 10, 120, 18, u"MMMM");
+    ASSERT_EQ(tk.setBool({kText, 0}, Prop::TabStop, true), Status::Success);
+    const QColor highlight = widget("Texts[0]")->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage before = render();
+    const auto highlighted = [&](const QImage& image) {
+        int n = 0;
+        for (int y = 10; y < 28; ++y)
+            for (int x = 10; x < 130; ++x) n += near(image.pixelColor(x, y), highlight) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(highlighted(before), 0);
+    ASSERT_EQ(tk.userTab(false), Status::Success);
+    ASSERT_EQ(tk.focusName(), std::optional<std::string>("Texts[0]"));
+    const QImage focused = render();
+    EXPECT_GT(highlighted(focused), 40);
+    // The selection covers the text, not the whole box.
+    EXPECT_FALSE(near(focused.pixelColor(125, 25), highlight));
+}
+
 // -- Shapes and lines --------------------------------------------------------------------------
 
 TEST_F(RenderTest, AShapeDrawsItsOutlineFillAndBackground) {
