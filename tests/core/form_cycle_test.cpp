@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace paperlet {
@@ -206,6 +209,79 @@ TEST(Finish, ManyItemsWithHighTabIndexesEndInTabIndexOrder) {
     ASSERT_EQ(f.call("Finish"), Status::Success);
     EXPECT_EQ(tabPosition(f, Texts, 2999), 0);  // the lowest index ends first
     EXPECT_EQ(tabPosition(f, Texts, 0), 2999);
+}
+
+// The whole Tab order of the surface, by widget name, first to last.
+std::vector<std::string> wholeTabOrder(ControlFixture& f) {
+    std::vector<std::pair<int32_t, std::string>> places;
+    for (const auto& w : f.toolkit().widgetStates())
+        if (w.kind == WidgetKind::TextBox || w.kind == WidgetKind::ComboBox || w.kind == WidgetKind::CheckBox ||
+            w.kind == WidgetKind::VScrollBar)
+            places.emplace_back(w.tabIndex, w.name);
+    std::sort(places.begin(), places.end());
+    std::vector<std::string> names;
+    for (auto& [place, name] : places) names.push_back(std::move(name));
+    return names;
+}
+
+// Finish against the round-by-round countdown, played on a plain list: for c
+// from HighestTabIndex down to 1, each tab stop whose index is c (combo boxes,
+// check boxes, text boxes in item order, then the grid's first cell) moves to
+// the front. Random forms, small indexes so that many items share one.
+TEST(Finish, GivesTheOrderOfTheRoundByRoundCountdown) {
+    std::mt19937 random(20261222);
+    for (int form = 0; form < 40; ++form) {
+        SCOPED_TRACE("form " + std::to_string(form));
+        ControlFixture f;
+        const bool grid = form % 2 == 1;
+        if (grid) {
+            ASSERT_EQ(f.call("FormType", {Variant(1)}), Status::Success);
+            ASSERT_EQ(f.call("tTabIndex", {i16(int(random() % 6) - 1)}), Status::Success);
+        }
+        struct Item {
+            std::string name;
+            bool stop;
+            int index;
+        };
+        std::vector<Item> combos, checks, texts;
+        const int count = 1 + int(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            const int kind = int(random() % 3);
+            const bool stop = random() % 4 != 0;
+            const int index = int(random() % 7) - 1;
+            const char* add[] = {"AddCombo", "AddCheckBox", "AddTextBox"};
+            const char* tabStop[] = {"cTabStop", "cbTabStop", "tbTabStop"};
+            const char* tabIndex[] = {"cTabIndex", "cbTabIndex", "tbTabIndex"};
+            const char* array[] = {"Combos", "Checks", "Texts"};
+            std::vector<Item>* lists[] = {&combos, &checks, &texts};
+            ASSERT_EQ(f.call(add[kind]), Status::Success);
+            ASSERT_EQ(f.call(tabStop[kind], {Variant::fromBool(stop)}), Status::Success);
+            ASSERT_EQ(f.call(tabIndex[kind], {i16(index)}), Status::Success);
+            std::vector<Item>& list = *lists[kind];
+            list.push_back({std::string(array[kind]) + "[" + std::to_string(list.size()) + "]", stop, index});
+        }
+
+        std::vector<std::string> order = wholeTabOrder(f);
+        const int highest = f.state().HighestTabIndex;
+        const int gridIndex = f.state().Grid.GridTabIndex;
+        const auto toFront = [&](const std::string& name) {
+            auto it = std::find(order.begin(), order.end(), name);
+            ASSERT_NE(it, order.end()) << name;
+            std::rotate(order.begin(), it, it + 1);
+        };
+        for (int c = highest; c >= 1; --c) {
+            for (const auto* list : {&combos, &checks, &texts})
+                for (const Item& item : *list)
+                    if (item.stop && item.index == c) toFront(item.name);
+            if (grid && gridIndex == c) toFront("InventNo[0]");
+        }
+
+        ASSERT_EQ(f.call("Finish"), Status::Success);
+        EXPECT_EQ(wholeTabOrder(f), order);
+        if (highest < 1) continue;
+        for (const auto* list : {&combos, &checks, &texts})
+            for (const Item& item : *list) EXPECT_EQ(f.widget(item.name).tabStop, item.stop) << item.name;
+    }
 }
 
 }  // namespace
