@@ -108,6 +108,13 @@ std::optional<Target> target(const json& call, size_t at, std::string& error) {
     return t;
 }
 
+// The optional modifier at call[at]: absent or null for none, "Shift" for Shift.
+std::optional<bool> shiftAt(const json& call, size_t at) {
+    if (call.size() <= at || call[at].is_null()) return false;
+    if (call[at].is_string() && sameWord(call[at].get_ref<const std::string&>(), "Shift")) return true;
+    return std::nullopt;
+}
+
 CallResult userAction(const std::string& action, const json& call, qt::QtToolkit* toolkit) {
     std::string error;
     if (sameWord(action, "@focus")) {
@@ -126,25 +133,17 @@ CallResult userAction(const std::string& action, const json& call, qt::QtToolkit
         if (!key)
             return malformed(action, Status::InvalidArgument,
                              "the key must be Left, Up, Right, Down, Tab or a virtual-key code from 0 to 65535");
-        bool shift = false;
-        if (call.size() == 5 && !call[4].is_null()) {
-            if (!call[4].is_string() || !sameWord(call[4].get_ref<const std::string&>(), "Shift"))
-                return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
-            shift = true;
-        }
+        const std::optional<bool> shift = shiftAt(call, 4);
+        if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
-        return {action, toolkit->userKey(t->name, t->index, *key, shift), {}};
+        return {action, toolkit->userKey(t->name, t->index, *key, *shift), {}};
     }
     if (sameWord(action, "@tab")) {
         if (call.size() > 2) return malformed(action, Status::BadParamCount, "expected [\"@tab\"] or [\"@tab\", \"Shift\"]");
-        bool shift = false;
-        if (call.size() == 2 && !call[1].is_null()) {
-            if (!call[1].is_string() || !sameWord(call[1].get_ref<const std::string&>(), "Shift"))
-                return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
-            shift = true;
-        }
+        const std::optional<bool> shift = shiftAt(call, 1);
+        if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
-        return {action, toolkit->userTab(shift), {}};
+        return {action, toolkit->userTab(*shift), {}};
     }
     if (sameWord(action, "@scroll")) {
         if (call.size() != 2) return malformed(action, Status::BadParamCount, "expected [\"@scroll\", value]");
