@@ -29,12 +29,13 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target paperlet_cli
 
-# How many Tab presses reach the grid's first cell, from the form's tab order.
+# How many Tab presses reach the grid's first cell from the first stop, which
+# has the focus when the window opens.
 tabs=$(QT_QPA_PLATFORM=offscreen ./build/paperlet dump "$form" 2>/dev/null | python3 -c '
 import json, sys
 order = json.load(sys.stdin)["tabOrder"]
-print(order.index("InventNo[0]") + 1 if "InventNo[0]" in order else 0)')
-if [ "$tabs" -eq 0 ]; then
+print(order.index("InventNo[0]") if "InventNo[0]" in order else -1)')
+if [ "$tabs" -lt 0 ]; then
   echo "The Tab key does not reach the grid of $form" >&2
   exit 1
 fi

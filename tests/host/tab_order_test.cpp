@@ -93,13 +93,18 @@ TEST_P(TabOrder, IsTheDumpsOrderAndTheOrderTheTabKeyWalks) {
         EXPECT_EQ((*w)["tabIndex"], i) << c.places[i];
     }
 
-    // From nothing focused, Tab walks the order and comes round to its start.
+    // Shown and activated with nothing focused, the window gives the focus to
+    // the first stop; Tab walks on from there and comes round to it.
+    QWidget* window = toolkit().surface()->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(focus(), c.order.front());
     std::vector<std::string> walked;
-    for (size_t i = 0; i <= c.order.size(); ++i) {
+    for (size_t i = 0; i < c.order.size(); ++i) {
         ASSERT_EQ(toolkit().userTab(false), Status::Success);
         walked.push_back(focus());
     }
-    std::vector<std::string> expected = c.order;
+    std::vector<std::string> expected(c.order.begin() + 1, c.order.end());
     expected.push_back(c.order.front());
     EXPECT_EQ(walked, expected);
 
@@ -164,6 +169,23 @@ TEST(HostTabKey, EntersTheFormAndLeavesItAtEitherEnd) {
 }
 
 // A form without a tab stop does not hold the host's Tab key.
+// First in its window's chain, the form takes the focus when the window is
+// activated, at its first stop.
+TEST(HostTabKey, AFormFirstInTheWindowHasTheFocusWhenItOpens) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* form = new Paperlet;
+    auto* after = new QLineEdit;
+    layout->addWidget(form);
+    layout->addWidget(after);
+    const LoadedForm f = parseForm("[" + join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", R"(["Finish"])"}) + "]");
+    ASSERT_TRUE(f.ok);
+    ASSERT_FALSE(play(f.calls, *form, &PaperletAccess::toolkit(*form)).anyFailed());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(PaperletAccess::toolkit(*form).focusName(), std::optional<std::string>("Texts[0]"));
+}
+
 TEST(HostTabKey, PassesAFormWithoutTabStops) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);

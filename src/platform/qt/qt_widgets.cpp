@@ -847,14 +847,16 @@ bool SurfaceWidget::focusNextPrevChild(bool next) {
 
 // The surface itself is in the window's Tab chain so that the host's Tab
 // enters the form: at its first stop with Tab, at its last with Shift+Tab.
-// Focus the surface gets for other reasons (the window was activated) stays
-// with it until the first Tab.
+// A window that is activated with nothing focused gives the focus to the
+// first widget of its chain; when that is the form, its first stop takes it,
+// as the first control of a dialog does.
 void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     QWidget::focusInEvent(ev);
     const Qt::FocusReason reason = ev->reason();
-    if (!owner_ || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)) return;
-    const bool next = reason == Qt::TabFocusReason;
-    if (owner_->surfaceTabMove(next, false)) return;
+    const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (!owner_ || (!tab && reason != Qt::ActiveWindowFocusReason)) return;
+    const bool next = reason != Qt::BacktabFocusReason;
+    if (owner_->surfaceTabMove(next, false) || !tab) return;
     if (QWidget* outside = tabStopOutside(next)) outside->setFocus(reason);
 }
 
