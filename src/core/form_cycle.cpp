@@ -48,26 +48,26 @@ void Control::Finish() {
     // index: the finished order is that of the round-by-round walk without
     // its cost of HighestTabIndex times the item count.
     if (s.HighestTabIndex >= 1) {
+        const int16_t highest = s.HighestTabIndex;
+        // The first round, c = highest, item by item as it reaches them: a
+        // missing record stops Finish there, with the items before it done.
         std::vector<TabEntry> items;
-        const auto collect = [&](auto& table, int16_t count, Widget array) {
+        const auto firstRound = [&](auto& table, int16_t count, Widget array) {
             for (int32_t k = 1; k <= count; ++k) {
                 const auto& r = record(table, k);
-                items.push_back({element(array, k - 1), r.TabStop, r.TabIndex});
+                const WidgetRef w = element(array, k - 1);
+                if (r.TabStop != 0) {
+                    setBool(w, Prop::TabStop, true);
+                    if (r.TabIndex == highest) setInt(w, Prop::TabIndex, 0);
+                } else {
+                    setBool(w, Prop::TabStop, false);
+                }
+                items.push_back({w, r.TabStop, r.TabIndex});
             }
         };
-        collect(s.Combos, s.ItemCounts.combos, Combos);
-        collect(s.Checks, s.ItemCounts.checkBoxes, Checks);
-        collect(s.Texts, s.ItemCounts.textBoxes, Texts);
-
-        const int16_t highest = s.HighestTabIndex;
-        for (const TabEntry& e : items) {
-            if (e.TabStop != 0) {
-                setBool(e.widget, Prop::TabStop, true);
-                if (e.TabIndex == highest) setInt(e.widget, Prop::TabIndex, 0);
-            } else {
-                setBool(e.widget, Prop::TabStop, false);
-            }
-        }
+        firstRound(s.Combos, s.ItemCounts.combos, Combos);
+        firstRound(s.Checks, s.ItemCounts.checkBoxes, Checks);
+        firstRound(s.Texts, s.ItemCounts.textBoxes, Texts);
         if (grid && s.Grid.GridTabIndex == highest) setInt(element(InventNo), Prop::TabIndex, 0);
 
         // The remaining rounds, c = highest - 1 down to 1, in that order.
