@@ -30,8 +30,10 @@ constexpr int32_t kSelectionText = int32_t(0x8000000E);
 void Control::focusGained(WidgetRef w) {
     const GridSettings& g = state_.Grid;
     auto& saved = state_.FocusColours;
-    std::erase_if(saved, [&](const ControlState::ColoursBeforeFocus& c) { return c.widget == w; });
-    if (!g.BackColorGiven || !g.ForeColorGiven || !g.TotalColorGiven)
+    // A second gain without a loss between keeps the colours of the first.
+    const bool known = std::any_of(saved.begin(), saved.end(),
+                                   [&](const ControlState::ColoursBeforeFocus& c) { return c.widget == w; });
+    if (!known && (!g.BackColorGiven || !g.ForeColorGiven || !g.TotalColorGiven))
         saved.push_back({w, getInt(w, Prop::BackColor), getInt(w, Prop::ForeColor)});
     setInt(w, Prop::BackColor, kSelectionBack);
     setInt(w, Prop::ForeColor, kSelectionText);
