@@ -28,11 +28,11 @@
 //   Label       "alignment", "borderStyle"
 //   VScrollBar  "value", "min", "max", "smallChange", "largeChange", "tabStop",
 //               "tabIndex"
-// "tabIndex" is the widget's place in the Tab key's order, 0 first, whether
-// or not the Tab key stops there; "tabOrder" lists the places it stops at.
 //   Shape       "shape", "backStyle", "backColor", "fillStyle", "fillColor",
 //               "borderStyle", "borderColor", "borderWidth"
 //   Line        "borderColor", "borderStyle", "borderWidth"
+// "tabIndex" is the widget's place in the Tab key's order, 0 first, whether
+// or not the Tab key stops there; "tabOrder" lists the places it stops at.
 // Positions are whole surface pixels, colours "0x%08X" of the value last set,
 // flags JSON Booleans.
 
