@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -342,6 +347,36 @@ TEST(GridKeys, AColourGivenWhileACellHasTheFocusIsTheOneItTakesOnLosingIt) {
     EXPECT_EQ(f.widget("Qty[1]").backColor, 0x00C0C0C0);
     EXPECT_EQ(f.widget("Qty[1]").foreColor, before.foreColor);
     EXPECT_NE(before.foreColor, 0);  // the designer's text colour, not black
+}
+
+// The mouse wheel over the cells turns the grid's scroll bar, as over a list:
+// down scrolls the lines on, up back, and the ends hold.
+TEST(GridWheel, OverTheCellsScrollsTheLines) {
+    ControlFixture f;
+    buildGrid(f);
+    QWidget* surface = f.toolkit().surface();
+    surface->window()->show();
+    QCoreApplication::processEvents();
+    const auto wheel = [&](QPoint at, int notches) {
+        QWheelEvent e(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface->windowHandle(), &e);
+    };
+    const auto qty = f.widget("Qty[2]");
+    const QPoint cell(int(qty.left) + 5, int(qty.top) + 5);
+    wheel(cell, 1);
+    const int afterOne = scrollValue(f);
+    EXPECT_GT(afterOne, 0);
+    EXPECT_EQ(f.widget("InventNo[0]").text, lineNumber(afterOne + 1));
+    wheel(cell, 10);
+    EXPECT_EQ(scrollValue(f), 4);  // the maximum: 10 lines over 6 rows
+    wheel(cell, -20);
+    EXPECT_EQ(scrollValue(f), 0);
+    EXPECT_EQ(f.widget("InventNo[0]").text, u"L1");
+
+    // Outside the cells the wheel does nothing to the grid.
+    wheel(QPoint(2, 2), 1);
+    EXPECT_EQ(scrollValue(f), 0);
 }
 
 // Straight from the toolkit's events: a widget told twice that it has the

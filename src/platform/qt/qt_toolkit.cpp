@@ -654,6 +654,17 @@ struct QtToolkit::Impl final : ElementOwner {
         return false;
     }
 
+    QWidget* cellsScrollBar() override {
+        if (!alive || !grid) return nullptr;
+        Element* bar = nullptr;
+        for (const auto& a : arrays) {
+            if (a->kind != WidgetKind::VScrollBar) continue;
+            if (bar || a->isArray) return nullptr;  // which one would be a guess
+            bar = a->at(0);
+        }
+        return bar && bar->visible && enabledInForm(*bar) ? bar->widget : nullptr;
+    }
+
     void surfaceDestroyed() override {
         alive = false;
         reportedFocus = nullptr;

@@ -782,6 +782,9 @@ bool SurfaceWidget::event(QEvent* ev) {
         auto* we = static_cast<QWheelEvent*>(ev);
         QWidget* target = widgetAt(we->position().toPoint());
         if (!target) break;
+        // Over the cells the wheel scrolls the lines, as over any list.
+        if (qobject_cast<CellGridWidget*>(target) && owner_)
+            if (QWidget* bar = owner_->cellsScrollBar()) target = bar;
         QWheelEvent copy(target->mapFrom(this, we->position()), we->globalPosition(), we->pixelDelta(),
                          we->angleDelta(), we->buttons(), we->modifiers(), we->phase(), we->inverted(),
                          we->source(), we->pointingDevice());

@@ -80,6 +80,9 @@ public:
     // the form has it. With `wrap` the search goes round past the end; without,
     // it stops there. Whether a widget took the focus.
     virtual bool surfaceTabMove(bool next, bool wrap) = 0;
+    // The scroll bar that the mouse wheel over the grid's cells turns: the
+    // form's one vertical scroll bar while it is shown; none otherwise.
+    virtual QWidget* cellsScrollBar() = 0;
     virtual void surfaceDestroyed() = 0;
 
 protected:
