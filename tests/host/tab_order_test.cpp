@@ -66,14 +66,16 @@ const TabCase kCases[] = {
      {"Texts[1]"}},
 };
 
+// Play calls (without their brackets) on a control; every one must succeed.
+void playOn(Paperlet& form, const std::string& calls) {
+    const LoadedForm f = parseForm("[" + calls + "]");
+    ASSERT_TRUE(f.ok) << f.error;
+    for (const CallResult& r : play(f.calls, form, &PaperletAccess::toolkit(form)).calls)
+        ASSERT_EQ(r.status, Status::Success) << r.member << ": " << r.detail;
+}
+
 class TabOrder : public ::testing::TestWithParam<TabCase> {
 protected:
-    void play(const std::string& calls) {
-        const LoadedForm form = parseForm("[" + calls + "]");
-        ASSERT_TRUE(form.ok) << form.error;
-        for (const CallResult& r : host::play(form.calls, widget, &toolkit()).calls)
-            ASSERT_EQ(r.status, Status::Success) << r.member << ": " << r.detail;
-    }
     qt::QtToolkit& toolkit() { return PaperletAccess::toolkit(widget); }
     std::string focus() { return toolkit().focusName().value_or("(none)"); }
 
@@ -82,7 +84,7 @@ protected:
 
 TEST_P(TabOrder, IsTheDumpsOrderAndTheOrderTheTabKeyWalks) {
     const TabCase& c = GetParam();
-    play(c.calls + R"(, ["Finish"])");
+    playOn(widget, c.calls + R"(, ["Finish"])");
 
     const json dumped = json::parse(dumpText(dumpWidgets(toolkit(), {})));
     EXPECT_EQ(dumped["tabOrder"].get<std::vector<std::string>>(), c.order);
@@ -123,88 +125,82 @@ INSTANTIATE_TEST_SUITE_P(Forms, TabOrder, ::testing::ValuesIn(kCases),
                              return "Case" + std::to_string(info.index);
                          });
 
-// A host window with a field before the form and one after it: its Tab key
-// goes into the form at the first stop and out of it after the last, and
-// Shift+Tab the other way round.
-TEST(HostTabKey, EntersTheFormAndLeavesItAtEitherEnd) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit;
-    before->setObjectName("before");
-    auto* form = new Paperlet;
-    auto* after = new QLineEdit;
-    after->setObjectName("after");
-    layout->addWidget(before);
-    layout->addWidget(form);
-    layout->addWidget(after);
-    const LoadedForm f = parseForm("[" +
-                                   join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
-                                         R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}) +
-                                   "]");
-    ASSERT_TRUE(f.ok);
-    ASSERT_FALSE(play(f.calls, *form, &PaperletAccess::toolkit(*form)).anyFailed());
-    window.show();
-    QApplication::setActiveWindow(&window);
-    before->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), before);
+// A host window: a field before the form (unless left out), the form, and a
+// field after it, shown and active.
+struct HostWindow {
+    explicit HostWindow(bool fieldBefore = true) {
+        auto* layout = new QVBoxLayout(&window);
+        if (fieldBefore) {
+            before = new QLineEdit;
+            before->setObjectName("before");
+            layout->addWidget(before);
+        }
+        form = new Paperlet;
+        layout->addWidget(form);
+        after = new QLineEdit;
+        after->setObjectName("after");
+        layout->addWidget(after);
+    }
+    void show() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
 
-    const auto press = [](bool back) {
-        QWidget* w = QApplication::focusWidget();
-        EXPECT_NE(w, nullptr);
-        if (!w) return std::string("(none)");
-        QKeyEvent key(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
-                      back ? Qt::ShiftModifier : Qt::NoModifier);
-        QApplication::sendEvent(w, &key);
-        QWidget* now = QApplication::focusWidget();
-        return now ? now->objectName().toStdString() : std::string("(none)");
-    };
+    QWidget window;
+    QLineEdit* before = nullptr;
+    Paperlet* form = nullptr;
+    QLineEdit* after = nullptr;
+};
+
+// Tab (Shift+Tab with `back`) pressed where the focus is; the name of the
+// widget that has the focus after it.
+std::string pressTab(bool back) {
+    QWidget* w = QApplication::focusWidget();
+    EXPECT_NE(w, nullptr);
+    if (!w) return "(none)";
+    QKeyEvent key(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(w, &key);
+    QWidget* now = QApplication::focusWidget();
+    return now ? now->objectName().toStdString() : "(none)";
+}
+
+// The window's Tab key goes into the form at the first stop and out of it
+// after the last, and Shift+Tab the other way round.
+TEST(HostTabKey, EntersTheFormAndLeavesItAtEitherEnd) {
+    HostWindow host;
+    playOn(*host.form, join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                             R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}));
+    host.show();
+    host.before->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), host.before);
+
     std::vector<std::string> forward;
-    for (int i = 0; i < 4; ++i) forward.push_back(press(false));
+    for (int i = 0; i < 4; ++i) forward.push_back(pressTab(false));
     EXPECT_EQ(forward, (std::vector<std::string>{"Texts[0]", "Texts[1]", "after", "before"}));
 
-    after->setFocus(Qt::OtherFocusReason);
+    host.after->setFocus(Qt::OtherFocusReason);
     std::vector<std::string> backward;
-    for (int i = 0; i < 3; ++i) backward.push_back(press(true));
+    for (int i = 0; i < 3; ++i) backward.push_back(pressTab(true));
     EXPECT_EQ(backward, (std::vector<std::string>{"Texts[1]", "Texts[0]", "before"}));
 }
 
-// A form without a tab stop does not hold the host's Tab key.
 // First in its window's chain, the form takes the focus when the window is
 // activated, at its first stop.
 TEST(HostTabKey, AFormFirstInTheWindowHasTheFocusWhenItOpens) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* form = new Paperlet;
-    auto* after = new QLineEdit;
-    layout->addWidget(form);
-    layout->addWidget(after);
-    const LoadedForm f = parseForm("[" + join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", R"(["Finish"])"}) + "]");
-    ASSERT_TRUE(f.ok);
-    ASSERT_FALSE(play(f.calls, *form, &PaperletAccess::toolkit(*form)).anyFailed());
-    window.show();
-    QApplication::setActiveWindow(&window);
-    EXPECT_EQ(PaperletAccess::toolkit(*form).focusName(), std::optional<std::string>("Texts[0]"));
+    HostWindow host(false);
+    playOn(*host.form, join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", R"(["Finish"])"}));
+    host.show();
+    EXPECT_EQ(PaperletAccess::toolkit(*host.form).focusName(), std::optional<std::string>("Texts[0]"));
 }
 
+// A form without a tab stop does not hold the host's Tab key.
 TEST(HostTabKey, PassesAFormWithoutTabStops) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit;
-    auto* form = new Paperlet;
-    auto* after = new QLineEdit;
-    layout->addWidget(before);
-    layout->addWidget(form);
-    layout->addWidget(after);
-    ASSERT_EQ(form->Finish(), Status::Success);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    before->setFocus(Qt::OtherFocusReason);
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(before, &tab);
-    EXPECT_EQ(QApplication::focusWidget(), after);
-    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
-    QApplication::sendEvent(after, &back);
-    EXPECT_EQ(QApplication::focusWidget(), before);
+    HostWindow host;
+    ASSERT_EQ(host.form->Finish(), Status::Success);
+    host.show();
+    host.before->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(pressTab(false), "after");
+    EXPECT_EQ(pressTab(true), "before");
 }
 
 }  // namespace
