@@ -568,6 +568,17 @@ struct QtToolkit::Impl final : ElementOwner {
     }
 
     // The window the surface lives in, shown and active, as a user needs it.
+    // A key pressed in `target` and released where the focus is then, as from
+    // a keyboard; the release goes to `target` when nothing has the focus.
+    void pressAndRelease(QWidget* target, const QtKeyStroke& stroke) {
+        QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text);
+        QApplication::sendEvent(target, &press);
+        if (!alive) return;  // a handler destroyed the form
+        QWidget* now = QApplication::focusWidget();
+        QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
+        QApplication::sendEvent(now ? now : target, &release);
+    }
+
     void ensureActive() {
         QWidget* win = surface->window();
         if (!win->isVisible()) win->show();
@@ -1222,16 +1233,7 @@ Status QtToolkit::userKey(std::string_view name, std::optional<int32_t> index, i
     if (d.focusedElement() != e && Impl::takesClickFocus(*e)) Impl::giveFocus(*e, Qt::MouseFocusReason);
     // Keys go to the widget with the focus; one that cannot take it gets none.
     if (!d.alive || d.focusedElement() != e) return Status::InvalidArgument;
-    QWidget* w = d.widgetOf(*e);
-
-    QKeyEvent press(QEvent::KeyPress, stroke->key, stroke->modifiers, stroke->text);
-    QApplication::sendEvent(w, &press);
-    if (!d.alive) return Status::Success;
-    // The release goes where the focus is now, as it would from a keyboard.
-    QWidget* target = QApplication::focusWidget();
-    if (!target) target = w;
-    QKeyEvent release(QEvent::KeyRelease, stroke->key, stroke->modifiers, stroke->text);
-    QApplication::sendEvent(target, &release);
+    d.pressAndRelease(d.widgetOf(*e), *stroke);
     return Status::Success;
 }
 
@@ -1244,12 +1246,7 @@ Status QtToolkit::userTab(bool shift) {
     if (!target || target->window() != window) target = window;
     const std::optional<QtKeyStroke> stroke = keyStroke(9, shift);
     if (!stroke) return Status::Unexpected;
-    QKeyEvent press(QEvent::KeyPress, stroke->key, stroke->modifiers, stroke->text);
-    QApplication::sendEvent(target, &press);
-    if (!d.alive) return Status::Success;
-    QWidget* now = QApplication::focusWidget();
-    QKeyEvent release(QEvent::KeyRelease, stroke->key, stroke->modifiers, stroke->text);
-    QApplication::sendEvent(now ? now : window, &release);
+    d.pressAndRelease(target, *stroke);
     return Status::Success;
 }
 
