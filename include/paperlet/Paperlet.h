@@ -64,9 +64,8 @@ private:
     friend struct PaperletAccess;
     struct Impl;
 
-    // After every member call: follow the surface's size, and run a
-    // destruction that was asked for while the call was in progress.
-    void finishCall();
+    // Keep the widget the size of the surface.
+    void followSurface();
 
     std::unique_ptr<Impl> impl_;
 };

@@ -7,6 +7,14 @@ namespace paperlet {
 ControlInterface::ControlInterface(WidgetToolkit& toolkit, const LocaleConversions& locale)
     : control_(toolkit, locale) {}
 
+void ControlInterface::whenIdle(std::function<void()> f) {
+    if (callDepth_ == 0) {
+        f();
+        return;
+    }
+    idle_ = std::move(f);
+}
+
 Status statusOfCurrentException() noexcept {
     try {
         throw;

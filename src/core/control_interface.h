@@ -7,6 +7,8 @@
 
 #include <paperlet/interface.h>
 
+#include <functional>
+#include <utility>
 #include <memory>
 
 namespace paperlet {
@@ -26,6 +28,10 @@ public:
     // Calls in progress (a member can let other calls run while it yields).
     int callDepth() const { return callDepth_; }
 
+    // Run `f` once no member call is in progress any more: now when none is,
+    // else when the outermost call returns. `f` may destroy this object.
+    void whenIdle(std::function<void()> f);
+
     // Run f as a member call: the status of what it raised, or Success.
     template <typename F>
     Status guarded(F&& f);
@@ -33,23 +39,33 @@ public:
 private:
     Control control_;
     int callDepth_ = 0;
+    std::function<void()> idle_;
 };
 
 Status statusOfCurrentException() noexcept;
 
 template <typename F>
 Status ControlInterface::guarded(F&& f) {
-    struct Depth {
-        int& d;
-        explicit Depth(int& x) : d(x) { ++d; }
-        ~Depth() { --d; }
-    } depth(callDepth_);
-    try {
-        f();
-        return Status::Success;
-    } catch (...) {
-        return statusOfCurrentException();
+    Status s = Status::Success;
+    {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(callDepth_);
+        try {
+            f();
+        } catch (...) {
+            s = statusOfCurrentException();
+        }
     }
+    if (callDepth_ == 0 && idle_) {
+        // It may destroy this object: take it out first and touch nothing of
+        // ours after it ran.
+        std::function<void()> g = std::exchange(idle_, nullptr);
+        g();
+    }
+    return s;
 }
 
 }  // namespace paperlet

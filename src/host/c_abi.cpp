@@ -1,20 +1,17 @@
-// The C interface: opaque handles over Paperlet widgets, the dispatch layer
+// The C interface: opaque handles over embedded controls, the dispatch layer
 // behind a C variant, and a per-thread last-error message. Every entry point
 // catches everything: no exception may unwind into a foreign caller.
+//
+// Member calls go straight to the logic's own interface; the backend only
+// supplies the embedding (host/embedding.h).
 
 #include <paperlet/paperlet.h>
 
-#include "host/paperlet_internal.h"
+#include "host/embedding.h"
 #include "host/widget_dump.h"
+#include "platform/utf.h"
 
-#include <paperlet/Paperlet.h>
 #include <paperlet/members.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QString>
-#include <QThread>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -27,14 +24,11 @@
 #include <vector>
 
 struct paperlet_control {
-    paperlet::Paperlet* widget = nullptr;
-    QWindow* foreignParent = nullptr;  // the host's window, when embedded
+    std::unique_ptr<paperlet::host::EmbeddedControl> embedded;
 };
 
 namespace {
 
-using paperlet::Paperlet;
-using paperlet::PaperletAccess;
 using paperlet::Status;
 using paperlet::Variant;
 
@@ -80,13 +74,8 @@ Status result(Status s, const std::string& where) {
 }
 
 // Calls must come from the thread that runs the application's event loop.
-bool onUiThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 Status checkThread(const char* where) {
-    if (!onUiThread()) return fail(Status::Unexpected, where, "called from a thread other than the user-interface thread");
+    if (!paperlet::host::onUiThread()) return fail(Status::Unexpected, where, "called from a thread other than the user-interface thread");
     return Status::Success;
 }
 
@@ -98,19 +87,8 @@ Status checkControl(const paperlet_control* c, const char* where) {
 }
 
 Status ensureApplication() {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication*>(app))
-            return fail(Status::Unexpected, "paperlet_create", "the process runs a QCoreApplication; widgets need a QApplication");
-        return Status::Success;
-    }
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The application lives as long as the process; hosts may create and
-    // destroy controls many times.
-    static int argc = 1;
-    static char arg0[] = "paperlet";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    std::string why;
+    if (Status s = paperlet::host::prepareEmbedding(why); paperlet::failed(s)) return fail(s, "paperlet_create", why);
     return Status::Success;
 }
 
@@ -147,7 +125,7 @@ Status toVariant(const paperlet_variant& in, size_t position, Variant& out, cons
                 out = Variant(std::u16string(reinterpret_cast<const char16_t*>(in.value.utf16), n));
             } else {
                 const size_t n = textLength(in.value.utf8, in.length);
-                out = Variant(QString::fromUtf8(in.value.utf8, qsizetype(n)).toStdU16String());
+                out = Variant(paperlet::toUtf16(std::string_view(in.value.utf8, n)));
             }
             return Status::Success;
         }
@@ -170,8 +148,8 @@ paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, si
         std::vector<Variant> values(count);
         for (size_t i = 0; i < count; ++i)
             if (Status s = toVariant(args[i], i, values[i], where.c_str()); paperlet::failed(s)) return code(s);
-        Paperlet& widget = *c->widget;
-        return code(result(call(widget, values), where));
+        paperlet::Interface& target = c->embedded->iface();
+        return code(result(call(target, values), where));
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
     } catch (...) {
@@ -179,11 +157,7 @@ paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, si
     }
 }
 
-void freeControl(paperlet_control* c) {
-    delete c->widget;
-    delete c->foreignParent;
-    delete c;
-}
+void freeControl(paperlet_control* c) { delete c; }
 
 }  // namespace
 
@@ -198,27 +172,12 @@ paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
         if (Status s = ensureApplication(); paperlet::failed(s)) return code(s);
         if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
 
-        QWindow* foreign = nullptr;
-        if (parent_window) {
-            foreign = QWindow::fromWinId(reinterpret_cast<WId>(parent_window));
-            if (!foreign)
-                return code(fail(Status::InvalidArgument, where, "the platform cannot embed in the given window"));
-        }
+        Status status = Status::Success;
+        std::string why;
+        auto embedded = paperlet::host::embedControl(parent_window, status, why);
+        if (!embedded) return code(fail(status, where, why));
         auto* c = new paperlet_control;
-        c->foreignParent = foreign;
-        try {
-            c->widget = new Paperlet;
-        } catch (...) {
-            delete foreign;
-            delete c;
-            throw;
-        }
-        if (foreign) {
-            c->widget->setAttribute(Qt::WA_NativeWindow);
-            c->widget->winId();
-            c->widget->windowHandle()->setParent(foreign);
-            c->widget->show();
-        }
+        c->embedded = std::move(embedded);
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.insert(c);
@@ -246,7 +205,7 @@ paperlet_status paperlet_destroy(paperlet_control* c) {
         // A member call of this control may be in progress further up the
         // stack (a member that lets waiting messages run): free it when the
         // outermost call returns, not under that call's feet.
-        PaperletAccess::whenIdle(*c->widget, [c] { freeControl(c); });
+        c->embedded->iface().whenIdle([c] { freeControl(c); });
         return PAPERLET_OK;
     } catch (...) {
         return code(fail(Status::Unexpected, where));
@@ -270,8 +229,8 @@ paperlet_status paperlet_invoke(paperlet_control* c, const char* name, const pap
         if (Status s = checkControl(c, where.c_str()); paperlet::failed(s)) return code(s);
         return code(fail(Status::UnknownName, where, "no member has that name"));
     }
-    return invokeWith(c, args, count, where, [m](Paperlet& w, const std::vector<Variant>& v) {
-        return paperlet::invoke(static_cast<paperlet::Interface&>(w), *m, v);
+    return invokeWith(c, args, count, where, [m](paperlet::Interface& target, const std::vector<Variant>& v) {
+        return paperlet::invoke(target, *m, v);
     });
 }
 
@@ -281,8 +240,8 @@ paperlet_status paperlet_invoke_dispid(paperlet_control* c, uint32_t dispid, con
     const paperlet::MemberInfo* m = paperlet::findMemberByDispId(dispid);
     if (m) std::snprintf(where, sizeof where, "%.*s", int(m->name.size()), m->name.data());
     else std::snprintf(where, sizeof where, "dispatch id 0x%08X", unsigned(dispid));
-    return invokeWith(c, args, count, where, [dispid](Paperlet& w, const std::vector<Variant>& v) {
-        return w.invokeDispId(dispid, v);
+    return invokeWith(c, args, count, where, [dispid](paperlet::Interface& target, const std::vector<Variant>& v) {
+        return paperlet::invokeDispId(target, dispid, v);
     });
 }
 
@@ -291,8 +250,8 @@ paperlet_status paperlet_invoke_slot(paperlet_control* c, int32_t slot, const pa
     const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
     if (m) std::snprintf(where, sizeof where, "%.*s", int(m->name.size()), m->name.data());
     else std::snprintf(where, sizeof where, "slot %d", int(slot));
-    return invokeWith(c, args, count, where, [slot](Paperlet& w, const std::vector<Variant>& v) {
-        return w.invokeSlot(slot, v);
+    return invokeWith(c, args, count, where, [slot](paperlet::Interface& target, const std::vector<Variant>& v) {
+        return paperlet::invokeSlot(target, slot, v);
     });
 }
 
@@ -311,13 +270,13 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
         if (!std::isfinite(scale) || scale <= 0 || scale > kMaxScale)
             return code(fail(Status::InvalidArgument, where, "the scale must be above 0 and at most 16"));
-        const paperlet::qt::QtToolkit& toolkit = PaperletAccess::toolkit(*c->widget);
+        const paperlet::ToolkitDriver& toolkit = c->embedded->driver();
         const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
         const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
         if (!(w >= 1 && h >= 1)) return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
         if (w * h > kMaxImagePixels) return code(fail(Status::InvalidArgument, where, "the image would be too large"));
-        const QImage image = toolkit.render(scale);
-        if (image.isNull() || !image.save(QString::fromUtf8(path), "PNG"))
+        const paperlet::Image image = toolkit.renderImage(scale);
+        if (image.null() || !paperlet::host::savePng(image, path))
             return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
@@ -335,7 +294,7 @@ paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
         *out_json = nullptr;
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         const std::string text =
-            paperlet::host::dumpText(paperlet::host::dumpWidgets(PaperletAccess::toolkit(*c->widget), {}));
+            paperlet::host::dumpText(paperlet::host::dumpWidgets(c->embedded->driver(), {}));
         char* copy = static_cast<char*>(std::malloc(text.size() + 1));
         if (!copy) return code(fail(Status::OutOfMemory, where));
         std::memcpy(copy, text.c_str(), text.size() + 1);
@@ -357,7 +316,8 @@ paperlet_status paperlet_qwidget(paperlet_control* c, void** out_widget) {
         if (!out_widget) return code(fail(Status::InvalidPointer, where, "the place for the widget is NULL"));
         *out_widget = nullptr;
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
-        *out_widget = static_cast<QWidget*>(c->widget);
+        *out_widget = c->embedded->toolkitWidget();
+        if (!*out_widget) return code(fail(Status::NotImplemented, where, "this backend has no QWidget"));
         return PAPERLET_OK;
     } catch (...) {
         return code(fail(Status::Unexpected, where));
@@ -369,7 +329,7 @@ paperlet_status paperlet_set_visible(paperlet_control* c, int visible) {
     try {
         tLastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
-        c->widget->setVisible(visible != 0);
+        c->embedded->setVisible(visible != 0);
         return PAPERLET_OK;
     } catch (...) {
         return code(fail(Status::Unexpected, where));
@@ -381,7 +341,7 @@ paperlet_status paperlet_process_events(void) {
     try {
         tLastError.clear();
         if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
-        QCoreApplication::processEvents();
+        paperlet::host::processEvents();
         return PAPERLET_OK;
     } catch (...) {
         return code(fail(Status::Unexpected, where));

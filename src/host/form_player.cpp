@@ -3,11 +3,11 @@
 
 #include "host/form_player.h"
 
-#include "platform/qt/qt_toolkit.h"
+#include "platform/toolkit_driver.h"
+#include "platform/utf.h"
 
 #include <paperlet/members.h>
 
-#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,10 +43,6 @@ const char* typeName(const json& v) {
 
 CallResult malformed(std::string member, Status status, std::string detail) {
     return CallResult{std::move(member), status, std::move(detail)};
-}
-
-std::u16string toUtf16(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
 }
 
 // A whole number that fits 32 bits, or nothing.
@@ -115,13 +111,13 @@ std::optional<bool> shiftAt(const json& call, size_t at) {
     return std::nullopt;
 }
 
-CallResult userAction(const std::string& action, const json& call, qt::QtToolkit* toolkit) {
+CallResult userAction(const std::string& action, const json& call, ToolkitDriver* toolkit) {
     std::string error;
     if (sameWord(action, "@focus")) {
         if (call.size() > 3) return malformed(action, Status::BadParamCount, "expected [\"@focus\", name, row]");
         auto t = target(call, 1, error);
         if (!t) return malformed(action, Status::InvalidArgument, error);
-        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
         return {action, toolkit->userFocus(t->name, t->index), {}};
     }
     if (sameWord(action, "@key")) {
@@ -135,21 +131,21 @@ CallResult userAction(const std::string& action, const json& call, qt::QtToolkit
                              "the key must be Left, Up, Right, Down, Tab or a virtual-key code from 0 to 65535");
         const std::optional<bool> shift = shiftAt(call, 4);
         if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
-        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
         return {action, toolkit->userKey(t->name, t->index, *key, *shift), {}};
     }
     if (sameWord(action, "@tab")) {
         if (call.size() > 2) return malformed(action, Status::BadParamCount, "expected [\"@tab\"] or [\"@tab\", \"Shift\"]");
         const std::optional<bool> shift = shiftAt(call, 1);
         if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
-        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
         return {action, toolkit->userTab(*shift), {}};
     }
     if (sameWord(action, "@scroll")) {
         if (call.size() != 2) return malformed(action, Status::BadParamCount, "expected [\"@scroll\", value]");
         const std::optional<int32_t> value = wholeNumber(call[1]);
         if (!value) return malformed(action, Status::InvalidArgument, "the scroll value must be a whole number");
-        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need the Qt toolkit");
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
         return {action, toolkit->userScroll("InvoiceVScroll", *value), {}};
     }
     return malformed(action, Status::UnknownName, "the user actions are @focus, @key, @tab and @scroll");
@@ -222,7 +218,7 @@ LoadedForm readForm(const std::filesystem::path& path) {
     return parseForm(text.str());
 }
 
-CallResult playCall(const json& call, Interface& target, qt::QtToolkit* toolkit) {
+CallResult playCall(const json& call, Interface& target, ToolkitDriver* toolkit) {
     if (!call.is_array())
         return malformed("", Status::InvalidArgument,
                          std::string("a call is an array of the member name and its arguments, not ") + typeName(call));
@@ -244,7 +240,7 @@ CallResult playCall(const json& call, Interface& target, qt::QtToolkit* toolkit)
     return {name, invoke(target, name, args), {}};
 }
 
-PlayResult play(const json& calls, Interface& target, qt::QtToolkit* toolkit) {
+PlayResult play(const json& calls, Interface& target, ToolkitDriver* toolkit) {
     PlayResult result;
     if (!calls.is_array()) return result;
     result.calls.reserve(calls.size());

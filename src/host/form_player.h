@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-namespace paperlet::qt {
-class QtToolkit;
+namespace paperlet {
+class ToolkitDriver;
 }
 
 namespace paperlet::host {
@@ -73,8 +73,8 @@ std::optional<Variant> argumentOf(const nlohmann::json& value);
 
 // Play every call of the array `calls` in order against `target`. User actions need `toolkit`; without
 // one they fail with NotImplemented.
-PlayResult play(const nlohmann::json& calls, Interface& target, qt::QtToolkit* toolkit);
-CallResult playCall(const nlohmann::json& call, Interface& target, qt::QtToolkit* toolkit);
+PlayResult play(const nlohmann::json& calls, Interface& target, ToolkitDriver* toolkit);
+CallResult playCall(const nlohmann::json& call, Interface& target, ToolkitDriver* toolkit);
 
 // kExitSuccess, or kExitCallFailed when any call failed.
 int exitStatus(const PlayResult& result);

@@ -6,22 +6,18 @@
 // cannot be read or is not a JSON array of calls, or an image that cannot be
 // written.
 
+#include "host/embedding.h"
 #include "host/form_player.h"
-#include "host/paperlet_internal.h"
 #include "host/widget_dump.h"
 
-#include <paperlet/Paperlet.h>
 #include <paperlet/members.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QString>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,13 +102,6 @@ std::string parseArguments(int argc, char** argv, Options& o) {
     return "";
 }
 
-// Stderr carries the report of failed calls; Qt's own notes (a missing
-// runtime directory, a font fallback) would only bury it. PAPERLET_QT_MESSAGES=1
-// lets them through for debugging.
-void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
-}
-
 int listMembers() {
     for (const MemberInfo& m : members()) std::cout << describeMember(m) << "\n";
     std::cout.flush();
@@ -120,15 +109,15 @@ int listMembers() {
 }
 
 // Plays the form on a fresh control; reports every failed call on stderr.
-PlayResult playForm(const Options& o, const LoadedForm& form, Paperlet& widget) {
-    PlayResult result = play(form.calls, widget, &PaperletAccess::toolkit(widget));
+PlayResult playForm(const Options& o, const LoadedForm& form, EmbeddedControl& control) {
+    PlayResult result = play(form.calls, control.iface(), &control.driver());
     for (size_t i = 0; i < result.calls.size(); ++i)
         if (failed(result.calls[i].status)) std::cerr << describeFailure(o.form, i + 1, result.calls[i]) << "\n";
     return result;
 }
 
-int render(const Options& o, const PlayResult& result, Paperlet& widget) {
-    const qt::QtToolkit& toolkit = PaperletAccess::toolkit(widget);
+int render(const Options& o, const PlayResult& result, EmbeddedControl& control) {
+    const ToolkitDriver& toolkit = control.driver();
     const double w = std::ceil(double(toolkit.surfaceWidth()) * o.scale);
     const double h = std::ceil(double(toolkit.surfaceHeight()) * o.scale);
     if (!(w >= 1 && h >= 1)) {
@@ -139,8 +128,8 @@ int render(const Options& o, const PlayResult& result, Paperlet& widget) {
         std::cerr << o.form << ": the form is too large to render at this scale\n";
         return kExitBadForm;
     }
-    const QImage image = toolkit.render(o.scale);
-    if (image.isNull() || !image.save(QString::fromStdString(o.output), "PNG")) {
+    const Image image = toolkit.renderImage(o.scale);
+    if (image.null() || !savePng(image, o.output)) {
         std::cerr << "paperlet: cannot write " << o.output << "\n";
         return kExitBadForm;
     }
@@ -156,9 +145,9 @@ int run(int argc, char** argv) {
     }
     if (o.command == "members") return listMembers();
 
+#if !defined(__APPLE__) && !defined(_WIN32)
     // Nothing of the form needs a screen unless it is to be shown.
     if (o.command != "show") setenv("QT_QPA_PLATFORM", "offscreen", 0);
-#if !defined(__APPLE__) && !defined(_WIN32)
     // Qt aborts the process when it finds no display; say so instead.
     if (o.command == "show" && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {
@@ -173,29 +162,29 @@ int run(int argc, char** argv) {
         return kExitBadForm;
     }
 
-    if (const char* v = std::getenv("PAPERLET_QT_MESSAGES"); !v || std::string_view(v) != "1")
-        qInstallMessageHandler(quietQtMessages);
-    // Qt sees none of our arguments: a form named like one of its options
-    // must not change the platform or the style.
-    static char programName[] = "paperlet";
-    int qtArgc = 1;
-    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    Paperlet widget;
-    widget.setWindowTitle(QString::fromStdString(o.form) + QStringLiteral(" - Paperlet"));
+    quietBackendMessages();
+    std::string why;
+    Status status = prepareEmbedding(why);
+    std::unique_ptr<EmbeddedControl> control;
+    if (succeeded(status)) control = embedControl(nullptr, status, why);
+    if (!control) {
+        std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
+        return kExitBadForm;
+    }
+    control->setWindowTitle(o.form + " - Paperlet");
     // A window only for show; for render and dump the toolkit shows the
     // (offscreen) window itself when a user action needs the focus.
-    if (o.command == "show") widget.show();
+    if (o.command == "show") control->setVisible(true);
 
-    const PlayResult result = playForm(o, form, widget);
+    const PlayResult result = playForm(o, form, *control);
 
-    if (o.command == "render") return render(o, result, widget);
+    if (o.command == "render") return render(o, result, *control);
     if (o.command == "dump") {
-        std::cout << dumpText(dumpWidgets(PaperletAccess::toolkit(widget), result.calls)) << "\n";
+        std::cout << dumpText(dumpWidgets(control->driver(), result.calls)) << "\n";
         std::cout.flush();
         return std::cout ? exitStatus(result) : kExitBadForm;
     }
-    QApplication::exec();
+    runUntilClosed();
     return exitStatus(result);
 }
 

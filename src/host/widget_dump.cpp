@@ -1,8 +1,7 @@
 #include "host/widget_dump.h"
 
-#include "platform/qt/qt_toolkit.h"
-
-#include <QString>
+#include "platform/toolkit_driver.h"
+#include "platform/utf.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,26 +18,47 @@ json pixels(float v) {
     return static_cast<int64_t>(std::lround(v));
 }
 
-std::string utf8(const std::u16string& s) {
-    return QString::fromStdU16String(s).toStdString();
-}
-
-const char* kindName(WidgetKind k) {
-    switch (k) {
-        case WidgetKind::TextBox: return "TextBox";
-        case WidgetKind::ComboBox: return "ComboBox";
-        case WidgetKind::CheckBox: return "CheckBox";
-        case WidgetKind::Label: return "Label";
-        case WidgetKind::Shape: return "Shape";
-        case WidgetKind::Line: return "Line";
-        case WidgetKind::VScrollBar: return "VScrollBar";
+json fieldValue(const WidgetState& w, Prop p) {
+    switch (p) {
+    case Prop::Visible: return w.visible;
+    case Prop::Enabled: return w.enabled;
+    case Prop::Left: return pixels(w.left);
+    case Prop::Top: return pixels(w.top);
+    case Prop::Width: return pixels(w.width);
+    case Prop::Height: return pixels(w.height);
+    case Prop::X1: return pixels(w.x1);
+    case Prop::Y1: return pixels(w.y1);
+    case Prop::X2: return pixels(w.x2);
+    case Prop::Y2: return pixels(w.y2);
+    case Prop::Text: return toUtf8(w.text);
+    case Prop::BackColor: return colorHex(w.backColor);
+    case Prop::ForeColor: return colorHex(w.foreColor);
+    case Prop::FontName:
+        return {{"name", toUtf8(w.font.name)},
+                {"size", w.font.size},
+                {"bold", w.font.bold},
+                {"italic", w.font.italic},
+                {"strikethrough", w.font.strikethrough},
+                {"underline", w.font.underline}};
+    case Prop::ToolTipText: return toUtf8(w.toolTip);
+    case Prop::Locked: return w.locked;
+    case Prop::TabStop: return w.tabStop;
+    case Prop::Value: return w.value;
+    case Prop::Min: return w.min;
+    case Prop::Max: return w.max;
+    case Prop::SmallChange: return w.smallChange;
+    case Prop::LargeChange: return w.largeChange;
+    case Prop::Alignment: return w.alignment;
+    case Prop::Shape: return w.shape;
+    case Prop::BackStyle: return w.backStyle;
+    case Prop::FillStyle: return w.fillStyle;
+    case Prop::FillColor: return colorHex(w.fillColor);
+    case Prop::BorderStyle: return w.borderStyle;
+    case Prop::BorderColor: return colorHex(w.borderColor);
+    case Prop::BorderWidth: return w.borderWidth;
+    case Prop::TabIndex: return w.tabIndex;
+    default: return nullptr;
     }
-    return "?";
-}
-
-bool showsText(WidgetKind k) {
-    return k == WidgetKind::TextBox || k == WidgetKind::ComboBox || k == WidgetKind::CheckBox ||
-           k == WidgetKind::Label;
 }
 
 }  // namespace
@@ -49,80 +69,16 @@ std::string colorHex(int32_t color) {
     return buf;
 }
 
-json dumpWidget(const qt::WidgetState& w) {
+json dumpWidget(const WidgetState& w) {
     json j = json::object();
     j["name"] = w.name;
-    j["kind"] = kindName(w.kind);
-    j["visible"] = w.visible;
-    j["enabled"] = w.enabled;
-    if (w.kind == WidgetKind::Line) {
-        j["x1"] = pixels(w.x1);
-        j["y1"] = pixels(w.y1);
-        j["x2"] = pixels(w.x2);
-        j["y2"] = pixels(w.y2);
-    } else {
-        j["left"] = pixels(w.left);
-        j["top"] = pixels(w.top);
-        j["width"] = pixels(w.width);
-        j["height"] = pixels(w.height);
-    }
-    if (showsText(w.kind)) {
-        j["text"] = utf8(w.text);
-        j["backColor"] = colorHex(w.backColor);
-        j["foreColor"] = colorHex(w.foreColor);
-        j["font"] = {{"name", utf8(w.font.name)},
-                     {"size", w.font.size},
-                     {"bold", w.font.bold},
-                     {"italic", w.font.italic},
-                     {"strikethrough", w.font.strikethrough},
-                     {"underline", w.font.underline}};
-        j["toolTip"] = utf8(w.toolTip);
-        j["locked"] = w.locked;
-        j["tabStop"] = w.tabStop;
-    }
-    switch (w.kind) {
-        case WidgetKind::TextBox:
-            j["borderStyle"] = w.borderStyle;
-            j["tabIndex"] = w.tabIndex;
-            break;
-        case WidgetKind::ComboBox: j["tabIndex"] = w.tabIndex; break;
-        case WidgetKind::CheckBox:
-            j["value"] = w.value;
-            j["tabIndex"] = w.tabIndex;
-            break;
-        case WidgetKind::Label:
-            j["alignment"] = w.alignment;
-            j["borderStyle"] = w.borderStyle;
-            break;
-        case WidgetKind::VScrollBar:
-            j["value"] = w.value;
-            j["min"] = w.min;
-            j["max"] = w.max;
-            j["smallChange"] = w.smallChange;
-            j["largeChange"] = w.largeChange;
-            j["tabStop"] = w.tabStop;
-            j["tabIndex"] = w.tabIndex;
-            break;
-        case WidgetKind::Shape:
-            j["shape"] = w.shape;
-            j["backStyle"] = w.backStyle;
-            j["backColor"] = colorHex(w.backColor);
-            j["fillStyle"] = w.fillStyle;
-            j["fillColor"] = colorHex(w.fillColor);
-            j["borderStyle"] = w.borderStyle;
-            j["borderColor"] = colorHex(w.borderColor);
-            j["borderWidth"] = w.borderWidth;
-            break;
-        case WidgetKind::Line:
-            j["borderColor"] = colorHex(w.borderColor);
-            j["borderStyle"] = w.borderStyle;
-            j["borderWidth"] = w.borderWidth;
-            break;
-    }
+    j["kind"] = std::string(kindName(w.kind));
+    for (const DumpField& f : dumpFields())
+        if (hasKind(f.kinds, w.kind)) j[std::string(f.key)] = fieldValue(w, f.prop);
     return j;
 }
 
-json dumpWidgets(const qt::QtToolkit& toolkit, std::span<const CallResult> calls) {
+json dumpWidgets(const ToolkitDriver& toolkit, std::span<const CallResult> calls) {
     json out = json::object();
 
     json callList = json::array();
@@ -142,7 +98,7 @@ json dumpWidgets(const qt::QtToolkit& toolkit, std::span<const CallResult> calls
                       {"backColor", colorHex(toolkit.surfaceBackColor())}};
 
     json widgets = json::array();
-    for (const qt::WidgetState& w : toolkit.widgetStates()) widgets.push_back(dumpWidget(w));
+    for (const WidgetState& w : toolkit.widgetStates()) widgets.push_back(dumpWidget(w));
     out["widgets"] = std::move(widgets);
 
     out["tabOrder"] = toolkit.tabOrder();
@@ -150,7 +106,7 @@ json dumpWidgets(const qt::QtToolkit& toolkit, std::span<const CallResult> calls
     else out["focus"] = nullptr;
 
     json backdrop = json::array();
-    for (const qt::BackdropRect& r : toolkit.backdrop())
+    for (const BackdropRect& r : toolkit.backdrop())
         backdrop.push_back({{"x1", pixels(r.x1)},
                             {"y1", pixels(r.y1)},
                             {"x2", pixels(r.x2)},

@@ -13,24 +13,24 @@
 //
 // "calls" has one entry per call of the form, user actions included; a failed
 // call also has a "message". Every widget of the surface is listed, hidden ones
-// included, in creation order with array elements in index order. Each has:
-//   "name"     "Texts[3]" for an array element, "Starting" for a single widget
-//   "kind"     TextBox, ComboBox, CheckBox, Label, Shape, Line or VScrollBar
-//   "visible"  its own visibility setting; "enabled"
-//   "left", "top", "width", "height", or for a line "x1", "y1", "x2", "y2"
-// text boxes, combo boxes, check boxes and labels also have
-//   "text", "backColor", "foreColor", "font" {name, size, bold, italic,
-//   strikethrough, underline}, "toolTip", "locked", "tabStop"
-// and by kind:
-//   TextBox     "borderStyle", "tabIndex"
-//   ComboBox    "tabIndex"
+// included, in creation order with array elements in index order. Each has
+// "name" ("Texts[3]" for an array element, "Starting" for a single widget) and
+// "kind" (TextBox, ComboBox, CheckBox, Label, Shape, Line or VScrollBar), then
+// the fields of the widget model's dump table that its kind has, in the
+// table's order:
+//   all kinds   "visible" (its own visibility setting), "enabled"
+//   all but a line "left", "top", "width", "height"; a line "x1", "y1", "x2", "y2"
+//   text boxes, combo boxes, check boxes and labels
+//               "text", "backColor", "foreColor", "font" {name, size, bold,
+//               italic, strikethrough, underline}, "toolTip", "locked", "tabStop"
 //   CheckBox    "value", "tabIndex"
-//   Label       "alignment", "borderStyle"
-//   VScrollBar  "value", "min", "max", "smallChange", "largeChange", "tabStop",
+//   VScrollBar  "tabStop", "value", "min", "max", "smallChange", "largeChange",
 //               "tabIndex"
-//   Shape       "shape", "backStyle", "backColor", "fillStyle", "fillColor",
+//   TextBox     "borderStyle", "tabIndex"; ComboBox "tabIndex"
+//   Label       "alignment", "borderStyle"
+//   Shape       "backColor", "shape", "backStyle", "fillStyle", "fillColor",
 //               "borderStyle", "borderColor", "borderWidth"
-//   Line        "borderColor", "borderStyle", "borderWidth"
+//   Line        "borderStyle", "borderColor", "borderWidth"
 // "tabIndex" is the widget's place in the Tab key's order, 0 first, whether
 // or not the Tab key stops there; "tabOrder" lists the places it stops at.
 // Positions are whole surface pixels, colours "0x%08X" of the value last set,
@@ -43,18 +43,18 @@
 #include <span>
 #include <string>
 
-namespace paperlet::qt {
-class QtToolkit;
+namespace paperlet {
+class ToolkitDriver;
 struct WidgetState;
-}  // namespace paperlet::qt
+}  // namespace paperlet
 
 namespace paperlet::host {
 
 // Keys keep the order above, for a reader of the printed dump.
 using Dump = nlohmann::ordered_json;
 
-Dump dumpWidget(const qt::WidgetState& w);
-Dump dumpWidgets(const qt::QtToolkit& toolkit, std::span<const CallResult> calls);
+Dump dumpWidget(const WidgetState& w);
+Dump dumpWidgets(const ToolkitDriver& toolkit, std::span<const CallResult> calls);
 
 // The dump as text; never fails on odd text in names or widgets.
 std::string dumpText(const Dump& dump);

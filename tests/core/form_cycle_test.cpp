@@ -2,7 +2,6 @@
 // and the placed items marked visible.
 
 #include "support/fixture.h"
-#include "support/recording_toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +37,6 @@ TEST(Start, ShowsTheLoadingNoticeAtTheTopLeft) {
     EXPECT_EQ(notice.top, 0);
     EXPECT_EQ(notice.width, 207);
     EXPECT_EQ(notice.height, 33);
-}
-
-TEST(Start, YieldsAsItsLastStep) {
-    test::RecordingToolkit toolkit;
-    qt::QtLocaleConversions locale("C");
-    ControlInterface control(toolkit, locale);
-    toolkit.clearLog();
-    ASSERT_EQ(control.Start(), Status::Success);
-    ASSERT_FALSE(toolkit.log.empty());
-    EXPECT_EQ(toolkit.log.back(), "yield");
-    EXPECT_EQ(toolkit.log.front(), "set Starting.Text=\"Loading Form.  Please wait...\"");
 }
 
 TEST(Finish, AfterStartHidesTheNoticeAndShowsNothingElse) {

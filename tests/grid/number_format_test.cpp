@@ -1,7 +1,7 @@
 // The "Fixed" and general number forms, with the regional decimal separator.
 
 #include "grid/number_format.h"
-#include "platform/qt/qt_locale.h"
+#include "support/test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -112,12 +112,12 @@ TEST(NumberForms, ValuesThatAreNotFiniteGetAWord) {
 }
 
 TEST(NumberForms, UseTheRegionalDecimalSeparator) {
-    const qt::QtLocaleConversions german("de_DE");
+    const test::TestLocale german("de_DE");
     EXPECT_EQ(FormatFixed(12.3456, german), u"12,35");
     EXPECT_EQ(FormatFixed(-1234567.5, german), u"-1234567,50") << "no grouping";
     EXPECT_EQ(FormatGeneral(2.5, german), u"2,5");
     EXPECT_EQ(FormatGeneral(1.5e20, german), u"1,5E+20");
-    const qt::QtLocaleConversions english("en_US");
+    const test::TestLocale english("en_US");
     EXPECT_EQ(FormatFixed(12.3456, english), u"12.35");
 }
 
@@ -130,10 +130,10 @@ TEST(NumberForms, TheBufferIsOverwritten) {
 }
 
 TEST(FormatFixedText, ReadsTheTextAsANumberUnderTheRegionalSettings) {
-    const qt::QtLocaleConversions c("C");
-    const qt::QtLocaleConversions german("de_DE");
+    const test::TestLocale c("C");
+    const test::TestLocale german("de_DE");
     struct {
-        const qt::QtLocaleConversions& locale;
+        const test::TestLocale& locale;
         const char16_t* text;
         const char16_t* shown;
     } const kCases[] = {

@@ -164,7 +164,7 @@ TEST_F(Scrolling, AFailingCellEndsTheRefillAndKeepsTheRowsDoneSoFar) {
 
 TEST_F(Scrolling, UsesTheRegionalDecimalSeparator) {
     RecordingToolkit tk;
-    qt::QtLocaleConversions german("de_DE");
+    test::TestLocale german("de_DE");
     ControlInterface ctl(tk, german);
     ASSERT_EQ(ctl.FormType(1), Status::Success);
     ASSERT_EQ(ctl.tDisplayLines(1), Status::Success);

@@ -214,7 +214,7 @@ TEST_F(Transactions, TotalsShowTheHostsTextInTheFixedForm) {
 
 TEST_F(Transactions, TotalsFollowTheRegionalSettings) {
     RecordingToolkit tk;
-    qt::QtLocaleConversions german("de_DE");
+    test::TestLocale german("de_DE");
     ControlInterface ctl(tk, german);
     ASSERT_EQ(ctl.FTotal(u"1234,5"), Status::Success);
     EXPECT_EQ(std::get<std::u16string>(tk.props[{element(FinalTotal), Prop::Text}]), u"1234,50");

@@ -2,7 +2,7 @@
 // malformed calls are handled, and what a form as a whole comes to.
 
 #include "host/form_player.h"
-#include "host/paperlet_internal.h"
+#include "host/qt/paperlet_internal.h"
 
 #include <paperlet/Paperlet.h>
 #include <paperlet/members.h>

@@ -6,7 +6,7 @@
 // reach, and the focused cell is the one in the selection colours.
 
 #include "host/form_player.h"
-#include "host/paperlet_internal.h"
+#include "host/qt/paperlet_internal.h"
 
 #include <paperlet/Paperlet.h>
 

@@ -1,7 +1,7 @@
 // The Qt widget and the C interface seen from C++: sizing, the three ways of
 // dispatch, and a control destroyed while one of its calls is in progress.
 
-#include "host/paperlet_internal.h"
+#include "host/qt/paperlet_internal.h"
 
 #include <paperlet/Paperlet.h>
 #include <paperlet/members.h>

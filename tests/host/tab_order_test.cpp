@@ -2,7 +2,7 @@
 // by pressing Tab and Shift+Tab through the shown form as a user does. Also
 // how the Tab key of a host window enters the form and leaves it again.
 
-#include "host/paperlet_internal.h"
+#include "host/qt/paperlet_internal.h"
 #include "host/widget_dump.h"
 
 #include <paperlet/Paperlet.h>

@@ -5,7 +5,7 @@
 
 #include "core/widgets.h"
 #include "host/form_player.h"
-#include "host/paperlet_internal.h"
+#include "host/qt/paperlet_internal.h"
 
 #include <paperlet/Paperlet.h>
 

@@ -34,7 +34,7 @@ public:
 
 private:
     std::string name(WidgetRef w) const {
-        for (const qt::WidgetState& s : tk_.widgetStates())
+        for (const WidgetState& s : tk_.widgetStates())
             if (s.id == w.id && s.index == w.index) return s.name;
         return "?";
     }
@@ -76,7 +76,7 @@ protected:
     }
     void TearDown() override { tk.setEventSink(nullptr); }
 
-    qt::WidgetState state(std::string_view name) const {
+    WidgetState state(std::string_view name) const {
         auto s = tk.widgetState(name);
         if (!s) {
             ADD_FAILURE() << "no widget " << name;

@@ -37,7 +37,7 @@ public:
     qt::QtToolkit& toolkit() { return toolkit_; }
 
     // A widget by name ("Texts[1]", "Starting"); a test failure when absent.
-    qt::WidgetState widget(std::string_view name) const {
+    WidgetState widget(std::string_view name) const {
         auto w = toolkit_.widgetState(name);
         if (!w) {
             ADD_FAILURE() << "no widget " << name;

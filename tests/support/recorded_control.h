@@ -4,8 +4,8 @@
 // in the widgets.
 
 #include "core/control_interface.h"
-#include "platform/qt/qt_locale.h"
 #include "support/recording_toolkit.h"
+#include "support/test_locale.h"
 
 #include <paperlet/members.h>
 
@@ -22,7 +22,7 @@ namespace paperlet::test {
 class RecordedControl : public ::testing::Test {
 protected:
     RecordingToolkit toolkit;
-    qt::QtLocaleConversions locale{"C"};
+    TestLocale locale{"C"};
     ControlInterface control{toolkit, locale};
 
     const ControlState& state() const { return control.control().state(); }

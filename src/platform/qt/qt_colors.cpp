@@ -42,14 +42,6 @@ constexpr SystemColor kSystemColors[kHighestSystemColor + 1] = {
 
 }  // namespace
 
-bool isValidColor(int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    if ((v & kSystemBit) == 0) return (v & 0xFF000000u) == 0;
-    // Everything below the high byte is the index, so 0x80000105 is refused
-    // rather than read as index 5.
-    return (v & 0x7F000000u) == 0 && (v & 0x00FFFFFFu) <= kHighestSystemColor;
-}
-
 QColor resolveColor(int32_t value, const QPalette& palette) {
     if (!isValidColor(value)) return QColor(Qt::black);
     const auto v = static_cast<uint32_t>(value);

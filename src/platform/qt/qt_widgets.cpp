@@ -33,8 +33,6 @@ namespace {
 // Space between a text and the edge of its box.
 constexpr int kTextMarginX = 2;
 constexpr int kTextMarginY = 1;
-// A combo box is this much taller than a line of its text.
-constexpr int kComboPadding = 8;
 
 Qt::Alignment horizontal(int16_t alignment) {
     switch (alignment) {
@@ -78,46 +76,17 @@ Qt::BrushStyle fillPattern(int16_t fillStyle) {
     }
 }
 
-int roundPixel(float v) { return int(std::lround(v)); }
-
-void reportFocusIn(Element& e, QFocusEvent* ev) {
-    if (e.owner) e.owner->elementFocusIn(e, ev->reason());
-}
-
-void reportFocusOut(Element& e, QFocusEvent* ev) {
-    if (e.owner) e.owner->elementFocusOut(e, ev->reason());
-}
-
-bool reportKey(Element& e, QEvent* ev) {
-    if (ev->type() != QEvent::KeyPress || !e.owner) return false;
-    e.owner->elementKeyPress(e, *static_cast<QKeyEvent*>(ev));
-    return true;
-}
-
 }  // namespace
 
-// -- Geometry -------------------------------------------------------------------
+// -- Conversions ----------------------------------------------------------------
 
-int outlinePad(const Element& e) {
-    if (e.kind == WidgetKind::Line) return e.borderWidth / 2 + 1;
-    // A centred outline lies half outside the figure; an inside one does not.
-    if (e.kind == WidgetKind::Shape && e.borderStyle >= 1 && e.borderStyle <= 5) return e.borderWidth / 2;
-    return 0;
+const QFont& qfont(const WidgetSettings& w) { return static_cast<const QtFont&>(*w.font).font; }
+
+QRect toQRect(const PixelRect& r) { return QRect(r.x, r.y, r.w, r.h); }
+
+QString qtext(const std::u16string& text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
-
-QRect widgetGeometry(const Element& e) {
-    if (e.kind == WidgetKind::Line) {
-        const int pad = outlinePad(e);
-        const QRect r = QRect(QPoint(roundPixel(e.x1), roundPixel(e.y1)), QPoint(roundPixel(e.x2), roundPixel(e.y2)))
-                            .normalized();
-        return r.adjusted(-pad, -pad, pad, pad);
-    }
-    QRect r(roundPixel(e.left), roundPixel(e.top), roundPixel(e.width), roundPixel(e.height));
-    const int pad = outlinePad(e);
-    return r.adjusted(-pad, -pad, pad, pad);
-}
-
-int comboHeight(const FontStyle& font) { return font.lineHeight + kComboPadding; }
 
 QString withLineFeeds(const QString& text) {
     if (!text.contains(u'\r')) return text;
@@ -127,15 +96,37 @@ QString withLineFeeds(const QString& text) {
     return t;
 }
 
-QString plainToolTip(const QString& text) {
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(withLineFeeds(text), Qt::WhiteSpaceNormal);
+QString plainToolTip(const std::u16string& text) {
+    return text.empty() ? QString() : Qt::convertFromPlainText(withLineFeeds(qtext(text)), Qt::WhiteSpaceNormal);
 }
 
-Element* elementOf(QObject* o) {
-    if (auto* w = qobject_cast<PaintedWidget*>(o)) return &w->e;
-    if (auto* w = qobject_cast<ScrollBarWidget*>(o)) return &w->e;
+WidgetSettings* settingsOf(QObject* o) {
+    if (auto* w = qobject_cast<PaintedWidget*>(o)) return w->e;
+    if (auto* w = qobject_cast<ScrollBarWidget*>(o)) return w->e;
     return nullptr;
 }
+
+WidgetOwner* ownerOf(QObject* o) {
+    if (auto* w = qobject_cast<PaintedWidget*>(o)) return w->owner;
+    if (auto* w = qobject_cast<ScrollBarWidget*>(o)) return w->owner;
+    return nullptr;
+}
+
+namespace {
+
+void reportFocusIn(WidgetSettings* e, WidgetOwner* owner, QFocusEvent* ev) {
+    if (e && owner) owner->widgetFocusIn(*e, ev->reason());
+}
+
+void reportFocusOut(WidgetSettings* e, WidgetOwner* owner, QFocusEvent* ev) {
+    if (e && owner) owner->widgetFocusOut(*e, ev->reason());
+}
+
+void reportKey(WidgetSettings* e, WidgetOwner* owner, QEvent* ev) {
+    if (ev->type() == QEvent::KeyPress && e && owner) owner->widgetKeyPress(*e, *static_cast<QKeyEvent*>(ev));
+}
+
+}  // namespace
 
 // -- Accessibility --------------------------------------------------------------
 
@@ -143,22 +134,23 @@ namespace {
 
 class ElementAccessible final : public QAccessibleWidget {
 public:
-    explicit ElementAccessible(PaintedWidget* w) : QAccessibleWidget(w, roleOf(w->e.kind)) {}
+    explicit ElementAccessible(PaintedWidget* w) : QAccessibleWidget(w, roleOf(w->e ? w->e->kind : WidgetKind::Label)) {}
 
     QString text(QAccessible::Text t) const override {
-        const Element& e = element();
+        if (!settings()) return QAccessibleWidget::text(t);
+        const WidgetSettings& e = *settings();
         switch (t) {
         case QAccessible::Name:
             // What a screen reader says first: a caption, else the tool tip,
             // else the widget's name.
-            if ((e.kind == WidgetKind::Label || e.kind == WidgetKind::CheckBox) && !e.text.isEmpty())
-                return withLineFeeds(e.text).simplified();
-            if (!e.toolTip.isEmpty()) return e.toolTip.simplified();
+            if ((e.kind == WidgetKind::Label || e.kind == WidgetKind::CheckBox) && !e.text.empty())
+                return withLineFeeds(qtext(e.text)).simplified();
+            if (!e.toolTip.empty()) return qtext(e.toolTip).simplified();
             return widget()->accessibleName();
         case QAccessible::Value:
-            return e.text;
+            return QString::fromStdU16String(e.text);
         case QAccessible::Description:
-            return e.toolTip;
+            return QString::fromStdU16String(e.toolTip);
         default:
             return QAccessibleWidget::text(t);
         }
@@ -166,7 +158,8 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        const Element& e = element();
+        if (!settings()) return s;
+        const WidgetSettings& e = *settings();
         if (e.kind == WidgetKind::TextBox || e.kind == WidgetKind::ComboBox) s.readOnly = true;
         if (e.kind == WidgetKind::CheckBox) {
             s.checkable = true;
@@ -177,7 +170,7 @@ public:
     }
 
 private:
-    const Element& element() const { return static_cast<const PaintedWidget*>(widget())->e; }
+    const WidgetSettings* settings() const { return static_cast<const PaintedWidget*>(widget())->e; }
 
     static QAccessible::Role roleOf(WidgetKind k) {
         switch (k) {
@@ -197,7 +190,7 @@ private:
 // grid's interface with the cell's name, text and state.
 class CellAccessible final : public QAccessibleInterface {
 public:
-    CellAccessible(CellGridWidget* grid, Element* cell) : grid_(grid), cell_(cell) {}
+    CellAccessible(CellGridWidget* grid, WidgetSettings* cell) : grid_(grid), cell_(cell) {}
 
     bool isValid() const override { return !grid_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -212,16 +205,17 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!grid_) return QString();
         switch (t) {
-        case QAccessible::Name: return grid_->cellName(*cell_);
-        case QAccessible::Value: return cell_->text;
-        case QAccessible::Description: return cell_->toolTip;
+        case QAccessible::Name: return QString::fromStdString(grid_->cells().cellName(*cell_));
+        case QAccessible::Value: return QString::fromStdU16String(cell_->text);
+        case QAccessible::Description: return QString::fromStdU16String(cell_->toolTip);
         default: return QString();
         }
     }
     void setText(QAccessible::Text, const QString&) override {}  // the form is a view
     QRect rect() const override {
         if (!grid_) return QRect();
-        return QRect(grid_->mapToGlobal(cell_->cellRect.topLeft()), cell_->cellRect.size());
+        const QRect r = toQRect(cell_->bounds);
+        return QRect(grid_->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return QAccessible::EditableText; }
     QAccessible::State state() const override {
@@ -230,13 +224,13 @@ public:
         s.focusable = cell_->enabled;
         s.disabled = !cell_->enabled;
         s.invisible = !cell_->visible;
-        s.focused = grid_ && grid_->hasFocus() && grid_->currentCell() == cell_;
+        s.focused = grid_ && grid_->hasFocus() && grid_->cells().current() == cell_;
         return s;
     }
 
 private:
     QPointer<CellGridWidget> grid_;
-    Element* cell_;
+    WidgetSettings* cell_;
 };
 
 // The grid: its children are its visible cells, column by column.
@@ -247,57 +241,39 @@ public:
         for (auto& [cell, id] : ids_) QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return int(visibleCells().size()); }
+    int childCount() const override { return int(grid()->cells().visibleCells().size()); }
     QAccessibleInterface* child(int index) const override {
-        const std::vector<Element*> cells = visibleCells();
+        const std::vector<WidgetSettings*> cells = grid()->cells().visibleCells();
         if (index < 0 || size_t(index) >= cells.size()) return nullptr;
         return interfaceFor(cells[size_t(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const std::vector<Element*> cells = visibleCells();
+        const std::vector<WidgetSettings*> cells = grid()->cells().visibleCells();
         for (size_t i = 0; i < cells.size(); ++i)
             if (ids_.count(cells[i]) && QAccessible::accessibleInterface(ids_.at(cells[i])) == child) return int(i);
         return -1;
     }
     QAccessibleInterface* focusChild() const override {
-        Element* c = grid()->currentCell();
+        WidgetSettings* c = grid()->cells().current();
         return c && grid()->hasFocus() ? interfaceFor(c) : nullptr;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        Element* c = grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)));
+        WidgetSettings* c = grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)));
         return c ? interfaceFor(c) : nullptr;
     }
 
 private:
     CellGridWidget* grid() const { return static_cast<CellGridWidget*>(widget()); }
-    std::vector<Element*> visibleCells() const {
-        std::vector<Element*> cells;
-        for (const auto* column : grid()->columns())
-            for (Element* c : *column)
-                if (c && c->visible) cells.push_back(c);
-        return cells;
-    }
-    QAccessibleInterface* interfaceFor(Element* cell) const {
+    QAccessibleInterface* interfaceFor(WidgetSettings* cell) const {
         auto it = ids_.find(cell);
         if (it == ids_.end())
             it = ids_.emplace(cell, QAccessible::registerAccessibleInterface(new CellAccessible(grid(), cell))).first;
         return QAccessible::accessibleInterface(it->second);
     }
-    mutable std::unordered_map<Element*, QAccessible::Id> ids_;
+    mutable std::unordered_map<WidgetSettings*, QAccessible::Id> ids_;
 
-    friend void announceCellFocus(CellGridWidget* grid, Element* cell);
+    friend void paperlet::qt::announceCellFocus(CellGridWidget* grid, WidgetSettings* cell);
 };
-
-// The cell that took the focus is the accessible focus. Qt reports the grid
-// widget's own focus; moves between its cells are the grid's to report.
-void announceCellFocus(CellGridWidget* grid, Element* cell) {
-    // Qt passes the event on only to an assistive technology that listens.
-    if (!cell) return;
-    auto* a = dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
-    if (!a) return;
-    QAccessibleEvent ev(a->interfaceFor(cell), QAccessible::Focus);
-    QAccessible::updateAccessibility(&ev);
-}
 
 QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
     if (auto* w = qobject_cast<PaintedWidget*>(o)) return new ElementAccessible(w);
@@ -307,6 +283,17 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
 
 }  // namespace
 
+// Qt reports the grid widget's own focus; moves between its cells are the
+// grid's to report.
+void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell) {
+    // Qt passes the event on only to an assistive technology that listens.
+    if (!cell) return;
+    auto* a = dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
+    if (!a) return;
+    QAccessibleEvent ev(a->interfaceFor(cell), QAccessible::Focus);
+    QAccessible::updateAccessibility(&ev);
+}
+
 void installAccessibility() {
     static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
     (void)installed;
@@ -314,14 +301,9 @@ void installAccessibility() {
 
 // -- Painted widgets ------------------------------------------------------------
 
-PaintedWidget::PaintedWidget(QWidget* parent, ElementOwner* owner, WidgetId id, WidgetKind kind, int32_t index)
-    : QWidget(parent) {
-    e.owner = owner;
-    e.widget = this;
-    e.id = id;
-    e.kind = kind;
-    e.index = index;
-    switch (kind) {
+PaintedWidget::PaintedWidget(QWidget* parent, WidgetOwner* owner_, WidgetSettings* settings)
+    : QWidget(parent), e(settings), owner(owner_) {
+    switch (settings->kind) {
     case WidgetKind::TextBox:
     case WidgetKind::ComboBox:
     case WidgetKind::CheckBox:
@@ -343,18 +325,18 @@ PaintedWidget::PaintedWidget(QWidget* parent, ElementOwner* owner, WidgetId id, 
 }
 
 bool PaintedWidget::event(QEvent* ev) {
-    reportKey(e, ev);
+    reportKey(e, owner, ev);
     return QWidget::event(ev);
 }
 
 void PaintedWidget::focusInEvent(QFocusEvent* ev) {
     update();
-    reportFocusIn(e, ev);
+    reportFocusIn(e, owner, ev);
 }
 
 void PaintedWidget::focusOutEvent(QFocusEvent* ev) {
     update();
-    reportFocusOut(e, ev);
+    reportFocusOut(e, owner, ev);
 }
 
 // The widgets show data and never edit it: keys are reported and go no further.
@@ -367,9 +349,10 @@ void PaintedWidget::mouseReleaseEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 
 void PaintedWidget::paintEvent(QPaintEvent*) {
+    if (!e) return;
     QPainter p(this);
-    switch (e.kind) {
-    case WidgetKind::TextBox: paintTextBox(p, e, rect(), palette(), hasFocus()); break;
+    switch (e->kind) {
+    case WidgetKind::TextBox: paintTextBox(p, *e, rect(), palette(), hasFocus()); break;
     case WidgetKind::ComboBox: paintComboBox(p); break;
     case WidgetKind::CheckBox: paintCheckBox(p); break;
     case WidgetKind::Label: paintLabel(p); break;
@@ -379,17 +362,17 @@ void PaintedWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalette& palette, bool focused) {
+void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, bool focused) {
     p.fillRect(all, resolveColor(e.backColor, palette));
     const int b = e.borderStyle == 1 ? 1 : 0;
     if (b) drawFrame(p, all, palette);
-    if (e.text.isEmpty() || !e.font) return;
+    if (e.text.empty() || !e.font) return;
     const QRect inner = all.adjusted(b, b, -b, -b);
     p.setClipRect(inner);
-    p.setFont(e.font->font);
+    p.setFont(qfont(e));
     const QRect textRect = inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0);
     const int flags = horizontal(e.alignment) | Qt::AlignTop;
-    const QString text = withLineFeeds(e.text);
+    const QString text = withLineFeeds(qtext(e.text));
     if (focused) {
         // A text box the focus reaches selects its text, so the user sees where it is.
         p.fillRect(p.boundingRect(textRect, flags, text), palette.color(QPalette::Active, QPalette::Highlight));
@@ -402,6 +385,7 @@ void paintTextBox(QPainter& p, const Element& e, const QRect& all, const QPalett
 }
 
 void PaintedWidget::paintComboBox(QPainter& p) {
+    const WidgetSettings& e = *this->e;
     const QColor back = color(*this, e.backColor);
     const QColor fore = color(*this, e.foreColor);
     QStyleOptionComboBox opt;
@@ -415,11 +399,11 @@ void PaintedWidget::paintComboBox(QPainter& p) {
     style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     p.fillRect(field, back);
-    if (e.text.isEmpty() || !e.font) return;
+    if (e.text.empty() || !e.font) return;
     p.setClipRect(field);
-    p.setFont(e.font->font);
+    p.setFont(qfont(e));
     const QRect textRect = field.adjusted(1, 0, -1, 0);
-    const QString text = withLineFeeds(e.text).section(u'\n', 0, 0);
+    const QString text = withLineFeeds(qtext(e.text)).section(u'\n', 0, 0);
     if (hasFocus()) {
         // An edit field that takes the focus selects its text.
         const QRect ink = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -432,6 +416,7 @@ void PaintedWidget::paintComboBox(QPainter& p) {
 }
 
 void PaintedWidget::paintCheckBox(QPainter& p) {
+    const WidgetSettings& e = *this->e;
     p.fillRect(rect(), color(*this, e.backColor));
     QStyleOptionButton opt;
     opt.initFrom(this);
@@ -448,11 +433,11 @@ void PaintedWidget::paintCheckBox(QPainter& p) {
     if (!e.font) return;
     const QRect textRect = boxRight ? rect().adjusted(0, 0, -(box.width() + spacing), 0)
                                     : rect().adjusted(box.right() + 1 + spacing, 0, 0, 0);
-    p.setFont(e.font->font);
+    p.setFont(qfont(e));
     // A disabled check box shows its caption greyed, as the platform draws one.
     p.setPen(isEnabled() ? color(*this, e.foreColor) : palette().color(QPalette::Disabled, QPalette::WindowText));
     const int flags = Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap;
-    const QString text = withLineFeeds(e.text);
+    const QString text = withLineFeeds(qtext(e.text));
     p.drawText(textRect, flags, text);
     if (hasFocus() && !text.isEmpty()) {
         QStyleOptionFocusRect focus;
@@ -463,19 +448,21 @@ void PaintedWidget::paintCheckBox(QPainter& p) {
 }
 
 void PaintedWidget::paintLabel(QPainter& p) {
+    const WidgetSettings& e = *this->e;
     const QRect all = rect();
     if (e.backStyle == 1) p.fillRect(all, color(*this, e.backColor));
     const int b = e.borderStyle == 1 ? 1 : 0;
     if (b) drawFrame(p, all, palette());
-    if (e.text.isEmpty() || !e.font) return;
+    if (e.text.empty() || !e.font) return;
     const QRect inner = all.adjusted(b, b, -b, -b);
     p.setClipRect(inner);
-    p.setFont(e.font->font);
+    p.setFont(qfont(e));
     p.setPen(isEnabled() ? color(*this, e.foreColor) : palette().color(QPalette::Disabled, QPalette::WindowText));
-    p.drawText(inner, horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap, withLineFeeds(e.text));
+    p.drawText(inner, horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap, withLineFeeds(qtext(e.text)));
 }
 
 void PaintedWidget::paintShape(QPainter& p) {
+    const WidgetSettings& e = *this->e;
     const int pad = outlinePad(e);
     QRectF figure(pad, pad, roundPixel(e.width), roundPixel(e.height));
     const bool squared = e.shape == 1 || e.shape == 3 || e.shape == 5;
@@ -524,6 +511,7 @@ void PaintedWidget::paintShape(QPainter& p) {
 }
 
 void PaintedWidget::paintLine(QPainter& p) {
+    const WidgetSettings& e = *this->e;
     if (e.borderStyle == 0) return;
     const QPointF origin = pos();
     const QPointF a = QPointF(roundPixel(e.x1), roundPixel(e.y1)) - origin + QPointF(0.5, 0.5);
@@ -539,107 +527,54 @@ void PaintedWidget::paintLine(QPainter& p) {
 
 // -- Grid of cells --------------------------------------------------------------
 
-CellGridWidget::CellGridWidget(QWidget* sheet, ElementOwner* owner) : QWidget(sheet), owner_(owner) {
+CellGridWidget::CellGridWidget(QWidget* sheet, WidgetOwner* owner, CellGrid* cells)
+    : QWidget(sheet), owner_(owner), cells_(cells) {
     // As for the text boxes: the toolkit runs the Tab key, not Qt's chain.
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(sheet->rect());
 }
 
-void CellGridWidget::addColumn(const std::vector<Element*>* cells, const QString& name) {
-    columns_.push_back(cells);
-    columnNames_.push_back(name);
-}
-
-QString CellGridWidget::cellName(const Element& cell) const {
-    for (size_t k = 0; k < columns_.size(); ++k)
-        if (!columns_[k]->empty() && columns_[k]->front() && columns_[k]->front()->id == cell.id)
-            return columnNames_[k] + QStringLiteral(", row ") + QString::number(qint64(cell.index) + 1);
-    return QString();
-}
-
-Element* CellGridWidget::cellAt(QPoint p) const {
-    for (auto col = columns_.crbegin(); col != columns_.crend(); ++col)
-        for (auto c = (*col)->crbegin(); c != (*col)->crend(); ++c)
-            if (*c && (*c)->visible && (*c)->cellRect.contains(p)) return *c;
-    return nullptr;
-}
-
-void CellGridWidget::focusCell(Element& cell, Qt::FocusReason reason) {
-    if (!hasFocus()) {
-        if (current_) updateCell(*current_);
-        current_ = &cell;
-        updateCell(cell);
-        setFocus(reason);
-        return;
-    }
-    if (current_ == &cell) return;
-    // As Qt moves the focus between widgets: the new one is current before
-    // the old one hears of its loss, and hears of its gain only if a handler
-    // did not move the focus on meanwhile.
-    Element* before = std::exchange(current_, &cell);
-    if (before) updateCell(*before);
-    updateCell(cell);
-    if (before && owner_) owner_->elementFocusOut(*before, reason);
-    if (hasFocus() && current_ == &cell) {
-        announceCellFocus(this, &cell);
-        if (owner_) owner_->elementFocusIn(cell, reason);
-    }
-}
-
-// Qt keeps the region to repaint as a union of rectangles, and adding each
-// of a refill's thousands of cells to it one by one takes time that grows with
-// the square of their number. Past a few, the grid marks the rectangle round
-// all of them instead, and paints only the cells within.
-void CellGridWidget::updateRect(const QRect& r) {
-    if (r.isEmpty()) return;
-    pending_ |= r;
-    update(++pendingCount_ <= 16 ? r : pending_);
-}
-
 bool CellGridWidget::event(QEvent* ev) {
-    if (ev->type() == QEvent::KeyPress && current_) reportKey(*current_, ev);
+    if (ev->type() == QEvent::KeyPress && cells_->current()) reportKey(cells_->current(), owner_, ev);
     if (ev->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(ev);
-        const Element* c = cellAt(he->pos());
+        const WidgetSettings* c = cellAt(he->pos());
         const QString tip = c ? plainToolTip(c->toolTip) : QString();
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(he->globalPos(), tip, this, c->cellRect);
+            QToolTip::showText(he->globalPos(), tip, this, toQRect(c->bounds));
         return true;
     }
     return QWidget::event(ev);
 }
 
 void CellGridWidget::paintEvent(QPaintEvent* ev) {
-    pending_ = QRect();
-    pendingCount_ = 0;
+    cells_->painted();
     QPainter p(this);
     const QRegion& dirty = ev->region();
     const QRect bounds = ev->rect();
-    for (const std::vector<Element*>* col : columns_) {
-        for (const Element* c : *col) {
-            if (!c || !c->visible || !c->cellRect.intersects(bounds) || !dirty.intersects(c->cellRect)) continue;
+    const WidgetSettings* current = hasFocus() ? cells_->current() : nullptr;
+    for (const std::vector<WidgetSettings*>* col : cells_->columns()) {
+        for (const WidgetSettings* c : *col) {
+            if (!c || !c->visible) continue;
+            const QRect r = toQRect(c->bounds);
+            if (!r.intersects(bounds) || !dirty.intersects(r)) continue;
             p.save();
-            p.translate(c->cellRect.topLeft());
-            paintTextBox(p, *c, QRect(QPoint(), c->cellRect.size()), palette(), hasFocus() && c == current_);
+            p.translate(r.topLeft());
+            paintTextBox(p, *c, QRect(QPoint(), r.size()), palette(), c == current);
             p.restore();
         }
     }
 }
 
 void CellGridWidget::focusInEvent(QFocusEvent* ev) {
-    if (!current_) return;
-    updateCell(*current_);
-    announceCellFocus(this, current_);
-    reportFocusIn(*current_, ev);
+    if (owner_) owner_->gridFocusIn(ev->reason());
 }
 
 void CellGridWidget::focusOutEvent(QFocusEvent* ev) {
-    if (!current_) return;
-    updateCell(*current_);
-    reportFocusOut(*current_, ev);
+    if (owner_) owner_->gridFocusOut(ev->reason());
 }
 
 void CellGridWidget::keyPressEvent(QKeyEvent* ev) { ev->accept(); }
@@ -649,38 +584,43 @@ void CellGridWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 
 // -- Scroll bar -----------------------------------------------------------------
 
-ScrollBarWidget::ScrollBarWidget(QWidget* parent, ElementOwner* owner, WidgetId id, int32_t index)
-    : QScrollBar(Qt::Vertical, parent) {
-    e.owner = owner;
-    e.widget = this;
-    e.id = id;
-    e.kind = WidgetKind::VScrollBar;
-    e.index = index;
+ScrollBarWidget::ScrollBarWidget(QWidget* parent, WidgetOwner* owner_, WidgetSettings* settings)
+    : QScrollBar(Qt::Vertical, parent), e(settings), owner(owner_) {
     setFocusPolicy(Qt::ClickFocus);
 }
 
+void ScrollBarWidget::sync() {
+    if (!e) return;
+    quiet = true;
+    setInvertedAppearance(e->min > e->max);
+    setRange(std::min(e->min, e->max), std::max(e->min, e->max));
+    setSingleStep(e->smallChange);
+    setPageStep(e->largeChange);
+    setValue(e->value);
+    quiet = false;
+}
+
 bool ScrollBarWidget::event(QEvent* ev) {
-    reportKey(e, ev);
+    reportKey(e, owner, ev);
     return QScrollBar::event(ev);
 }
 
 void ScrollBarWidget::focusInEvent(QFocusEvent* ev) {
     QScrollBar::focusInEvent(ev);
-    reportFocusIn(e, ev);
+    reportFocusIn(e, owner, ev);
 }
 
 void ScrollBarWidget::focusOutEvent(QFocusEvent* ev) {
     QScrollBar::focusOutEvent(ev);
-    reportFocusOut(e, ev);
+    reportFocusOut(e, owner, ev);
 }
 
-// Every change of the value passes here, whoever made it: the user, a new
-// value, or a range that pulled the value in.
+// The user's changes of the value pass here; the toolkit's own come with
+// `quiet` set, since the model reports those itself.
 void ScrollBarWidget::sliderChange(SliderChange change) {
     QScrollBar::sliderChange(change);
-    if (change != SliderValueChange || quiet || value() == e.value) return;
-    e.value = value();
-    if (e.owner) e.owner->elementValueChanged(e);
+    if (change != SliderValueChange || quiet || !e || value() == e->value) return;
+    if (owner) owner->widgetScrolled(*e, value());
 }
 
 // -- Sheets ---------------------------------------------------------------------
@@ -700,7 +640,7 @@ LayerWidget::LayerWidget(QWidget* surface) : QWidget(surface) {
 
 // -- Surface --------------------------------------------------------------------
 
-SurfaceWidget::SurfaceWidget(QWidget* parent, ElementOwner* owner) : QWidget(parent), owner_(owner) {
+SurfaceWidget::SurfaceWidget(QWidget* parent, WidgetOwner* owner) : QWidget(parent), owner_(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::TabFocus);  // see focusInEvent
 }
@@ -762,8 +702,8 @@ bool SurfaceWidget::event(QEvent* ev) {
         if (!target) break;
         // What Qt does for a click on a widget of its own finding.
         if (auto* g = qobject_cast<CellGridWidget*>(target)) {
-            Element* cell = g->cellAt(g->mapFrom(this, me->position().toPoint()));
-            if (cell && cell->enabled && g->isEnabled()) g->focusCell(*cell, Qt::MouseFocusReason);
+            WidgetSettings* cell = g->cellAt(g->mapFrom(this, me->position().toPoint()));
+            if (cell && cell->enabled && g->isEnabled() && owner_) owner_->cellClicked(*cell);
         } else if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) {
             target->setFocus(Qt::MouseFocusReason);
         }
@@ -820,18 +760,13 @@ SurfaceWidget::~SurfaceWidget() {
     if (owner_) owner_->surfaceDestroyed();
 }
 
-QRect SurfaceWidget::pixelRect(const BackdropRect& r) {
-    return QRect(QPoint(int(std::lround(r.x1)), int(std::lround(r.y1))),
-                 QPoint(int(std::lround(r.x2)), int(std::lround(r.y2))))
-        .normalized();
-}
-
 void SurfaceWidget::paintEvent(QPaintEvent* ev) {
     QPainter p(this);
     const QRect dirty = ev->rect();
-    p.fillRect(dirty, resolveColor(backColor, palette()));
-    for (const BackdropRect& r : rects) {
-        const QRect px = pixelRect(r);
+    if (!owner_) return;
+    p.fillRect(dirty, resolveColor(owner_->surfaceColor(), palette()));
+    for (const BackdropRect& r : owner_->surfaceRects()) {
+        const QRect px = toQRect(pixelRect(r));
         if (px.intersects(dirty)) p.fillRect(px, resolveColor(r.color, palette()));
     }
 }

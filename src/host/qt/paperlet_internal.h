@@ -1,5 +1,5 @@
 #pragma once
-// What the form player, the widget dump and the C ABI reach behind the public
+// What the tests, the command and the embedding reach behind the public
 // Paperlet widget: its toolkit and its control.
 
 #include "core/control_interface.h"

@@ -1,0 +1,50 @@
+#pragma once
+// One control as a host process embeds it through the C interface or the
+// command, on whichever backend the library was built with. The C interface
+// and the command are written once over this; each backend supplies it.
+
+#include "core/control_interface.h"
+#include "platform/toolkit_driver.h"
+
+#include <paperlet/status.h>
+
+#include <memory>
+#include <string>
+
+namespace paperlet::host {
+
+class EmbeddedControl {
+public:
+    virtual ~EmbeddedControl() = default;
+
+    // The logic's own interface: member calls go straight to it.
+    virtual ControlInterface& iface() = 0;
+    virtual ToolkitDriver& driver() = 0;
+    // The control's widget as the backend's toolkit knows it (a QWidget*),
+    // or null where there is none to hand out.
+    virtual void* toolkitWidget() = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual void setWindowTitle(const std::string& title) = 0;
+};
+
+// Make ready what the backend needs in the process (the application object);
+// on failure `why` says what is wrong.
+Status prepareEmbedding(std::string& why);
+// Whether the caller is on the thread that runs the user interface.
+bool onUiThread();
+// A new control: a child of the host's window `parent` (a native window
+// handle), or a top-level window of its own without one.
+std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why);
+// Let the waiting window messages run.
+void processEvents();
+// Write an image as a PNG file; false when it cannot be written.
+bool savePng(const Image& image, const std::string& path);
+
+// For the command: keep the backend's own notes (a missing runtime directory,
+// a font fallback) off stderr, where they would bury the report of failed
+// calls, unless PAPERLET_QT_MESSAGES=1 asks for them.
+void quietBackendMessages();
+// Run the user interface until the last window closes; its exit status.
+int runUntilClosed();
+
+}  // namespace paperlet::host

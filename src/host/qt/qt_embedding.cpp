@@ -1,0 +1,118 @@
+// The embedding on the Qt backend: a Paperlet widget per control, one
+// QApplication for the process, and Qt's own PNG writer.
+
+#include "host/embedding.h"
+#include "host/qt/paperlet_internal.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+#include <QThread>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+namespace paperlet::host {
+
+namespace {
+
+class QtEmbeddedControl final : public EmbeddedControl {
+public:
+    explicit QtEmbeddedControl(QWindow* foreign) : foreign_(foreign) {}
+    ~QtEmbeddedControl() override {
+        delete widget_;
+        delete foreign_;
+    }
+
+    void build() {
+        widget_ = new Paperlet;
+        if (foreign_) {
+            widget_->setAttribute(Qt::WA_NativeWindow);
+            widget_->winId();
+            widget_->windowHandle()->setParent(foreign_);
+            widget_->show();
+        }
+    }
+
+    ControlInterface& iface() override { return PaperletAccess::control(*widget_); }
+    ToolkitDriver& driver() override { return PaperletAccess::toolkit(*widget_); }
+    void* toolkitWidget() override { return static_cast<QWidget*>(widget_); }
+    void setVisible(bool visible) override { widget_->setVisible(visible); }
+    void setWindowTitle(const std::string& title) override {
+        widget_->setWindowTitle(QString::fromStdString(title));
+    }
+
+private:
+    Paperlet* widget_ = nullptr;
+    QWindow* foreign_ = nullptr;  // the host's window, when embedded
+};
+
+}  // namespace
+
+Status prepareEmbedding(std::string& why) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication*>(app)) {
+            why = "the process runs a QCoreApplication; widgets need a QApplication";
+            return Status::Unexpected;
+        }
+        return Status::Success;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The application lives as long as the process; hosts may create and
+    // destroy controls many times.
+    static int argc = 1;
+    static char arg0[] = "paperlet";
+    static char* argv[] = {arg0, nullptr};
+    new QApplication(argc, argv);
+    return Status::Success;
+}
+
+bool onUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why) {
+    QWindow* foreign = nullptr;
+    if (parent) {
+        foreign = QWindow::fromWinId(reinterpret_cast<WId>(parent));
+        if (!foreign) {
+            status = Status::InvalidArgument;
+            why = "the platform cannot embed in the given window";
+            return nullptr;
+        }
+    }
+    auto c = std::make_unique<QtEmbeddedControl>(foreign);
+    c->build();
+    status = Status::Success;
+    return c;
+}
+
+void processEvents() { QCoreApplication::processEvents(); }
+
+bool savePng(const Image& image, const std::string& path) {
+    if (image.null()) return false;
+    const QImage q(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
+    return q.save(QString::fromStdString(path), "PNG");
+}
+
+namespace {
+
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+}
+
+}  // namespace
+
+void quietBackendMessages() {
+    if (const char* v = std::getenv("PAPERLET_QT_MESSAGES"); !v || std::string_view(v) != "1")
+        qInstallMessageHandler(quietQtMessages);
+}
+
+int runUntilClosed() { return QApplication::exec(); }
+
+}  // namespace paperlet::host

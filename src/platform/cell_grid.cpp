@@ -1,0 +1,38 @@
+#include "platform/cell_grid.h"
+
+namespace paperlet {
+
+void CellGrid::addColumn(const std::vector<WidgetSettings*>* cells, std::string name) {
+    columns_.push_back(cells);
+    names_.push_back(std::move(name));
+}
+
+std::string CellGrid::cellName(const WidgetSettings& cell) const {
+    for (size_t k = 0; k < columns_.size(); ++k)
+        if (!columns_[k]->empty() && columns_[k]->front() && columns_[k]->front()->id == cell.id)
+            return names_[k] + ", row " + std::to_string(int64_t(cell.index) + 1);
+    return {};
+}
+
+WidgetSettings* CellGrid::cellAt(int32_t x, int32_t y) const {
+    for (auto col = columns_.crbegin(); col != columns_.crend(); ++col)
+        for (auto c = (*col)->crbegin(); c != (*col)->crend(); ++c)
+            if (*c && (*c)->visible && (*c)->bounds.contains(x, y)) return *c;
+    return nullptr;
+}
+
+std::vector<WidgetSettings*> CellGrid::visibleCells() const {
+    std::vector<WidgetSettings*> cells;
+    for (const auto* column : columns_)
+        for (WidgetSettings* c : *column)
+            if (c && c->visible) cells.push_back(c);
+    return cells;
+}
+
+PixelRect CellGrid::markDirty(const PixelRect& r) {
+    if (r.empty()) return {};
+    pending_ = pending_.united(r);
+    return ++pendingCount_ <= 16 ? r : pending_;
+}
+
+}  // namespace paperlet

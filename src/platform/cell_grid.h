@@ -1,0 +1,56 @@
+#pragma once
+// The grid of cells: text boxes of a few arrays that a backend holds and
+// paints as one widget. A backend's cost of repainting or showing sibling
+// widgets grows with their number, and a grid may hold tens of thousands of
+// text boxes; as cells of one widget they cost what their pixels cost.
+//
+// This is the grid's state, the same on every backend: its columns, the cell
+// it holds the focus for, the cell under a point, the names a screen reader
+// says, and the region waiting to be repainted.
+
+#include "platform/widget_model.h"
+
+#include <string>
+#include <vector>
+
+namespace paperlet {
+
+class CellGrid {
+public:
+    // The cells of one array, by index, null where none is loaded; painted in
+    // the order the columns were added.
+    void addColumn(const std::vector<WidgetSettings*>* cells, std::string name);
+    const std::vector<const std::vector<WidgetSettings*>*>& columns() const { return columns_; }
+
+    // "Qty, row 6" for Qty[5]: the name a screen reader says for a cell.
+    std::string cellName(const WidgetSettings& cell) const;
+    // The visible cell at a point of the surface, the topmost if several.
+    WidgetSettings* cellAt(int32_t x, int32_t y) const;
+    // The visible cells, column by column.
+    std::vector<WidgetSettings*> visibleCells() const;
+
+    // The cell the grid holds the focus for, whether or not it has it now.
+    WidgetSettings* current() const { return current_; }
+    void setCurrent(WidgetSettings* cell) { current_ = cell; }
+
+    // What to repaint: a backend keeps the region as a union of rectangles,
+    // and adding each of a refill's thousands of cells to it one by one takes
+    // time that grows with the square of their number. Past a few, the grid
+    // marks the rectangle round all of them instead. Returns the rectangle to
+    // mark now.
+    PixelRect markDirty(const PixelRect& r);
+    // A paint took everything marked so far.
+    void painted() {
+        pending_ = {};
+        pendingCount_ = 0;
+    }
+
+private:
+    std::vector<const std::vector<WidgetSettings*>*> columns_;
+    std::vector<std::string> names_;
+    WidgetSettings* current_ = nullptr;
+    PixelRect pending_;
+    int pendingCount_ = 0;
+};
+
+}  // namespace paperlet

@@ -1,0 +1,851 @@
+// The toolkit every backend shares.
+//
+// [SECTION] Arrays, creation and fonts
+// [SECTION] Toolkit operations
+// [SECTION] Focus, keys and the Tab key
+// [SECTION] Read-back
+// [SECTION] User actions
+
+#include "platform/model_toolkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace paperlet {
+
+struct ModelToolkit::Array {
+    std::string name;
+    WidgetId id = 0;
+    WidgetKind kind = WidgetKind::TextBox;
+    bool isArray = false;
+    bool cells = false;              // its elements are cells of the grid
+    std::vector<WidgetSettings*> elements;   // by index, null where none is loaded
+    std::deque<WidgetSettings> store;        // the elements' settings, at fixed places
+
+    WidgetSettings* at(int32_t i) const { return i >= 0 && size_t(i) < elements.size() ? elements[size_t(i)] : nullptr; }
+};
+
+namespace {
+
+// A sink does not throw, but nothing may unwind through a backend's event
+// delivery.
+template <typename F>
+void guarded(F&& f) noexcept {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+WidgetRef refOf(const WidgetSettings& w) { return WidgetRef{w.id, w.index}; }
+
+std::u16string fontKey(const FontSettings& s) {
+    uint32_t sizeBits = 0;
+    static_assert(sizeof sizeBits == sizeof s.size);
+    std::memcpy(&sizeBits, &s.size, sizeof sizeBits);
+    std::u16string key = s.name;
+    key.push_back(u'\0');
+    key.push_back(char16_t(sizeBits >> 16));
+    key.push_back(char16_t(sizeBits & 0xFFFF));
+    key.push_back(char16_t(int(s.bold) | int(s.italic) << 1 | int(s.strikethrough) << 2 | int(s.underline) << 3));
+    return key;
+}
+
+}  // namespace
+
+// [SECTION] Arrays, creation and fonts ---------------------------------------------
+
+ModelToolkit::ModelToolkit() = default;
+ModelToolkit::~ModelToolkit() = default;
+
+void ModelToolkit::initialize() { defaultFont_ = font(defaultFontSettings()); }
+
+FontRef ModelToolkit::font(const FontSettings& settings) {
+    std::u16string key = fontKey(settings);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    FontRef f = makeFont(settings);
+    if (fonts_.size() >= pruneFontsAt_) {
+        // Forget the fonts no widget uses any more.
+        for (auto it = fonts_.begin(); it != fonts_.end();) {
+            if (it->second.use_count() == 1)
+                it = fonts_.erase(it);
+            else
+                ++it;
+        }
+        pruneFontsAt_ = std::max<size_t>(64, fonts_.size() * 2);
+    }
+    fonts_.emplace(std::move(key), f);
+    return f;
+}
+
+WidgetSettings* ModelToolkit::find(WidgetRef r) const {
+    auto it = byId_.find(r.id);
+    return it == byId_.end() ? nullptr : it->second->at(r.index);
+}
+
+WidgetSettings* ModelToolkit::find(std::string_view name, std::optional<int32_t> index) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second->at(index.value_or(0));
+}
+
+std::string ModelToolkit::nameOf(const WidgetSettings& w) const {
+    const Array& a = *byId_.at(w.id);
+    return a.isArray ? a.name + "[" + std::to_string(w.index) + "]" : a.name;
+}
+
+int32_t ModelToolkit::surfacePixelWidth() const { return int32_t(std::lround(width_)); }
+int32_t ModelToolkit::surfacePixelHeight() const { return int32_t(std::lround(height_)); }
+
+// A new widget: with the defaults of its kind, or with every setting of
+// `model` but its index and visibility.
+WidgetSettings* ModelToolkit::create(Array& a, int32_t index, const WidgetSettings* model) {
+    WidgetSettings& w = a.store.emplace_back();
+    if (model) {
+        w = *model;
+        w.native = nullptr;
+        w.index = index;
+        w.visible = false;
+    } else {
+        w.id = a.id;
+        w.kind = a.kind;
+        w.index = index;
+        setDefaults(w, defaultFont_);
+    }
+    w.cell = a.cells;
+    w.bounds = pixelBounds(w);
+    if (size_t(index) >= a.elements.size()) a.elements.resize(size_t(index) + 1, nullptr);
+    a.elements[size_t(index)] = &w;
+    if (!w.cell) nativeCreate(w, model);
+    if (isFocusKind(a.kind)) tabs_.append(&w);
+    return &w;
+}
+
+// The loaded elements of `a` become cells of the grid in place, with the
+// same settings and the same places in the Tab key's order.
+void ModelToolkit::makeCells(Array& a) {
+    a.cells = true;
+    grid_.addColumn(&a.elements, a.name);
+    for (WidgetSettings* w : a.elements) {
+        if (!w) continue;
+        const bool focused = focusedWidget() == w;
+        nativeDestroy(*w);
+        w->native = nullptr;
+        w->cell = true;
+        w->bounds = pixelBounds(*w);
+        if (w->visible) cellsDirty(grid_.markDirty(w->bounds));
+        if (focused) giveFocus(*w, FocusReason::Other);
+    }
+}
+
+void ModelToolkit::applyGeometry(WidgetSettings& w) {
+    if (w.kind == WidgetKind::ComboBox) w.height = float(comboHeight(*w.font));
+    const PixelRect g = pixelBounds(w);
+    if (w.cell) {
+        if (w.visible) {
+            cellsDirty(grid_.markDirty(w.bounds));
+            if (g != w.bounds) cellsDirty(grid_.markDirty(g));
+        }
+        w.bounds = g;
+        return;
+    }
+    w.bounds = g;
+    nativeChanged(w, Change::Geometry);
+}
+
+void ModelToolkit::repaint(WidgetSettings& w) {
+    if (!w.cell)
+        nativeChanged(w, Change::Look);
+    else if (w.visible)
+        cellsDirty(grid_.markDirty(w.bounds));
+}
+
+void ModelToolkit::setFont(WidgetSettings& w, const FontSettings& settings) {
+    w.font = font(settings);
+    applyGeometry(w);
+}
+
+// [SECTION] Toolkit operations -----------------------------------------------------
+
+Status ModelToolkit::createWidget(WidgetId id, WidgetKind kind, std::string_view name, bool isArray) {
+    if (!alive_) return Status::Unexpected;
+    if (uint8_t(kind) > uint8_t(WidgetKind::VScrollBar)) return Status::InvalidArgument;
+    if (name.empty() || name.find_first_of("[]") != std::string_view::npos) return Status::InvalidArgument;
+    if (byId_.count(id) || byName_.find(name) != byName_.end()) return Status::InvalidArgument;
+    try {
+        auto a = std::make_unique<Array>();
+        a->name = std::string(name);
+        a->id = id;
+        a->kind = kind;
+        a->isArray = isArray;
+        Array& ref = *a;
+        arrays_.push_back(std::move(a));
+        byId_.emplace(id, &ref);
+        byName_.emplace(ref.name, &ref);
+        create(ref, 0, nullptr);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::groupCells(std::span<const WidgetId> ids) {
+    if (!alive_) return Status::Unexpected;
+    if (ids.empty()) return Status::Success;
+    if (hasGrid_) return Status::InvalidArgument;
+    std::vector<Array*> columns;
+    for (WidgetId id : ids) {
+        auto it = byId_.find(id);
+        if (it == byId_.end() || !it->second->isArray || it->second->kind != WidgetKind::TextBox ||
+            std::find(columns.begin(), columns.end(), it->second) != columns.end())
+            return Status::InvalidArgument;
+        columns.push_back(it->second);
+    }
+    try {
+        nativeCreateGrid(*columns.front()->at(0));
+        hasGrid_ = true;
+        for (Array* a : columns) makeCells(*a);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::loadElement(WidgetId array, int32_t index) {
+    if (!alive_) return Status::Unexpected;
+    auto it = byId_.find(array);
+    if (it == byId_.end()) return Status::ElementNotLoaded;
+    Array& a = *it->second;
+    if (!a.isArray || index < 0 || index > kMaxElementIndex) return Status::InvalidArgument;
+    if (a.at(index)) return Status::ElementAlreadyLoaded;
+    try {
+        create(a, index, a.at(0));
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::setFloat(WidgetRef ref, Prop p, float v) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Float || !accepts(*rule, *w, v)) return Status::InvalidPropertyValue;
+    switch (p) {
+    case Prop::Left: w->left = v; break;
+    case Prop::Top: w->top = v; break;
+    case Prop::Width: w->width = v; break;
+    case Prop::Height: w->height = v; break;
+    case Prop::X1: w->x1 = v; break;
+    case Prop::Y1: w->y1 = v; break;
+    case Prop::X2: w->x2 = v; break;
+    case Prop::Y2: w->y2 = v; break;
+    case Prop::FontSize: {
+        FontSettings style = w->font->settings;
+        style.size = v;
+        setFont(*w, style);
+        return Status::Success;
+    }
+    default: return Status::InvalidPropertyValue;
+    }
+    applyGeometry(*w);
+    return Status::Success;
+}
+
+Status ModelToolkit::getFloat(WidgetRef ref, Prop p, float& out) {
+    if (!alive_) return Status::Unexpected;
+    const WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Float) return Status::InvalidPropertyValue;
+    switch (p) {
+    case Prop::Left: out = w->left; break;
+    case Prop::Top: out = w->top; break;
+    case Prop::Width: out = w->width; break;
+    case Prop::Height: out = w->height; break;
+    case Prop::X1: out = w->x1; break;
+    case Prop::Y1: out = w->y1; break;
+    case Prop::X2: out = w->x2; break;
+    case Prop::Y2: out = w->y2; break;
+    case Prop::FontSize: out = w->font->settings.size; break;
+    default: return Status::InvalidPropertyValue;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::setBool(WidgetRef ref, Prop p, bool v) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Bool) return Status::InvalidPropertyValue;
+    switch (p) {
+    case Prop::Visible:
+        // The setting first: hiding the focused widget moves the Tab key on,
+        // and that must see it hidden.
+        if (w->cell) {
+            if (w->visible == v) return Status::Success;
+            w->visible = v;
+            cellsDirty(grid_.markDirty(w->bounds));
+            if (!v) cellUnreachable(*w);
+            return Status::Success;
+        }
+        w->visible = v;
+        nativeChanged(*w, Change::Visible);
+        return Status::Success;
+    case Prop::Enabled:
+        w->enabled = v;
+        if (w->cell) {
+            repaint(*w);
+            if (!v) cellUnreachable(*w);
+            return Status::Success;
+        }
+        nativeChanged(*w, Change::Enabled);
+        return Status::Success;
+    case Prop::Locked:
+        // Kept for the read-back: these widgets never edit anyway.
+        w->locked = v;
+        return Status::Success;
+    case Prop::TabStop:
+        w->tabStop = v;
+        return Status::Success;
+    case Prop::FontBold:
+    case Prop::FontItalic:
+    case Prop::FontStrikethru:
+    case Prop::FontUnderline: {
+        FontSettings style = w->font->settings;
+        bool& field = p == Prop::FontBold         ? style.bold
+                      : p == Prop::FontItalic     ? style.italic
+                      : p == Prop::FontStrikethru ? style.strikethrough
+                                                  : style.underline;
+        if (field == v) return Status::Success;
+        field = v;
+        setFont(*w, style);
+        return Status::Success;
+    }
+    default:
+        return Status::InvalidPropertyValue;
+    }
+}
+
+Status ModelToolkit::getBool(WidgetRef ref, Prop p, bool& out) {
+    if (!alive_) return Status::Unexpected;
+    const WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Bool) return Status::InvalidPropertyValue;
+    const FontSettings& f = w->font->settings;
+    switch (p) {
+    case Prop::Visible: out = w->visible; break;
+    case Prop::Enabled: out = w->enabled; break;
+    case Prop::Locked: out = w->locked; break;
+    case Prop::TabStop: out = w->tabStop; break;
+    case Prop::FontBold: out = f.bold; break;
+    case Prop::FontItalic: out = f.italic; break;
+    case Prop::FontStrikethru: out = f.strikethrough; break;
+    case Prop::FontUnderline: out = f.underline; break;
+    default: return Status::InvalidPropertyValue;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::setInt(WidgetRef ref, Prop p, int32_t v) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Int || !accepts(*rule, *w, v)) return Status::InvalidPropertyValue;
+    auto look = [&](auto& field) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(v);
+        repaint(*w);
+        return Status::Success;
+    };
+    const bool bar = w->kind == WidgetKind::VScrollBar;
+    switch (p) {
+    case Prop::BackColor: return look(w->backColor);
+    case Prop::ForeColor: return look(w->foreColor);
+    case Prop::FillColor: return look(w->fillColor);
+    case Prop::BorderColor: return look(w->borderColor);
+    case Prop::TabIndex:
+        tabs_.moveTo(w, v);
+        return Status::Success;
+    case Prop::Value:
+        if (!bar) return look(w->value);
+        // The bar reports the change as it happens.
+        setScrollValue(*w, v, false);
+        return Status::Success;
+    case Prop::Min:
+    case Prop::Max: {
+        (p == Prop::Min ? w->min : w->max) = v;
+        // A range that no longer holds the value pulls it in, and the bar
+        // reports that change like any other.
+        const int32_t before = w->value;
+        w->value = std::clamp(w->value, std::min(w->min, w->max), std::max(w->min, w->max));
+        nativeChanged(*w, Change::ScrollRange);
+        if (w->value != before) valueChanged(*w);
+        return Status::Success;
+    }
+    case Prop::SmallChange:
+    case Prop::LargeChange:
+        (p == Prop::SmallChange ? w->smallChange : w->largeChange) = v;
+        nativeChanged(*w, Change::ScrollSteps);
+        return Status::Success;
+    case Prop::Alignment: return look(w->alignment);
+    case Prop::BorderStyle:
+        if (isDrawing(w->kind)) {
+            w->borderStyle = int16_t(v);
+            applyGeometry(*w);
+            return Status::Success;
+        }
+        return look(w->borderStyle);
+    case Prop::Shape: return look(w->shape);
+    case Prop::BackStyle: return look(w->backStyle);
+    case Prop::FillStyle: return look(w->fillStyle);
+    case Prop::BorderWidth:
+        w->borderWidth = v;
+        applyGeometry(*w);
+        return Status::Success;
+    default:
+        return Status::InvalidPropertyValue;
+    }
+}
+
+Status ModelToolkit::getInt(WidgetRef ref, Prop p, int32_t& out) {
+    if (!alive_) return Status::Unexpected;
+    const WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Int) return Status::InvalidPropertyValue;
+    switch (p) {
+    case Prop::BackColor: out = w->backColor; break;
+    case Prop::ForeColor: out = w->foreColor; break;
+    case Prop::FillColor: out = w->fillColor; break;
+    case Prop::BorderColor: out = w->borderColor; break;
+    case Prop::TabIndex: out = tabs_.position(w); break;
+    case Prop::Value: out = w->value; break;
+    case Prop::Min: out = w->min; break;
+    case Prop::Max: out = w->max; break;
+    case Prop::SmallChange: out = w->smallChange; break;
+    case Prop::LargeChange: out = w->largeChange; break;
+    case Prop::Alignment: out = w->alignment; break;
+    case Prop::BorderStyle: out = w->borderStyle; break;
+    case Prop::Shape: out = w->shape; break;
+    case Prop::BackStyle: out = w->backStyle; break;
+    case Prop::FillStyle: out = w->fillStyle; break;
+    case Prop::BorderWidth: out = w->borderWidth; break;
+    default: return Status::InvalidPropertyValue;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    const PropertyRule* rule = propertyRule(p, w->kind);
+    if (!rule || rule->type != ValueType::Text) return Status::InvalidPropertyValue;
+    try {
+        switch (p) {
+        case Prop::Text:
+            // Grid refills set thousands of texts, most of them as they were.
+            if (w->text == v) return Status::Success;
+            w->text.assign(v);
+            repaint(*w);
+            return Status::Success;
+        case Prop::FontName: {
+            if (w->font->settings.name == v) return Status::Success;
+            FontSettings style = w->font->settings;
+            style.name.assign(v);
+            setFont(*w, style);
+            return Status::Success;
+        }
+        case Prop::ToolTipText:
+            if (w->toolTip == v) return Status::Success;
+            w->toolTip.assign(v);
+            if (!w->cell) nativeChanged(*w, Change::ToolTip);
+            return Status::Success;
+        default:
+            return Status::InvalidPropertyValue;
+        }
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+}
+
+Status ModelToolkit::move(WidgetRef ref, float left, float top, std::optional<float> width, std::optional<float> height) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    if (w->kind == WidgetKind::Line) return Status::InvalidPropertyValue;
+    if (height && w->kind == WidgetKind::ComboBox) return Status::InvalidPropertyValue;
+    if (!validCoordinate(left) || !validCoordinate(top)) return Status::InvalidPropertyValue;
+    if ((width && !validExtent(*width)) || (height && !validExtent(*height))) return Status::InvalidPropertyValue;
+    w->left = left;
+    w->top = top;
+    if (width) w->width = *width;
+    if (height) w->height = *height;
+    applyGeometry(*w);
+    return Status::Success;
+}
+
+Status ModelToolkit::setFocus(WidgetRef ref) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    // A hidden or disabled widget takes no focus; asking it to is an error,
+    // not a silent no-op.
+    if (!isFocusKind(w->kind) || !w->visible || !w->enabled) return Status::InvalidArgument;
+    giveFocus(*w, FocusReason::Other);
+    return Status::Success;
+}
+
+Status ModelToolkit::setSurfaceWidth(float v) {
+    if (!alive_) return Status::Unexpected;
+    if (!validExtent(v)) return Status::InvalidPropertyValue;
+    width_ = v;
+    surfaceChanged(SurfaceChange::Size, {});
+    return Status::Success;
+}
+
+Status ModelToolkit::setSurfaceHeight(float v) {
+    if (!alive_) return Status::Unexpected;
+    if (!validExtent(v)) return Status::InvalidPropertyValue;
+    height_ = v;
+    surfaceChanged(SurfaceChange::Size, {});
+    return Status::Success;
+}
+
+Status ModelToolkit::setSurfaceBackColor(int32_t color) {
+    if (!alive_) return Status::Unexpected;
+    if (!isValidColor(color)) return Status::InvalidPropertyValue;
+    backColor_ = color;
+    surfaceChanged(SurfaceChange::BackColor, {});
+    return Status::Success;
+}
+
+Status ModelToolkit::paintRectangle(float x1, float y1, float x2, float y2, int32_t color) {
+    if (!alive_) return Status::Unexpected;
+    if (!validCoordinate(x1) || !validCoordinate(y1) || !validCoordinate(x2) || !validCoordinate(y2) ||
+        !isValidColor(color))
+        return Status::InvalidPropertyValue;
+    try {
+        rects_.push_back(BackdropRect{x1, y1, x2, y2, color});
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    surfaceChanged(SurfaceChange::Backdrop, pixelRect(rects_.back()));
+    return Status::Success;
+}
+
+void ModelToolkit::yield() {
+    if (alive_) processMessages();
+}
+
+void ModelToolkit::setEventSink(ToolkitEvents* sink) { sink_ = sink; }
+
+void ModelToolkit::surfaceGone() {
+    alive_ = false;
+    reportedFocus_ = nullptr;
+}
+
+// [SECTION] Focus, keys and the Tab key ---------------------------------------------
+
+bool ModelToolkit::enabledInForm(const WidgetSettings& w) const { return w.enabled && formEnabled(); }
+
+bool ModelToolkit::takesClickFocus(const WidgetSettings& w) const { return isFocusKind(w.kind) && enabledInForm(w); }
+
+bool ModelToolkit::tabReaches(const WidgetSettings& w) const {
+    return w.tabStop && w.visible && w.enabled && surfaceShown() && enabledInForm(w);
+}
+
+void ModelToolkit::giveFocus(WidgetSettings& w, FocusReason reason) {
+    if (w.cell)
+        focusCell(w, reason);
+    else
+        nativeFocus(w, reason);
+}
+
+void ModelToolkit::dropFocus(WidgetSettings& w) {
+    if (!w.cell)
+        nativeClearFocus(&w);
+    else if (focusedWidget() == &w)
+        nativeClearFocus(nullptr);
+}
+
+// A cell that can no longer hold the focus passes it on, as a widget that is
+// hidden or disabled does.
+void ModelToolkit::cellUnreachable(WidgetSettings& w) {
+    if (focusedWidget() != &w) return;
+    tabMove(true, true);
+    if (alive_ && focusedWidget() == &w) nativeClearFocus(nullptr);
+}
+
+void ModelToolkit::focusCell(WidgetSettings& cell, FocusReason reason) {
+    WidgetSettings* current = grid_.current();
+    if (!gridHasFocus()) {
+        if (current) repaint(*current);
+        grid_.setCurrent(&cell);
+        repaint(cell);
+        nativeFocusGrid(reason);
+        return;
+    }
+    if (current == &cell) return;
+    // As focus moves between widgets: the new one is current before the old
+    // one hears of its loss, and hears of its gain only if a handler did not
+    // move the focus on meanwhile.
+    grid_.setCurrent(&cell);
+    if (current) repaint(*current);
+    repaint(cell);
+    if (current) reportFocusOut(*current, reason);
+    if (alive_ && gridHasFocus() && grid_.current() == &cell) {
+        cellFocusMoved(cell);
+        reportFocusIn(cell, reason);
+    }
+}
+
+void ModelToolkit::reportGridFocusIn(FocusReason reason) {
+    WidgetSettings* c = grid_.current();
+    if (!c) return;
+    repaint(*c);
+    cellFocusMoved(*c);
+    reportFocusIn(*c, reason);
+}
+
+void ModelToolkit::reportGridFocusOut(FocusReason reason) {
+    WidgetSettings* c = grid_.current();
+    if (!c) return;
+    repaint(*c);
+    reportFocusOut(*c, reason);
+}
+
+void ModelToolkit::reportFocusIn(WidgetSettings& w, FocusReason) {
+    if (!alive_ || reportedFocus_ == &w) return;  // back after the window was inactive
+    WidgetSettings* before = std::exchange(reportedFocus_, &w);
+    if (before) {
+        // The focus moved while the window was inactive.
+        const WidgetRef old = refOf(*before);
+        guarded([&] {
+            if (sink_) sink_->lostFocus(old);
+        });
+        if (!alive_ || reportedFocus_ != &w) return;  // the handler moved it on
+    }
+    const WidgetRef now = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->gotFocus(now);
+    });
+}
+
+void ModelToolkit::reportFocusOut(WidgetSettings& w, FocusReason reason) {
+    if (!alive_ || reportedFocus_ != &w) return;
+    // Another window or a popup took the focus for a while; the widget still
+    // has it within the form.
+    if (reason == FocusReason::ActiveWindow || reason == FocusReason::Popup) return;
+    reportedFocus_ = nullptr;
+    const WidgetRef old = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->lostFocus(old);
+    });
+}
+
+void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
+    if (!alive_ || !sink_ || vk == 0) return;
+    const WidgetRef ref = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->keyDown(ref, int16_t(vk), shift);
+    });
+}
+
+void ModelToolkit::valueChanged(WidgetSettings& w) {
+    if (!alive_) return;
+    const WidgetRef ref = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->valueChanged(ref);
+    });
+}
+
+// Every change of the value passes here, whoever made it: the user, a new
+// value, or a range that pulled the value in.
+void ModelToolkit::setScrollValue(WidgetSettings& bar, int32_t value, bool byUser) {
+    if (value == bar.value) return;
+    bar.value = value;
+    if (!byUser) nativeChanged(bar, Change::ScrollValue);
+    valueChanged(bar);
+}
+
+void ModelToolkit::reportScroll(WidgetSettings& bar, int32_t value) {
+    if (!alive_) return;
+    setScrollValue(bar, std::clamp(value, std::min(bar.min, bar.max), std::max(bar.min, bar.max)), true);
+}
+
+bool ModelToolkit::tabMove(bool next, bool wrap) {
+    if (!alive_) return true;
+    const std::vector<WidgetSettings*>& order = tabs_.sorted();
+    const auto n = int32_t(order.size());
+    WidgetSettings* current = focusedWidget();
+    const int32_t start = current && isFocusKind(current->kind) ? tabs_.position(current) : (next ? -1 : n);
+    for (int32_t step = 1; step <= n; ++step) {
+        int32_t i = start + (next ? step : -step);
+        if (!wrap && (i < 0 || i >= n)) break;
+        i = (i % n + n) % n;
+        WidgetSettings* w = order[size_t(i)];
+        if (tabReaches(*w)) {
+            // The focus events may run handlers that reorder the list: touch
+            // nothing of it after this.
+            giveFocus(*w, next ? FocusReason::Tab : FocusReason::Backtab);
+            return true;
+        }
+    }
+    // A backend asks for the next widget when the focused one is hidden or
+    // disabled; with none to go to, it must not keep the focus.
+    if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
+    return false;
+}
+
+WidgetSettings* ModelToolkit::cellsScrollBar() const {
+    if (!alive_ || !hasGrid_) return nullptr;
+    WidgetSettings* bar = nullptr;
+    for (const auto& a : arrays_) {
+        if (a->kind != WidgetKind::VScrollBar) continue;
+        if (bar || a->isArray) return nullptr;  // which one would be a guess
+        bar = a->at(0);
+    }
+    return bar && bar->visible && enabledInForm(*bar) ? bar : nullptr;
+}
+
+// [SECTION] Read-back --------------------------------------------------------------
+
+WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
+    WidgetState s;
+    s.name = nameOf(e);
+    s.id = e.id;
+    s.index = e.index;
+    s.kind = e.kind;
+    s.visible = e.visible;
+    s.left = e.left;
+    s.top = e.top;
+    s.width = e.width;
+    s.height = e.height;
+    s.x1 = e.x1;
+    s.y1 = e.y1;
+    s.x2 = e.x2;
+    s.y2 = e.y2;
+    s.text = e.text;
+    s.backColor = e.backColor;
+    s.foreColor = e.foreColor;
+    if (isFontKind(e.kind) && e.font) s.font = e.font->settings;
+    s.toolTip = e.toolTip;
+    s.locked = e.locked;
+    s.enabled = e.enabled;
+    s.tabStop = e.tabStop;
+    s.tabIndex = isFocusKind(e.kind) ? tabs_.position(&e) : 0;
+    s.value = e.value;
+    s.min = e.min;
+    s.max = e.max;
+    s.smallChange = e.smallChange;
+    s.largeChange = e.largeChange;
+    s.alignment = e.alignment;
+    s.borderStyle = e.borderStyle;
+    s.shape = e.shape;
+    s.backStyle = e.backStyle;
+    s.fillStyle = e.fillStyle;
+    s.fillColor = e.fillColor;
+    s.borderColor = e.borderColor;
+    s.borderWidth = e.borderWidth;
+    return s;
+}
+
+std::vector<WidgetState> ModelToolkit::widgetStates() const {
+    std::vector<WidgetState> out;
+    if (!alive_) return out;
+    for (const auto& a : arrays_)
+        for (const WidgetSettings* w : a->elements)
+            if (w) out.push_back(stateOf(*w));
+    return out;
+}
+
+std::optional<WidgetState> ModelToolkit::widgetState(std::string_view name) const {
+    std::string_view base;
+    std::optional<int32_t> index;
+    if (!alive_ || !parseWidgetName(name, base, index)) return std::nullopt;
+    auto it = byName_.find(base);
+    if (it == byName_.end() || it->second->isArray != index.has_value()) return std::nullopt;
+    const WidgetSettings* w = it->second->at(index.value_or(0));
+    if (!w) return std::nullopt;
+    return stateOf(*w);
+}
+
+std::vector<std::string> ModelToolkit::tabOrder() const {
+    std::vector<std::string> out;
+    if (!alive_) return out;
+    for (const WidgetSettings* w : tabs_.sorted())
+        if (w->tabStop && w->visible && w->enabled) out.push_back(nameOf(*w));
+    return out;
+}
+
+std::optional<std::string> ModelToolkit::focusName() const {
+    if (!alive_) return std::nullopt;
+    const WidgetSettings* w = focusedWidget();
+    if (!w) return std::nullopt;
+    return nameOf(*w);
+}
+
+std::vector<BackdropRect> ModelToolkit::backdrop() const {
+    if (!alive_) return {};
+    return rects_;
+}
+
+int32_t ModelToolkit::surfaceBackColor() const { return alive_ ? backColor_ : 0; }
+float ModelToolkit::surfaceWidth() const { return width_; }
+float ModelToolkit::surfaceHeight() const { return height_; }
+
+// [SECTION] User actions -----------------------------------------------------------
+
+Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> index) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!w->visible) return Status::InvalidArgument;  // nothing there to click
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    // What a click does: the widget takes the focus if its kind and state let
+    // it. A disabled one, a label or a shape stays as it is.
+    if (takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
+    return Status::Success;
+}
+
+Status ModelToolkit::userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!canPress(key, shift) || !w->visible) return Status::InvalidArgument;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    if (focusedWidget() != w && takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
+    // Keys go to the widget with the focus; one that cannot take it gets none.
+    if (!alive_ || focusedWidget() != w) return Status::InvalidArgument;
+    pressKey(*w, key, shift);
+    return Status::Success;
+}
+
+Status ModelToolkit::userTab(bool shift) {
+    if (!alive_) return Status::Unexpected;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    pressTab(shift);
+    return Status::Success;
+}
+
+Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, std::nullopt);
+    if (!w) return Status::ElementNotLoaded;
+    if (w->kind != WidgetKind::VScrollBar || !w->visible || !w->enabled) return Status::InvalidArgument;
+    // Dragging the thumb: it stops at the ends, and the value follows it.
+    dragScroll(*w, std::clamp(value, std::min(w->min, w->max), std::max(w->min, w->max)));
+    return Status::Success;
+}
+
+}  // namespace paperlet

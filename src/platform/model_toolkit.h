@@ -1,0 +1,207 @@
+#pragma once
+// The toolkit written once for every backend: widget arrays over the widget
+// model, property checks from the property table, loading as a copy of
+// element 0, the Tab key's order and walk, the grid of cells, the focus and
+// key reports to the logic, the read-back and the user actions.
+//
+// A backend derives from it and only creates native widgets, paints them from
+// their `WidgetSettings` and turns native events into the report calls
+// below. It never decides what a property accepts or where the focus goes.
+
+#include "platform/cell_grid.h"
+#include "platform/tab_order.h"
+#include "platform/toolkit_driver.h"
+#include "platform/widget_model.h"
+#include "platform/widget_toolkit.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace paperlet {
+
+// Why the focus moves, as a backend reports it.
+enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Popup };
+
+class ModelToolkit : public WidgetToolkit, public ToolkitDriver {
+public:
+    ModelToolkit();
+    ~ModelToolkit() override;
+    ModelToolkit(const ModelToolkit&) = delete;
+    ModelToolkit& operator=(const ModelToolkit&) = delete;
+
+    // -- WidgetToolkit ----------------------------------------------------------
+    Status createWidget(WidgetId id, WidgetKind kind, std::string_view name, bool isArray) final;
+    Status groupCells(std::span<const WidgetId> arrays) final;
+    Status loadElement(WidgetId array, int32_t index) final;
+    Status setFloat(WidgetRef w, Prop p, float v) final;
+    Status setBool(WidgetRef w, Prop p, bool v) final;
+    Status setInt(WidgetRef w, Prop p, int32_t v) final;
+    Status setText(WidgetRef w, Prop p, std::u16string_view v) final;
+    Status getFloat(WidgetRef w, Prop p, float& out) final;
+    Status getBool(WidgetRef w, Prop p, bool& out) final;
+    Status getInt(WidgetRef w, Prop p, int32_t& out) final;
+    Status move(WidgetRef w, float left, float top, std::optional<float> width = {},
+                std::optional<float> height = {}) final;
+    Status setFocus(WidgetRef w) final;
+    Status setSurfaceWidth(float v) final;
+    Status setSurfaceHeight(float v) final;
+    Status setSurfaceBackColor(int32_t color) final;
+    Status paintRectangle(float x1, float y1, float x2, float y2, int32_t color) final;
+    void yield() final;
+    void setEventSink(ToolkitEvents* sink) final;
+
+    // -- ToolkitDriver: read-back and user actions ------------------------------
+    std::vector<WidgetState> widgetStates() const final;
+    std::optional<WidgetState> widgetState(std::string_view name) const final;
+    std::vector<std::string> tabOrder() const final;
+    std::optional<std::string> focusName() const final;
+    std::vector<BackdropRect> backdrop() const final;
+    int32_t surfaceBackColor() const final;
+    float surfaceWidth() const final;
+    float surfaceHeight() const final;
+    Status userFocus(std::string_view name, std::optional<int32_t> index) final;
+    Status userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift) final;
+    Status userTab(bool shift) final;
+    Status userScroll(std::string_view name, int32_t value) final;
+
+protected:
+    // What changed of a widget with a native widget of its own.
+    enum class Change : uint8_t {
+        Geometry,     // bounds (and with them the look)
+        Look,         // anything that only needs a repaint
+        Visible,
+        Enabled,
+        ToolTip,
+        ScrollRange,  // min, max and value, to be applied without a report
+        ScrollValue,  // value, to be applied without a report
+        ScrollSteps,  // small and large change
+    };
+    enum class SurfaceChange : uint8_t { Size, BackColor, Backdrop };
+
+    // Called once by the backend's constructor, when it can make fonts.
+    void initialize();
+
+    // -- What a backend does natively -------------------------------------------
+    virtual FontRef makeFont(const FontSettings& settings) = 0;
+    // A new widget of a kind, with every setting in `w` (copied from `model`
+    // when loaded as a copy of element 0, which the backend may use to share
+    // what it converted). Not called for cells.
+    virtual void nativeCreate(WidgetSettings& w, const WidgetSettings* model) = 0;
+    // A widget becomes a cell of the grid: its native widget goes, and it must
+    // report nothing while it goes.
+    virtual void nativeDestroy(WidgetSettings& w) = 0;
+    // The one widget that holds and paints the cells, at the place `anchor`
+    // has among the widgets, so that it lies above and below the same ones.
+    virtual void nativeCreateGrid(WidgetSettings& anchor) = 0;
+    virtual void nativeChanged(WidgetSettings& w, Change c) = 0;
+    // Pixels of the grid of cells to repaint.
+    virtual void cellsDirty(const PixelRect& r) = 0;
+    // `r` is the rectangle painted, for SurfaceChange::Backdrop.
+    virtual void surfaceChanged(SurfaceChange c, const PixelRect& r) = 0;
+
+    // Focus: the widget (a cell: the grid, with `cell` current) takes it.
+    virtual void nativeFocus(WidgetSettings& w, FocusReason reason) = 0;
+    virtual void nativeFocusGrid(FocusReason reason) = 0;
+    // The widget (null: the grid) gives it up.
+    virtual void nativeClearFocus(WidgetSettings* w) = 0;
+    // The widget of this surface that has the keyboard focus: the grid's
+    // current cell when the grid has it.
+    virtual WidgetSettings* focusedWidget() const = 0;
+    virtual bool gridHasFocus() const = 0;
+    // The grid told its current cell has the focus (for accessibility).
+    virtual void cellFocusMoved(WidgetSettings&) {}
+    // Whether the surface is shown, and enabled with everything around it.
+    virtual bool surfaceShown() const = 0;
+    virtual bool formEnabled() const = 0;
+
+    // User actions.
+    virtual void activateWindow() = 0;
+    virtual bool canPress(int vk, bool shift) const = 0;
+    // A key pressed and released in the widget that has the focus.
+    virtual void pressKey(WidgetSettings& target, int vk, bool shift) = 0;
+    virtual void pressTab(bool shift) = 0;
+    // The user drags the thumb; the backend reports the value it reaches.
+    virtual void dragScroll(WidgetSettings& bar, int32_t value) = 0;
+    virtual void processMessages() = 0;
+
+    // -- What a backend reports ---------------------------------------------------
+    void reportFocusIn(WidgetSettings& w, FocusReason reason);
+    void reportFocusOut(WidgetSettings& w, FocusReason reason);
+    void reportKey(WidgetSettings& w, int vk, int16_t shift);
+    // The user moved a scroll bar to `value`.
+    void reportScroll(WidgetSettings& bar, int32_t value);
+    // The grid took or lost the focus: its current cell's.
+    void reportGridFocusIn(FocusReason reason);
+    void reportGridFocusOut(FocusReason reason);
+    // The focus goes to a cell: lost for the cell that had it, then got.
+    void focusCell(WidgetSettings& cell, FocusReason reason);
+    // The Tab key: move the focus to the next or previous tab stop of the
+    // form, after the focused widget or from the start (the end) when none of
+    // the form has it. With `wrap` the search goes round past the end; without,
+    // it stops there. Whether a widget took the focus.
+    bool tabMove(bool next, bool wrap);
+    // The scroll bar that the mouse wheel over the grid's cells turns: the
+    // form's one vertical scroll bar while it is shown; none otherwise.
+    WidgetSettings* cellsScrollBar() const;
+    // The native surface is gone: every operation fails from now on.
+    void surfaceGone();
+
+    // -- What a backend reads -----------------------------------------------------
+    bool alive() const { return alive_; }
+    bool hasGrid() const { return hasGrid_; }
+    CellGrid& grid() { return grid_; }
+    const CellGrid& grid() const { return grid_; }
+    std::string nameOf(const WidgetSettings& w) const;
+    // The pixel size of the surface.
+    int32_t surfacePixelWidth() const;
+    int32_t surfacePixelHeight() const;
+    const std::vector<BackdropRect>& backdropRects() const { return rects_; }
+    int32_t backColor() const { return backColor_; }
+    // Whether a click gives the widget the focus.
+    bool takesClickFocus(const WidgetSettings& w) const;
+
+private:
+    struct Array;
+
+    WidgetSettings* find(WidgetRef r) const;
+    WidgetSettings* find(std::string_view name, std::optional<int32_t> index) const;
+    WidgetSettings* create(Array& a, int32_t index, const WidgetSettings* model);
+    void makeCells(Array& a);
+    void applyGeometry(WidgetSettings& w);
+    void repaint(WidgetSettings& w);
+    void setFont(WidgetSettings& w, const FontSettings& settings);
+    FontRef font(const FontSettings& settings);
+    bool enabledInForm(const WidgetSettings& w) const;
+    bool tabReaches(const WidgetSettings& w) const;
+    void giveFocus(WidgetSettings& w, FocusReason reason);
+    void dropFocus(WidgetSettings& w);
+    void cellUnreachable(WidgetSettings& w);
+    void setScrollValue(WidgetSettings& bar, int32_t value, bool quiet);
+    void valueChanged(WidgetSettings& w);
+    WidgetState stateOf(const WidgetSettings& w) const;
+
+    bool alive_ = true;
+    ToolkitEvents* sink_ = nullptr;
+    std::vector<std::unique_ptr<Array>> arrays_;  // in creation order
+    std::unordered_map<WidgetId, Array*> byId_;
+    std::map<std::string, Array*, std::less<>> byName_;
+    TabOrder tabs_;
+    CellGrid grid_;
+    bool hasGrid_ = false;
+    std::map<std::u16string, FontRef> fonts_;  // shared by every widget with the same font
+    size_t pruneFontsAt_ = 64;
+    FontRef defaultFont_;
+    WidgetSettings* reportedFocus_ = nullptr;  // the widget the sink last heard gained the focus
+    float width_ = 640;
+    float height_ = 480;
+    int32_t backColor_ = systemColor(15);
+    std::vector<BackdropRect> rects_;
+};
+
+}  // namespace paperlet
