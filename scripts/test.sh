@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   scripts/test.sh            the normal build, in build/
+#   scripts/test.sh            the normal build, in build/, then the Windows
+#                              build under Wine (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize the same tests under AddressSanitizer and
 #                              UndefinedBehaviorSanitizer, in build-asan/
 set -euo pipefail
@@ -20,3 +21,8 @@ export QT_QPA_PLATFORM=offscreen
 # Font and graphics libraries keep caches for the life of the process.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+
+# The Windows build, cross-compiled and run under Wine: once, with the normal build.
+if [ "${1:-}" != "--sanitize" ]; then
+  scripts/test-windows.sh
+fi

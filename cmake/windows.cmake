@@ -1,0 +1,40 @@
+# The Windows build, included from the top-level CMakeLists.txt once the logic
+# (paperlet_logic) is defined: the Win32 backend, the third-party code the
+# host layer and the tests need, and the test programs that run under Wine.
+
+# The programs need only what Windows 10 has (see the toolchain file for the
+# static runtime). Unicode throughout, and no min/max macros.
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+
+# -- nlohmann-json: header only, taken from the build machine. ----------------
+# Only its own folder is put on the include path: the rest of the build
+# machine's /usr/include belongs to glibc and must not reach the cross compiler.
+set(PAPERLET_NLOHMANN_INCLUDE /usr/include/nlohmann CACHE PATH "nlohmann-json's header folder")
+if(EXISTS ${PAPERLET_NLOHMANN_INCLUDE}/json.hpp)
+  file(COPY ${PAPERLET_NLOHMANN_INCLUDE} DESTINATION ${CMAKE_BINARY_DIR}/third_party/include)
+  add_library(nlohmann_json INTERFACE)
+  target_include_directories(nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/third_party/include)
+  add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+else()
+  message(WARNING "nlohmann-json not found at ${PAPERLET_NLOHMANN_INCLUDE}; install nlohmann-json3-dev")
+endif()
+
+# -- The Win32 backend. ---------------------------------------------------------
+# Built when src/platform/win32/ has sources; the widget backend and the host
+# code for Windows link it.
+file(GLOB PAPERLET_WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp src/platform/win32/*.h)
+if(PAPERLET_WIN32_SOURCES)
+  add_library(paperlet_win32 STATIC ${PAPERLET_WIN32_SOURCES})
+  target_link_libraries(paperlet_win32 PUBLIC paperlet_logic
+                        ole32 oleaut32 uuid comctl32 user32 gdi32 windowscodecs)
+endif()
+
+# -- GoogleTest, compiled from Debian's sources (package googletest). -----------
+set(PAPERLET_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source tree")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+add_subdirectory(${PAPERLET_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+enable_testing()
+include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64 in build-win/ and runs every
+# test program of that build under Wine, headless, in a fresh Wine prefix.
+#   scripts/test-windows.sh
+# Ends with "windows: N passed, M failed" (tests; a program that ends without
+# a test summary counts as one failure) and a non-zero status on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=build-win
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1fs", b - a }'; }
+
+scripts/install-deps.sh
+
+start=$(now)
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+build_time=$(since "$start")
+
+list="$dir/windows-tests.txt"
+mapfile -t programs < <(grep -v '^$' "$list" 2>/dev/null || true)
+if ((${#programs[@]} == 0)); then
+  echo "test-windows: no test programs listed in $list" >&2
+  echo "windows: 0 passed, 1 failed"
+  exit 1
+fi
+
+# A prefix of our own: nothing from the user's ~/.wine, and nothing left behind.
+# No Mono or Gecko (the .NET and HTML engines), so that creating the prefix
+# asks nothing and downloads nothing.
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine.XXXXXX")
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+logs=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine-logs.XXXXXX")
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX" "$logs"
+}
+trap cleanup EXIT
+
+start=$(now)
+wineboot --init >"$logs/wineboot.log" 2>&1 || { cat "$logs/wineboot.log" >&2; exit 1; }
+wineserver -w
+# Wine's null graphics driver: windows, painting and focus work without any
+# display. Crashes print a backtrace rather than open winedbg's dialog.
+cat >"$logs/headless.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Graphics"="null"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+EOF
+wine regedit /S "$(winepath -w "$logs/headless.reg")" >/dev/null 2>&1
+wineserver -w
+prefix_time=$(since "$start")
+
+passed=0 failed=0
+start=$(now)
+for exe in "${programs[@]}"; do
+  name=$(basename "$exe")
+  log="$logs/$name.log"
+  status=0
+  (cd "$(dirname "$exe")" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$exe" --gtest_color=no) >"$log" 2>&1 || status=$?
+  ok=$(sed -n 's/^\[  PASSED  \] \([0-9][0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
+  bad=$(sed -n 's/^\[  FAILED  \] \([0-9][0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -n 1)
+  passed=$((passed + ${ok:-0}))
+  if [ "$status" -eq 0 ] && [ -n "$ok" ] && ! grep -q '^\[  FAILED  \]' "$log"; then
+    echo "$name: ${ok} passed"
+  else
+    failed=$((failed + ${bad:-1}))
+    echo "$name: FAILED (exit status $status, ${ok:-no} passed, ${bad:-no summary of} failed)"
+    cat "$log"
+  fi
+done
+tests_time=$(since "$start")
+
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time"
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

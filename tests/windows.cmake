@@ -1,0 +1,57 @@
+# The test programs of the Windows build, included from cmake/windows.cmake.
+# They are the Linux build's programs less the tests that need Qt: the logic on
+# the recording toolkit proves that it runs on Windows as it runs on Linux.
+# Each program is written to build-win/tests/<name>.exe and listed, one path
+# a line, in build-win/windows-tests.txt, which scripts/test-windows.sh runs.
+
+# paperlet_windows_test(<name> <source>...): a test program from test sources
+# (paths relative to tests/).
+function(paperlet_windows_test name)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/test_main_windows.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Wine maps the build machine's root to drive Z:, so the source tree is
+  # found wherever the program is started.
+  target_compile_definitions(${name} PRIVATE PAPERLET_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE paperlet_logic $<TARGET_NAME_IF_EXISTS:paperlet_win32> GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:${name}>)
+endfunction()
+
+paperlet_windows_test(core_tests
+  core/control_test.cpp
+  core/dispatch_test.cpp
+  core/form_cycle_recorded_test.cpp
+  core/member_table_test.cpp)
+
+paperlet_windows_test(items_tests
+  items/check_box_test.cpp
+  items/combo_box_test.cpp
+  items/label_test.cpp
+  items/shapes_test.cpp
+  items/text_box_test.cpp
+  items/text_markers_test.cpp)
+
+paperlet_windows_test(grid_tests
+  grid/appearance_test.cpp
+  grid/focus_events_test.cpp
+  grid/layout_test.cpp
+  grid/number_format_test.cpp
+  grid/scrolling_test.cpp
+  grid/transactions_test.cpp)
+
+# The Win32 backend's own tests; the Linux build never sees this folder.
+file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
+     ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
+if(win32_tests)
+  paperlet_windows_test(platform_tests ${win32_tests})
+endif()
+
+# The list is written once every directory has added its programs.
+function(paperlet_write_windows_test_list)
+  get_property(programs GLOBAL PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/windows-tests.txt
+       CONTENT "$<JOIN:${programs},\n>\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL paperlet_write_windows_test_list)
