@@ -24,8 +24,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(_WIN32)
+#include <paperlet/version.h>
+
+#if defined(_WIN32) && defined(PAPERLET_BUILDING)
 #define PAPERLET_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define PAPERLET_API __declspec(dllimport)
 #else
 #define PAPERLET_API __attribute__((visibility("default")))
 #endif
@@ -106,7 +110,8 @@ PAPERLET_API const char* paperlet_status_message(paperlet_status status);
 /* Saves the form as a PNG file; `scale` device pixels per surface pixel
  * (above 0, at most 16). `path` is UTF-8. */
 PAPERLET_API paperlet_status paperlet_render_png(paperlet_control* control, const char* path, double scale);
-/* The widget dump as a UTF-8 JSON text, to be freed with paperlet_free_string. */
+/* The widget dump as a UTF-8 JSON text, to be freed with paperlet_free_string.
+ * schema/dump.schema.json in the source tree describes it. */
 PAPERLET_API paperlet_status paperlet_dump_json(paperlet_control* control, char** out_json);
 PAPERLET_API void paperlet_free_string(char* text);
 
@@ -114,7 +119,8 @@ PAPERLET_API void paperlet_free_string(char* text);
 PAPERLET_API paperlet_status paperlet_qwidget(paperlet_control* control, void** out_widget);
 /* Shows or hides a control that has no parent window. */
 PAPERLET_API paperlet_status paperlet_set_visible(paperlet_control* control, int visible);
-/* Processes the waiting window messages, for hosts without a Qt event loop. */
+/* Processes the waiting window messages, for hosts without a Qt event loop.
+ * Before the first paperlet_create there are none, and it succeeds. */
 PAPERLET_API paperlet_status paperlet_process_events(void);
 
 /* The member table: slots run from 1 to paperlet_member_count(). */
@@ -123,6 +129,75 @@ PAPERLET_API int32_t paperlet_member_count(void);
 PAPERLET_API const char* paperlet_member_name(int32_t slot);
 /* 0 for a slot outside the table. */
 PAPERLET_API uint32_t paperlet_member_dispid(int32_t slot);
+
+/* The kind of a member, as automation's invoke kinds number them; 0 for a
+ * slot outside the table. */
+#define PAPERLET_KIND_METHOD 1
+#define PAPERLET_KIND_PROPERTY_PUT 4
+PAPERLET_API int32_t paperlet_member_kind(int32_t slot);
+/* The number of parameters, the assigned value of a property put included
+ * (it is the last); -1 for a slot outside the table. */
+PAPERLET_API int32_t paperlet_member_param_count(int32_t slot);
+/* A parameter's name, `index` counting from 0; NULL outside the table. */
+PAPERLET_API const char* paperlet_member_param_name(int32_t slot, int32_t index);
+/* A parameter's type as the variant tag its argument is coerced to:
+ * PAPERLET_VT_I2, _I4, _R8, _BOOL, or _BSTR for a text; PAPERLET_VT_EMPTY
+ * outside the table. */
+PAPERLET_API uint16_t paperlet_member_param_type(int32_t slot, int32_t index);
+/* 1 when the parameter may be omitted, 0 when not, -1 outside the table. */
+PAPERLET_API int32_t paperlet_member_param_optional(int32_t slot, int32_t index);
+/* The member of a name (UTF-8, any letter case): its slot and dispatch id,
+ * each pointer may be NULL. PAPERLET_E_UNKNOWN_NAME when none has it. */
+PAPERLET_API paperlet_status paperlet_find_member(const char* name, int32_t* out_slot, uint32_t* out_dispid);
+
+/* The library's version, "MAJOR.MINOR.PATCH"; each part also through its
+ * pointer when that is not NULL. A host compares it with the
+ * PAPERLET_VERSION_* macros of the headers it was built with. */
+PAPERLET_API const char* paperlet_version(int32_t* major, int32_t* minor, int32_t* patch);
+
+/* The form drawn as 8-bit red, green, blue and alpha per pixel, not
+ * premultiplied, rows from the top, `width` * 4 bytes a row with nothing
+ * between rows. `scale` as for paperlet_render_png.
+ *
+ * paperlet_render_rgba copies the pixels into the caller's `buffer` of
+ * `buffer_size` bytes. The size of the image comes back in `out_width` and
+ * `out_height` (either may be NULL) whether or not it fits: a buffer that is
+ * too small gets nothing and the call fails with PAPERLET_E_INVALID_ARG. A
+ * NULL buffer with a size of 0 asks for the size only, and succeeds; the form
+ * is drawn for that too, so a host that draws often keeps its buffer. */
+PAPERLET_API paperlet_status paperlet_render_rgba(paperlet_control* control, double scale, uint8_t* buffer,
+                                                  size_t buffer_size, int32_t* out_width, int32_t* out_height);
+/* The same into a buffer of the library's, to be freed with
+ * paperlet_free_image; `out_width` and `out_height` may be NULL. */
+PAPERLET_API paperlet_status paperlet_render_rgba_alloc(paperlet_control* control, double scale,
+                                                        uint8_t** out_pixels, int32_t* out_width,
+                                                        int32_t* out_height);
+PAPERLET_API void paperlet_free_image(uint8_t* pixels);
+
+/* What a user does on the finished form, through the widgets' own event
+ * path, as the form player's @focus, @key, @tab and @scroll do. A widget is
+ * named as the dump names it without its index ("Qty", "TotalTotal",
+ * "Texts"); `index` is the element of an array, 0 for a single widget.
+ *
+ * paperlet_user_focus clicks the widget: it takes the focus if it can. A
+ * widget that does not exist gives PAPERLET_E_ELEMENT_NOT_LOADED, a hidden
+ * one PAPERLET_E_INVALID_ARG. */
+PAPERLET_API paperlet_status paperlet_user_focus(paperlet_control* control, const char* widget, int32_t index);
+/* A key pressed and released in the widget, which is clicked first when it
+ * has not the focus. `key` is a virtual-key code; `modifiers` 0 or
+ * PAPERLET_MODIFIER_SHIFT. */
+#define PAPERLET_KEY_TAB 9
+#define PAPERLET_KEY_LEFT 37
+#define PAPERLET_KEY_UP 38
+#define PAPERLET_KEY_RIGHT 39
+#define PAPERLET_KEY_DOWN 40
+#define PAPERLET_MODIFIER_SHIFT 1u
+PAPERLET_API paperlet_status paperlet_user_key(paperlet_control* control, const char* widget, int32_t index,
+                                               int32_t key, uint32_t modifiers);
+/* The Tab key (Shift+Tab with PAPERLET_MODIFIER_SHIFT) wherever the focus is. */
+PAPERLET_API paperlet_status paperlet_user_tab(paperlet_control* control, uint32_t modifiers);
+/* The grid's scroll bar dragged to `value`; it stops at the ends. */
+PAPERLET_API paperlet_status paperlet_user_scroll(paperlet_control* control, int32_t value);
 
 #ifdef __cplusplus
 }

@@ -16,18 +16,6 @@
 
 namespace paperlet {
 
-struct ModelToolkit::Array {
-    std::string name;
-    WidgetId id = 0;
-    WidgetKind kind = WidgetKind::TextBox;
-    bool isArray = false;
-    bool cells = false;              // its elements are cells of the grid
-    std::vector<WidgetSettings*> elements;   // by index, null where none is loaded
-    std::deque<WidgetSettings> store;        // the elements' settings, at fixed places
-
-    WidgetSettings* at(int32_t i) const { return i >= 0 && size_t(i) < elements.size() ? elements[size_t(i)] : nullptr; }
-};
-
 namespace {
 
 // A sink does not throw, but nothing may unwind through a backend's event
@@ -89,6 +77,15 @@ WidgetSettings* ModelToolkit::find(WidgetRef r) const {
 WidgetSettings* ModelToolkit::find(std::string_view name, std::optional<int32_t> index) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second->at(index.value_or(0));
+}
+
+const WidgetSettings* ModelToolkit::findWidget(std::string_view fullName) const {
+    std::string_view base;
+    std::optional<int32_t> index;
+    if (!alive_ || !parseWidgetName(fullName, base, index)) return nullptr;
+    auto it = byName_.find(base);
+    if (it == byName_.end() || it->second->isArray != index.has_value()) return nullptr;
+    return it->second->at(index.value_or(0));
 }
 
 std::string ModelToolkit::nameOf(const WidgetSettings& w) const {
@@ -767,12 +764,7 @@ std::vector<WidgetState> ModelToolkit::widgetStates() const {
 }
 
 std::optional<WidgetState> ModelToolkit::widgetState(std::string_view name) const {
-    std::string_view base;
-    std::optional<int32_t> index;
-    if (!alive_ || !parseWidgetName(name, base, index)) return std::nullopt;
-    auto it = byName_.find(base);
-    if (it == byName_.end() || it->second->isArray != index.has_value()) return std::nullopt;
-    const WidgetSettings* w = it->second->at(index.value_or(0));
+    const WidgetSettings* w = findWidget(name);
     if (!w) return std::nullopt;
     return stateOf(*w);
 }

@@ -70,6 +70,9 @@ public:
     Status userTab(bool shift) final;
     Status userScroll(std::string_view name, int32_t value) final;
 
+    // The settings of a widget by name ("Texts[3]", "Starting"), or null.
+    const WidgetSettings* findWidget(std::string_view fullName) const;
+
 protected:
     // What changed of a widget with a native widget of its own.
     enum class Change : uint8_t {
@@ -165,9 +168,24 @@ protected:
     int32_t backColor() const { return backColor_; }
     // Whether a click gives the widget the focus.
     bool takesClickFocus(const WidgetSettings& w) const;
+    // Every widget in creation order of its array, elements in index order.
+    template <typename F>
+    void forEachWidget(F&& f) const;
 
 private:
-    struct Array;
+    struct Array {
+        std::string name;
+        WidgetId id = 0;
+        WidgetKind kind = WidgetKind::TextBox;
+        bool isArray = false;
+        bool cells = false;                  // its elements are cells of the grid
+        std::vector<WidgetSettings*> elements;  // by index, null where none is loaded
+        std::deque<WidgetSettings> store;       // the elements' settings, at fixed places
+
+        WidgetSettings* at(int32_t i) const {
+            return i >= 0 && size_t(i) < elements.size() ? elements[size_t(i)] : nullptr;
+        }
+    };
 
     WidgetSettings* find(WidgetRef r) const;
     WidgetSettings* find(std::string_view name, std::optional<int32_t> index) const;
@@ -203,5 +221,12 @@ private:
     int32_t backColor_ = systemColor(15);
     std::vector<BackdropRect> rects_;
 };
+
+template <typename F>
+void ModelToolkit::forEachWidget(F&& f) const {
+    for (const auto& a : arrays_)
+        for (const WidgetSettings* w : a->elements)
+            if (w) f(*w);
+}
 
 }  // namespace paperlet

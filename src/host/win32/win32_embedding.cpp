@@ -1,0 +1,87 @@
+// The embedding on the Win32 backend: a surface window per control over the
+// shared logic, the platform's own locale conversions, and the plain PNG
+// encoder.
+
+#include "host/embedding.h"
+#include "platform/png_writer.h"
+#include "platform/utf.h"
+#include "platform/win32/win32_locale.h"
+#include "platform/win32/win32_toolkit.h"
+
+#include <windows.h>
+
+namespace paperlet::host {
+
+namespace {
+
+// The thread that made the first control runs the user interface.
+DWORD gUiThread = 0;
+
+class Win32EmbeddedControl final : public EmbeddedControl {
+public:
+    explicit Win32EmbeddedControl(HWND parent) : toolkit_(parent), iface_(toolkit_, locale_) {}
+
+    ControlInterface& iface() override { return iface_; }
+    ToolkitDriver& driver() override { return toolkit_; }
+    void* toolkitWidget() override { return nullptr; }
+    void setVisible(bool visible) override {
+        ShowWindow(static_cast<HWND>(toolkit_.surface()), visible ? SW_SHOW : SW_HIDE);
+    }
+    void setWindowTitle(const std::string& title) override {
+        const std::u16string t = toUtf16(title);
+        SetWindowTextW(static_cast<HWND>(toolkit_.surface()), reinterpret_cast<const wchar_t*>(t.c_str()));
+    }
+
+private:
+    win32::Win32Toolkit toolkit_;
+    win32::Win32LocaleConversions locale_;  // the user's regional settings
+    ControlInterface iface_;
+};
+
+}  // namespace
+
+Status prepareEmbedding(std::string&) {
+    if (!gUiThread) gUiThread = GetCurrentThreadId();
+    return Status::Success;
+}
+
+bool onUiThread() { return gUiThread != 0 && GetCurrentThreadId() == gUiThread; }
+
+std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why) {
+    HWND p = static_cast<HWND>(parent);
+    if (p && !IsWindow(p)) {
+        status = Status::InvalidArgument;
+        why = "the given window does not exist";
+        return nullptr;
+    }
+    auto c = std::make_unique<Win32EmbeddedControl>(p);
+    status = Status::Success;
+    return c;
+}
+
+void processEvents() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
+
+void quietBackendMessages() {}
+
+int runUntilClosed() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return int(msg.wParam);
+}
+
+}  // namespace paperlet::host
