@@ -29,6 +29,25 @@ if(PAPERLET_WIN32_SOURCES)
                         ole32 oleaut32 uuid comctl32 user32 gdi32 windowscodecs)
 endif()
 
+# -- The host side on Windows: paperlet.dll (the C interface) and paperlet.exe
+# (the command), over the same player, dump and embedding interface as on
+# Linux; only the embedding itself is the Win32 backend's.
+if(TARGET paperlet_win32)
+  file(GLOB PAPERLET_WIN_HOST_SOURCES CONFIGURE_DEPENDS src/host/*.cpp src/host/win32/*.cpp)
+  list(FILTER PAPERLET_WIN_HOST_SOURCES EXCLUDE REGEX "/(main|c_abi)\\.cpp$")
+  add_library(paperlet_host STATIC ${PAPERLET_WIN_HOST_SOURCES})
+  target_compile_definitions(paperlet_host PUBLIC PAPERLET_BUILDING)
+  target_link_libraries(paperlet_host PUBLIC paperlet_logic paperlet_win32 nlohmann_json::nlohmann_json)
+
+  add_library(paperlet SHARED src/host/c_abi.cpp)
+  target_link_libraries(paperlet PRIVATE paperlet_host)
+  set_target_properties(paperlet PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+  add_executable(paperlet_cli src/host/main.cpp)
+  set_target_properties(paperlet_cli PROPERTIES OUTPUT_NAME paperlet RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_libraries(paperlet_cli PRIVATE paperlet_host)
+endif()
+
 # -- GoogleTest, compiled from Debian's sources (package googletest). -----------
 set(PAPERLET_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source tree")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
