@@ -33,9 +33,17 @@ export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine.XXXXXX")
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 logs=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine-logs.XXXXXX")
+# The wineserver keeps its socket in a folder of /tmp named after the
+# prefix's device and inode; it goes with the prefix.
+server=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX" "$logs"
+  for socket in /tmp/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
+    [ -d "$socket" ] && rm -rf "$socket" && rmdir "$(dirname "$socket")" 2>/dev/null
+  done
+  return 0
 }
 trap cleanup EXIT
 
