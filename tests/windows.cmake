@@ -13,7 +13,7 @@ function(paperlet_windows_test name)
   # Wine maps the build machine's root to drive Z:, so the source tree is
   # found wherever the program is started.
   target_compile_definitions(${name} PRIVATE PAPERLET_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE paperlet_logic $<TARGET_NAME_IF_EXISTS:paperlet_win32> GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:paperlet_host> paperlet_logic $<TARGET_NAME_IF_EXISTS:paperlet_win32> GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:${name}>)

@@ -323,6 +323,35 @@ struct Win32Toolkit::Impl {
         RestoreDC(dc, saved);
     }
 
+    // A check box as its BUTTON draws it: the box on its side, the caption
+    // beside it, greyed while the box is disabled.
+    void paintCheckBox(HDC dc, const WidgetSettings& w, RECT all) const {
+        const int saved = SaveDC(dc);
+        FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+        const int side = 13;
+        const int top = (all.top + all.bottom - side) / 2;
+        const bool right = w.alignment == 1;
+        RECT box = right ? RECT{all.right - side, top, all.right, top + side} : RECT{all.left, top, all.left + side, top + side};
+        UINT state = DFCS_BUTTONCHECK;
+        if (w.value == 1) state |= DFCS_CHECKED;
+        if (w.value == 2) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
+        if (!w.enabled) state |= DFCS_INACTIVE;
+        DrawFrameControl(dc, &box, DFC_BUTTON, state);
+        RECT text = right ? RECT{all.left, all.top, box.left - 4, all.bottom} : RECT{box.right + 4, all.top, all.right, all.bottom};
+        IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
+        SelectObject(dc, hfontOf(w));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
+        const std::wstring t = withCrLf(w.text);
+        UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
+        RECT measure = text;
+        DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
+        const int h = measure.bottom - measure.top;
+        text.top = std::max(text.top, (all.top + all.bottom - h) / 2);
+        DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
+        RestoreDC(dc, saved);
+    }
+
     // A vertical scroll bar: the two arrow buttons, the track and the thumb.
     void paintScrollBar(HDC dc, const WidgetSettings& w, RECT all) const {
         const int width = all.right - all.left, height = all.bottom - all.top;
@@ -999,11 +1028,13 @@ Image Win32Toolkit::renderImage(double scale) const {
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
         SetViewportOrgEx(dc, r.left, r.top, nullptr);
-        // Labels and the scroll bar do not draw into a foreign DC under every
+        // Labels, check boxes and the scroll bar do not draw into a foreign DC under every
         // version of the platform; they are drawn here as the controls draw
         // themselves.
         if (found != d.byHwnd.end() && found->second->kind == WidgetKind::Label)
             d.paintLabel(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
+            d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
         else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
             d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
         else

@@ -1,0 +1,201 @@
+// What only the Win32 backend does: the native control of each kind, system
+// colours from the system's table, the grid's virtual cells driven by real
+// key messages, and host text shown as typed by every native control.
+
+#include "core/control_interface.h"
+#include "host/form_player.h"
+#include "platform/win32/win32_locale.h"
+#include "platform/win32/win32_toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace paperlet::test {
+namespace {
+
+HWND hwnd(void* p) { return static_cast<HWND>(p); }
+
+std::wstring className(HWND h) {
+    wchar_t name[64] = {};
+    GetClassNameW(h, name, 64);
+    return name;
+}
+
+std::wstring windowText(HWND h) {
+    std::wstring t(size_t(GetWindowTextLengthW(h)) + 1, L'\0');
+    t.resize(size_t(GetWindowTextW(h, t.data(), int(t.size()))));
+    return t;
+}
+
+// A control on the Win32 backend, played from a form of examples/.
+class Win32Form : public ::testing::Test {
+protected:
+    void play(const char* example) {
+        const host::LoadedForm form = host::readForm(std::string(PAPERLET_SOURCE_DIR) + "/examples/" + example);
+        ASSERT_TRUE(form.ok) << form.error;
+        const host::PlayResult r = host::play(form.calls, iface, &tk);
+        for (const host::CallResult& c : r.calls) ASSERT_EQ(c.status, Status::Success) << c.member << " " << c.detail;
+    }
+    int32_t scrollValue() const { return tk.widgetState("InvoiceVScroll")->value; }
+
+    win32::Win32Toolkit tk;
+    win32::Win32LocaleConversions locale{0x0409};
+    ControlInterface iface{tk, locale};
+};
+
+TEST_F(Win32Form, EveryKindIsTheNativeControlThatFitsIt) {
+    play("items.json");
+    struct {
+        const char* name;
+        const wchar_t* cls;  // null: painted by the surface
+        LONG_PTR style;      // styles it must have
+    } const kKinds[] = {
+        {"Texts[1]", L"Edit", ES_MULTILINE | ES_READONLY},
+        {"Combos[1]", L"ComboBox", CBS_DROPDOWNLIST},
+        {"Checks[1]", L"Button", BS_3STATE},
+        {"Labels[1]", L"Static", SS_NOPREFIX},
+        {"Shapes[1]", nullptr, 0},
+        {"Lines[1]", nullptr, 0},
+    };
+    for (const auto& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        HWND h = hwnd(tk.nativeWindow(k.name));
+        if (!k.cls) {
+            EXPECT_EQ(h, nullptr);
+            continue;
+        }
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(GetParent(h), hwnd(tk.surface()));
+        EXPECT_EQ(_wcsicmp(className(h).c_str(), k.cls), 0) << "class " << std::string(className(h).begin(), className(h).end());
+        EXPECT_EQ(GetWindowLongPtrW(h, GWL_STYLE) & k.style, k.style);
+        EXPECT_EQ((GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0, tk.widgetState(k.name)->visible);
+    }
+}
+
+TEST_F(Win32Form, TheGridIsOneWindowAndTheBarANativeScrollBar) {
+    play("invoice.json");
+    EXPECT_EQ(tk.nativeWindow("Qty[0]"), tk.gridWindow());
+    EXPECT_EQ(tk.nativeWindow("Total[7]"), tk.gridWindow());
+    HWND bar = hwnd(tk.nativeWindow("InvoiceVScroll"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(_wcsicmp(className(bar).c_str(), L"ScrollBar"), 0);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+    const WidgetState state = *tk.widgetState("InvoiceVScroll");
+    EXPECT_EQ(si.nMin, std::min(state.min, state.max));
+    EXPECT_EQ(si.nMax, std::max(state.min, state.max));
+    EXPECT_EQ(si.nPos, state.value);
+}
+
+TEST(Win32Colors, ASystemColourReachesTheControlAsTheSystemsOwn) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.move({1, 0}, 10, 10, 60, 20), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND label = hwnd(tk.nativeWindow("Labels[0]"));
+    ASSERT_NE(label, nullptr);
+    const struct {
+        int32_t value;
+        COLORREF expected;
+    } kColors[] = {
+        {systemColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOW)},
+        {systemColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHT)},
+        {systemColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)},
+        {0x00336699, RGB(0x99, 0x66, 0x33)},
+    };
+    for (const auto& c : kColors) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(tk.setInt({1, 0}, Prop::BackColor, c.value), Status::Success);
+        ASSERT_EQ(tk.setInt({1, 0}, Prop::ForeColor, c.value), Status::Success);
+        // What the control asks its parent for when it paints.
+        HDC dc = CreateCompatibleDC(nullptr);
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(hwnd(tk.surface()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+        ASSERT_NE(brush, nullptr);
+        LOGBRUSH lb{};
+        GetObjectW(brush, sizeof lb, &lb);
+        EXPECT_EQ(lb.lbColor, c.expected);
+        EXPECT_EQ(GetTextColor(dc), c.expected);
+        DeleteDC(dc);
+        // And what the render shows beside the (empty) text.
+        const Image img = tk.renderImage();
+        ASSERT_FALSE(img.null());
+        const size_t at = (size_t(15) * size_t(img.width) + 40) * 4;
+        EXPECT_EQ(RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]), c.expected);
+    }
+}
+
+TEST_F(Win32Form, TheGridsCellsTakeTheFocusAndScrollWithRealKeyMessages) {
+    play("invoice.json");
+    HWND grid = hwnd(tk.gridWindow());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(tk.userFocus("Qty", 7), Status::Success);
+    EXPECT_EQ(GetFocus(), grid);
+    EXPECT_EQ(tk.focusName(), std::optional<std::string>("Qty[7]"));
+    const std::u16string lastShown = tk.widgetState("Description[7]")->text;
+
+    struct {
+        WPARAM key;
+        const char* focus;
+        int32_t scroll;
+    } const kSteps[] = {
+        {VK_DOWN, "Qty[7]", 1},        // the bottom row: the lines scroll, the focus stays
+        {VK_DOWN, "Qty[7]", 2},
+        {VK_UP, "Qty[6]", 2},          // inside the rows: the focus moves
+        {VK_RIGHT, "UnitPrice[6]", 2}, // the next shown column
+        {VK_LEFT, "Qty[6]", 2},
+    };
+    for (const auto& s : kSteps) {
+        SCOPED_TRACE(s.focus);
+        SendMessageW(GetFocus(), WM_KEYDOWN, s.key, 1);
+        SendMessageW(GetFocus(), WM_KEYUP, s.key, LPARAM(0xC0000001u));
+        EXPECT_EQ(tk.focusName(), std::optional<std::string>(s.focus));
+        EXPECT_EQ(scrollValue(), s.scroll);
+        EXPECT_EQ(GetFocus(), grid);
+    }
+    // Two lines further down, the row that showed the eighth line shows the tenth.
+    EXPECT_NE(tk.widgetState("Description[7]")->text, lastShown);
+    EXPECT_EQ(tk.widgetState("Description[5]")->text, lastShown);
+
+    // A click on another cell takes the focus there.
+    const WidgetState cell = *tk.widgetState("Description[2]");
+    SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(int(cell.left) + 3, int(cell.top) + 3));
+    SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(int(cell.left) + 3, int(cell.top) + 3));
+    EXPECT_EQ(tk.focusName(), std::optional<std::string>("Description[2]"));
+}
+
+TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(2, WidgetKind::CheckBox, "Checks", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(3, WidgetKind::TextBox, "Texts", true), Status::Success);
+    const std::u16string text = u"<b>Total</b> &amp; &Due <a href=\"x\">link</a>";
+    const std::wstring typed(text.begin(), text.end());
+    for (WidgetId id : {1, 2, 3}) {
+        ASSERT_EQ(tk.setText({id, 0}, Prop::Text, text), Status::Success);
+        ASSERT_EQ(tk.setText({id, 0}, Prop::ToolTipText, text), Status::Success);
+    }
+    // The label and the text box hold it as typed; a button would take "&D"
+    // for its access key, so it holds each "&" doubled, which shows as one.
+    EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Labels[0]"))), typed);
+    EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Texts[0]"))), typed);
+    EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Checks[0]"))), L"<b>Total</b> &&amp; &&Due <a href=\"x\">link</a>");
+    EXPECT_TRUE(GetWindowLongPtrW(hwnd(tk.nativeWindow("Labels[0]")), GWL_STYLE) & SS_NOPREFIX);
+    // The tool tips take no access keys either.
+    HWND tips = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    bool ours = false;
+    for (; tips; tips = FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr))
+        if (GetWindow(tips, GW_OWNER) == hwnd(tk.surface())) {
+            ours = true;
+            EXPECT_TRUE(GetWindowLongPtrW(tips, GWL_STYLE) & TTS_NOPREFIX);
+            EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 3);
+        }
+    EXPECT_TRUE(ours);
+}
+
+}  // namespace
+}  // namespace paperlet::test
