@@ -8,6 +8,7 @@
 #define PAPERLET_ARG(name, type) (ARG, name, type)
 #define PAPERLET_OPT(name, type) (OPT, name, type)
 #define PAPERLET_VALUE(type) (VALUE, value, type)
+#define PAPERLET_NAMED_VALUE(name, type) (VALUE, name, type)
 
 #define PAPERLET_PARENS ()
 #define PAPERLET_EXPAND(...) PAPERLET_EXPAND3(PAPERLET_EXPAND3(PAPERLET_EXPAND3(__VA_ARGS__)))

@@ -17,7 +17,7 @@ enum class MemberKind : uint8_t { Method, PropertyPut };
 enum class ParamType : uint8_t { Int16, Int32, Bool, Double, String };
 
 struct ParamInfo {
-    std::string_view name;  // "value" for the assigned value of a property put
+    std::string_view name;  // "value" for the assigned value of a property put, unless the interface names it
     ParamType type = ParamType::Int32;
     bool optional = false;
     bool isValue = false;

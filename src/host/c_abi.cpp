@@ -13,6 +13,7 @@
 
 #include <paperlet/members.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,12 +80,19 @@ Status checkThread(const char* where) {
     return Status::Success;
 }
 
+// A handle that is not live is refused as such on any thread: before the
+// first control there is no user-interface thread to compare with, and the
+// thread check would blame the caller's thread for a bad handle.
 Status checkControl(const paperlet_control* c, const char* where) {
     if (!c) return fail(Status::InvalidPointer, where, "the control is NULL");
-    if (Status s = checkThread(where); paperlet::failed(s)) return s;
     if (!isLive(c)) return fail(Status::InvalidArgument, where, "not a live control handle");
+    if (Status s = checkThread(where); paperlet::failed(s)) return s;
     return Status::Success;
 }
+
+// Set once paperlet_create has made the backend ready; until then no window
+// of ours exists and there are no messages to process.
+std::atomic<bool> gEmbeddingReady{false};
 
 Status ensureApplication() {
     std::string why;
@@ -159,6 +167,70 @@ paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, si
 
 void freeControl(paperlet_control* c) { delete c; }
 
+// The form of a live control drawn at `scale`, for the render entry points;
+// on failure `image` stays null and the status says why.
+Status drawForm(paperlet_control* c, double scale, const char* where, paperlet::Image& image) {
+    if (!std::isfinite(scale) || scale <= 0 || scale > kMaxScale)
+        return fail(Status::InvalidArgument, where, "the scale must be above 0 and at most 16");
+    const paperlet::ToolkitDriver& toolkit = c->embedded->driver();
+    const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
+    const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
+    if (!(w >= 1 && h >= 1)) return fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)");
+    if (w * h > kMaxImagePixels) return fail(Status::InvalidArgument, where, "the image would be too large");
+    image = toolkit.renderImage(scale);
+    if (image.null()) return fail(Status::InvalidArgument, where, "the form cannot be drawn at this scale");
+    return Status::Success;
+}
+
+void giveSize(const paperlet::Image& image, int32_t* width, int32_t* height) {
+    if (width) *width = image.width;
+    if (height) *height = image.height;
+}
+
+// A user action runs as a member call does, so that a destruction asked for
+// while it lets window messages run waits until it has returned. `widget` is
+// null for the actions that name none. Shift is the one modifier there is.
+template <typename Action>
+paperlet_status userAction(paperlet_control* c, const char* widget, int32_t index, uint32_t modifiers,
+                           const char* where, Action&& action) {
+    try {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if ((modifiers & ~PAPERLET_MODIFIER_SHIFT) != 0)
+            return code(fail(Status::InvalidArgument, where, "the only modifier is PAPERLET_MODIFIER_SHIFT"));
+        const bool shift = (modifiers & PAPERLET_MODIFIER_SHIFT) != 0;
+        paperlet::ToolkitDriver& toolkit = c->embedded->driver();
+        Status status = Status::Success;
+        const Status raised = c->embedded->iface().guarded([&] { status = action(toolkit, shift); });
+        // The handle may be gone now: touch nothing of it.
+        if (paperlet::failed(raised)) return code(fail(raised, where));
+        if (paperlet::failed(status) && widget)
+            return code(fail(status, where, "widget " + shown(widget) + ", index " + std::to_string(index)));
+        return code(result(status, where));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+uint16_t variantTag(paperlet::ParamType t) {
+    switch (t) {
+        case paperlet::ParamType::Int16: return PAPERLET_VT_I2;
+        case paperlet::ParamType::Int32: return PAPERLET_VT_I4;
+        case paperlet::ParamType::Bool: return PAPERLET_VT_BOOL;
+        case paperlet::ParamType::Double: return PAPERLET_VT_R8;
+        case paperlet::ParamType::String: return PAPERLET_VT_BSTR;
+    }
+    return PAPERLET_VT_EMPTY;
+}
+
+const paperlet::ParamInfo* findParam(int32_t slot, int32_t index) {
+    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
+    if (!m || index < 0 || size_t(index) >= m->params.size()) return nullptr;
+    return &m->params[size_t(index)];
+}
+
 }  // namespace
 
 extern "C" {
@@ -171,6 +243,7 @@ paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
         *out = nullptr;
         if (Status s = ensureApplication(); paperlet::failed(s)) return code(s);
         if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
+        gEmbeddingReady = true;
 
         Status status = Status::Success;
         std::string why;
@@ -268,15 +341,9 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
         tLastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
-        if (!std::isfinite(scale) || scale <= 0 || scale > kMaxScale)
-            return code(fail(Status::InvalidArgument, where, "the scale must be above 0 and at most 16"));
-        const paperlet::ToolkitDriver& toolkit = c->embedded->driver();
-        const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
-        const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
-        if (!(w >= 1 && h >= 1)) return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
-        if (w * h > kMaxImagePixels) return code(fail(Status::InvalidArgument, where, "the image would be too large"));
-        const paperlet::Image image = toolkit.renderImage(scale);
-        if (image.null() || !paperlet::host::savePng(image, path))
+        paperlet::Image image;
+        if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
+        if (!paperlet::host::savePng(image, path))
             return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
@@ -340,6 +407,7 @@ paperlet_status paperlet_process_events(void) {
     const char* where = "paperlet_process_events";
     try {
         tLastError.clear();
+        if (!gEmbeddingReady) return PAPERLET_OK;
         if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
         paperlet::host::processEvents();
         return PAPERLET_OK;
@@ -359,6 +427,147 @@ const char* paperlet_member_name(int32_t slot) {
 uint32_t paperlet_member_dispid(int32_t slot) {
     const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
     return m ? m->dispid : 0;
+}
+
+int32_t paperlet_member_kind(int32_t slot) {
+    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
+    if (!m) return 0;
+    return m->kind == paperlet::MemberKind::Method ? PAPERLET_KIND_METHOD : PAPERLET_KIND_PROPERTY_PUT;
+}
+
+int32_t paperlet_member_param_count(int32_t slot) {
+    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
+    return m ? static_cast<int32_t>(m->params.size()) : -1;
+}
+
+const char* paperlet_member_param_name(int32_t slot, int32_t index) {
+    const paperlet::ParamInfo* p = findParam(slot, index);
+    // Parameter names are string literals, so the view is zero-terminated.
+    return p ? p->name.data() : nullptr;
+}
+
+uint16_t paperlet_member_param_type(int32_t slot, int32_t index) {
+    const paperlet::ParamInfo* p = findParam(slot, index);
+    return p ? variantTag(p->type) : uint16_t(PAPERLET_VT_EMPTY);
+}
+
+int32_t paperlet_member_param_optional(int32_t slot, int32_t index) {
+    const paperlet::ParamInfo* p = findParam(slot, index);
+    if (!p) return -1;
+    return p->optional ? 1 : 0;
+}
+
+paperlet_status paperlet_find_member(const char* name, int32_t* out_slot, uint32_t* out_dispid) {
+    const char* where = "paperlet_find_member";
+    try {
+        tLastError.clear();
+        if (out_slot) *out_slot = 0;
+        if (out_dispid) *out_dispid = 0;
+        if (!name) return code(fail(Status::InvalidPointer, where, "the member name is NULL"));
+        const paperlet::MemberInfo* m = paperlet::findMember(std::string_view(name));
+        if (!m) return code(fail(Status::UnknownName, shown(name), "no member has that name"));
+        if (out_slot) *out_slot = m->slot;
+        if (out_dispid) *out_dispid = m->dispid;
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+const char* paperlet_version(int32_t* major, int32_t* minor, int32_t* patch) {
+    if (major) *major = PAPERLET_VERSION_MAJOR;
+    if (minor) *minor = PAPERLET_VERSION_MINOR;
+    if (patch) *patch = PAPERLET_VERSION_PATCH;
+    return PAPERLET_VERSION_STRING;
+}
+
+paperlet_status paperlet_render_rgba(paperlet_control* c, double scale, uint8_t* buffer, size_t buffer_size,
+                                     int32_t* out_width, int32_t* out_height) {
+    const char* where = "paperlet_render_rgba";
+    try {
+        tLastError.clear();
+        if (out_width) *out_width = 0;
+        if (out_height) *out_height = 0;
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        paperlet::Image image;
+        if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
+        giveSize(image, out_width, out_height);
+        if (!buffer && buffer_size == 0) return PAPERLET_OK;
+        if (!buffer) return code(fail(Status::InvalidPointer, where, "the buffer is NULL"));
+        if (buffer_size < image.rgba.size())
+            return code(fail(Status::InvalidArgument, where,
+                             "the buffer holds " + std::to_string(buffer_size) + " bytes; the image needs " +
+                                 std::to_string(image.rgba.size())));
+        std::memcpy(buffer, image.rgba.data(), image.rgba.size());
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_render_rgba_alloc(paperlet_control* c, double scale, uint8_t** out_pixels,
+                                           int32_t* out_width, int32_t* out_height) {
+    const char* where = "paperlet_render_rgba_alloc";
+    try {
+        tLastError.clear();
+        if (out_width) *out_width = 0;
+        if (out_height) *out_height = 0;
+        if (!out_pixels) return code(fail(Status::InvalidPointer, where, "the place for the pixels is NULL"));
+        *out_pixels = nullptr;
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        paperlet::Image image;
+        if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
+        auto* pixels = static_cast<uint8_t*>(std::malloc(image.rgba.size()));
+        if (!pixels) return code(fail(Status::OutOfMemory, where));
+        std::memcpy(pixels, image.rgba.data(), image.rgba.size());
+        *out_pixels = pixels;
+        giveSize(image, out_width, out_height);
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+void paperlet_free_image(uint8_t* pixels) { std::free(pixels); }
+
+paperlet_status paperlet_user_focus(paperlet_control* c, const char* widget, int32_t index) {
+    const char* where = "paperlet_user_focus";
+    if (!widget) {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
+    }
+    return userAction(c, widget, index, 0, where,
+                      [&](paperlet::ToolkitDriver& t, bool) { return t.userFocus(widget, index); });
+}
+
+paperlet_status paperlet_user_key(paperlet_control* c, const char* widget, int32_t index, int32_t key,
+                                  uint32_t modifiers) {
+    const char* where = "paperlet_user_key";
+    if (!widget) {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
+    }
+    return userAction(c, widget, index, modifiers, where,
+                      [&](paperlet::ToolkitDriver& t, bool shift) { return t.userKey(widget, index, key, shift); });
+}
+
+paperlet_status paperlet_user_tab(paperlet_control* c, uint32_t modifiers) {
+    return userAction(c, nullptr, 0, modifiers, "paperlet_user_tab",
+                      [](paperlet::ToolkitDriver& t, bool shift) { return t.userTab(shift); });
+}
+
+paperlet_status paperlet_user_scroll(paperlet_control* c, int32_t value) {
+    // The grid's bar, as the form player's @scroll moves it.
+    return userAction(c, nullptr, 0, 0, "paperlet_user_scroll",
+                      [&](paperlet::ToolkitDriver& t, bool) { return t.userScroll("InvoiceVScroll", value); });
 }
 
 }  // extern "C"
