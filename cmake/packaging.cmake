@@ -1,0 +1,78 @@
+# Install rules and the packages that let other projects build against an
+# installed Paperlet: a CMake package (find_package(Paperlet) gives
+# Paperlet::paperlet), paperlet.pc for pkg-config, and the Python module,
+# which finds the library beside it through a generated _installed.py.
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# Before 1.0 a minor version may change the C interface, so it is part of the
+# SONAME and of what a consumer's find_package accepts.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(PAPERLET_SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  set(PAPERLET_COMPATIBILITY SameMinorVersion)
+else()
+  set(PAPERLET_SOVERSION ${PROJECT_VERSION_MAJOR})
+  set(PAPERLET_COMPATIBILITY SameMajorVersion)
+endif()
+set_target_properties(paperlet PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PAPERLET_SOVERSION})
+target_include_directories(paperlet INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+set(PAPERLET_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Paperlet CACHE STRING
+    "Where the CMake package goes, under the prefix")
+set(PAPERLET_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
+    "Where the Python module goes, under the prefix")
+
+# The command finds the library from its own folder, wherever the prefix is.
+file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set_target_properties(paperlet_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+
+install(TARGETS paperlet EXPORT PaperletTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS paperlet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY include/paperlet DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/paperlet/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/paperlet)
+
+# -- CMake package ----------------------------------------------------------------
+install(EXPORT PaperletTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
+configure_package_config_file(cmake/PaperletConfig.cmake.in ${PROJECT_BINARY_DIR}/PaperletConfig.cmake
+                              INSTALL_DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/PaperletConfigVersion.cmake
+                                 COMPATIBILITY ${PAPERLET_COMPATIBILITY})
+install(FILES ${PROJECT_BINARY_DIR}/PaperletConfig.cmake ${PROJECT_BINARY_DIR}/PaperletConfigVersion.cmake
+        DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
+
+# -- pkg-config ---------------------------------------------------------------------
+# The paths are relative to the .pc file, so that the tree works wherever
+# `cmake --install --prefix` puts it.
+function(paperlet_pc_path var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${var} "${dir}" PARENT_SCOPE)
+  else()
+    set(${var} "\${prefix}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+set(PAPERLET_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+paperlet_pc_path(PAPERLET_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+paperlet_pc_path(PAPERLET_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+configure_file(cmake/paperlet.pc.in ${PROJECT_BINARY_DIR}/paperlet.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/paperlet.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# -- Python module ----------------------------------------------------------------
+# The module finds the library by the path from its own folder to the
+# library's, as both lie under the prefix.
+file(RELATIVE_PATH python_to_lib ${CMAKE_INSTALL_PREFIX}/${PAPERLET_INSTALL_PYTHONDIR}/paperlet
+     ${CMAKE_INSTALL_FULL_LIBDIR})
+set(PAPERLET_PYTHON_LIBRARY "${python_to_lib}/libpaperlet.so.${PAPERLET_SOVERSION}")
+configure_file(cmake/paperlet_installed.py.in ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py @ONLY)
+install(DIRECTORY python/paperlet DESTINATION ${PAPERLET_INSTALL_PYTHONDIR}
+        PATTERN __pycache__ EXCLUDE)
+install(FILES ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py DESTINATION ${PAPERLET_INSTALL_PYTHONDIR}/paperlet)
+
+# -- Examples -------------------------------------------------------------------------
+file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
+install(FILES ${PAPERLET_EXAMPLE_FORMS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(PROGRAMS python/examples/render_forms.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
