@@ -42,8 +42,6 @@ Qt::Alignment horizontal(int16_t alignment) {
     }
 }
 
-QColor color(const QWidget& w, int32_t value) { return resolveColor(value, w.palette()); }
-
 // The thin frame of BorderStyle 1.
 void drawFrame(QPainter& p, const QRect& all, const QPalette& palette) {
     p.save();
@@ -81,6 +79,19 @@ Qt::BrushStyle fillPattern(int16_t fillStyle) {
 // -- Conversions ----------------------------------------------------------------
 
 const QFont& qfont(const WidgetSettings& w) { return static_cast<const QtFont&>(*w.font).font; }
+
+namespace {
+
+// The widget's font as drawn. On paper, Latin text goes without ligatures:
+// a printed "ffi" must read back, and be found, as the three letters it is.
+QFont fontFor(const WidgetSettings& e, Look look) {
+    if (!look.paper) return qfont(e);
+    QFont f = qfont(e);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+}  // namespace
 
 QRect toQRect(const PixelRect& r) { return QRect(r.x, r.y, r.w, r.h); }
 
@@ -351,29 +362,22 @@ void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::paintEvent(QPaintEvent*) {
     if (!e) return;
     QPainter p(this);
-    switch (e->kind) {
-    case WidgetKind::TextBox: paintTextBox(p, *e, rect(), palette(), hasFocus()); break;
-    case WidgetKind::ComboBox: paintComboBox(p); break;
-    case WidgetKind::CheckBox: paintCheckBox(p); break;
-    case WidgetKind::Label: paintLabel(p); break;
-    case WidgetKind::Shape: paintShape(p); break;
-    case WidgetKind::Line: paintLine(p); break;
-    case WidgetKind::VScrollBar: break;
-    }
+    paintWidget(p, *e, *this, Look{.focused = hasFocus()});
 }
 
-void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, bool focused) {
+void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look) {
     p.fillRect(all, resolveColor(e.backColor, palette));
+    // A frame left out leaves the text where the frame put it.
     const int b = e.borderStyle == 1 ? 1 : 0;
-    if (b) drawFrame(p, all, palette);
+    if (b && look.frame) drawFrame(p, all, palette);
     if (e.text.empty() || !e.font) return;
     const QRect inner = all.adjusted(b, b, -b, -b);
-    p.setClipRect(inner);
-    p.setFont(qfont(e));
+    p.setClipRect(inner, Qt::IntersectClip);
+    p.setFont(fontFor(e, look));
     const QRect textRect = inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0);
     const int flags = horizontal(e.alignment) | Qt::AlignTop;
     const QString text = withLineFeeds(qtext(e.text));
-    if (focused) {
+    if (look.focused) {
         // A text box the focus reaches selects its text, so the user sees where it is.
         p.fillRect(p.boundingRect(textRect, flags, text), palette.color(QPalette::Active, QPalette::Highlight));
         p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
@@ -384,85 +388,106 @@ void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const 
     p.drawText(textRect, flags, text);
 }
 
-void PaintedWidget::paintComboBox(QPainter& p) {
-    const WidgetSettings& e = *this->e;
-    const QColor back = color(*this, e.backColor);
-    const QColor fore = color(*this, e.foreColor);
+namespace {
+
+// The widget's own rectangle: its bounds with their top left at the origin.
+QRect ownRect(const WidgetSettings& e) { return QRect(0, 0, e.bounds.w, e.bounds.h); }
+
+// What the style draws for a widget: on paper neither the focus nor the mouse.
+template <typename Option>
+void styleState(Option& opt, const QWidget& native, const WidgetSettings& e, Look look) {
+    opt.initFrom(&native);
+    opt.rect = ownRect(e);
+    if (!look.focused) opt.state &= ~QStyle::State_HasFocus;
+    if (look.paper) opt.state &= ~QStyle::State_MouseOver;
+}
+
+void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
+    const QPalette& palette = native.palette();
+    const QColor back = resolveColor(e.backColor, palette);
+    const QColor fore = resolveColor(e.foreColor, palette);
+    QStyle* style = native.style();
     QStyleOptionComboBox opt;
-    opt.initFrom(this);
+    styleState(opt, native, e, look);
     opt.editable = true;
     opt.frame = true;
     opt.subControls = QStyle::SC_All;
     opt.palette.setColor(QPalette::Base, back);
     opt.palette.setColor(QPalette::Text, fore);
-    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Window));
-    style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    if (look.frame) {
+        p.fillRect(opt.rect, palette.color(QPalette::Active, QPalette::Window));
+        style->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, &native);
+    }
+    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &native);
     p.fillRect(field, back);
     if (e.text.empty() || !e.font) return;
-    p.setClipRect(field);
-    p.setFont(qfont(e));
+    p.setClipRect(field, Qt::IntersectClip);
+    p.setFont(fontFor(e, look));
     const QRect textRect = field.adjusted(1, 0, -1, 0);
     const QString text = withLineFeeds(qtext(e.text)).section(u'\n', 0, 0);
-    if (hasFocus()) {
+    if (look.focused) {
         // An edit field that takes the focus selects its text.
         const QRect ink = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
-        p.fillRect(ink, palette().color(QPalette::Active, QPalette::Highlight));
-        p.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        p.fillRect(ink, palette.color(QPalette::Active, QPalette::Highlight));
+        p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
     } else {
         p.setPen(fore);
     }
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
-void PaintedWidget::paintCheckBox(QPainter& p) {
-    const WidgetSettings& e = *this->e;
-    p.fillRect(rect(), color(*this, e.backColor));
+void paintCheckBox(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
+    const QPalette& palette = native.palette();
+    QStyle* style = native.style();
+    const QRect all = ownRect(e);
+    p.fillRect(all, resolveColor(e.backColor, palette));
     QStyleOptionButton opt;
-    opt.initFrom(this);
+    styleState(opt, native, e, look);
     opt.state &= ~QStyle::State_HasFocus;
     opt.state |= e.value == 1 ? QStyle::State_On : e.value == 2 ? QStyle::State_NoChange : QStyle::State_Off;
-    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
-    const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
+    const QRect box = style->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &native);
+    const int spacing = style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, &native);
     const bool boxRight = e.alignment == 1;
     QRect indicator = box;
-    if (boxRight) indicator.moveRight(rect().right());
+    if (boxRight) indicator.moveRight(all.right());
     QStyleOptionButton ind = opt;
     ind.rect = indicator;
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &ind, &p, this);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &ind, &p, &native);
     if (!e.font) return;
-    const QRect textRect = boxRight ? rect().adjusted(0, 0, -(box.width() + spacing), 0)
-                                    : rect().adjusted(box.right() + 1 + spacing, 0, 0, 0);
-    p.setFont(qfont(e));
+    const QRect textRect = boxRight ? all.adjusted(0, 0, -(box.width() + spacing), 0)
+                                    : all.adjusted(box.right() + 1 + spacing, 0, 0, 0);
+    p.setFont(fontFor(e, look));
     // A disabled check box shows its caption greyed, as the platform draws one.
-    p.setPen(isEnabled() ? color(*this, e.foreColor) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
+                                : palette.color(QPalette::Disabled, QPalette::WindowText));
     const int flags = Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap;
     const QString text = withLineFeeds(qtext(e.text));
     p.drawText(textRect, flags, text);
-    if (hasFocus() && !text.isEmpty()) {
+    if (look.focused && !text.isEmpty()) {
         QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = p.boundingRect(textRect, flags, text).adjusted(-1, 0, 1, 0).intersected(rect());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        focus.initFrom(&native);
+        focus.rect = p.boundingRect(textRect, flags, text).adjusted(-1, 0, 1, 0).intersected(all);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, &native);
     }
 }
 
-void PaintedWidget::paintLabel(QPainter& p) {
-    const WidgetSettings& e = *this->e;
-    const QRect all = rect();
-    if (e.backStyle == 1) p.fillRect(all, color(*this, e.backColor));
+void paintLabel(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
+    const QPalette& palette = native.palette();
+    const QRect all = ownRect(e);
+    if (e.backStyle == 1) p.fillRect(all, resolveColor(e.backColor, palette));
     const int b = e.borderStyle == 1 ? 1 : 0;
-    if (b) drawFrame(p, all, palette());
+    if (b) drawFrame(p, all, palette);
     if (e.text.empty() || !e.font) return;
     const QRect inner = all.adjusted(b, b, -b, -b);
-    p.setClipRect(inner);
-    p.setFont(qfont(e));
-    p.setPen(isEnabled() ? color(*this, e.foreColor) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.setClipRect(inner, Qt::IntersectClip);
+    p.setFont(fontFor(e, look));
+    p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
+                                : palette.color(QPalette::Disabled, QPalette::WindowText));
     p.drawText(inner, horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap, withLineFeeds(qtext(e.text)));
 }
 
-void PaintedWidget::paintShape(QPainter& p) {
-    const WidgetSettings& e = *this->e;
+void paintShape(QPainter& p, const WidgetSettings& e, const QWidget& native) {
+    const QPalette& palette = native.palette();
     const int pad = outlinePad(e);
     QRectF figure(pad, pad, roundPixel(e.width), roundPixel(e.height));
     const bool squared = e.shape == 1 || e.shape == 3 || e.shape == 5;
@@ -487,12 +512,12 @@ void PaintedWidget::paintShape(QPainter& p) {
         return path;
     };
     p.setRenderHint(QPainter::Antialiasing, round || rounded);
-    p.setBrushOrigin(-pos());  // hatching lines up across the surface
+    p.setBrushOrigin(-e.bounds.x, -e.bounds.y);  // hatching lines up across the surface
 
     const QPainterPath body = pathOf(figure);
-    if (e.backStyle == 1) p.fillPath(body, color(*this, e.backColor));
+    if (e.backStyle == 1) p.fillPath(body, resolveColor(e.backColor, palette));
     const Qt::BrushStyle pattern = fillPattern(e.fillStyle);
-    if (pattern != Qt::NoBrush) p.fillPath(body, QBrush(color(*this, e.fillColor), pattern));
+    if (pattern != Qt::NoBrush) p.fillPath(body, QBrush(resolveColor(e.fillColor, palette), pattern));
 
     if (e.borderStyle == 0) return;
     const qreal w = e.borderWidth;
@@ -501,28 +526,41 @@ void PaintedWidget::paintShape(QPainter& p) {
     const qreal inset = e.borderStyle == 6 ? w / 2 : 0.5;
     const QRectF line = figure.adjusted(inset, inset, -inset, -inset);
     if (line.width() <= 0 || line.height() <= 0) {
-        p.fillPath(body, color(*this, e.borderColor));
+        p.fillPath(body, resolveColor(e.borderColor, palette));
         return;
     }
-    QPen pen(color(*this, e.borderColor), w, penStyle(e.borderStyle), Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(resolveColor(e.borderColor, palette), w, penStyle(e.borderStyle), Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(pathOf(line));
 }
 
-void PaintedWidget::paintLine(QPainter& p) {
-    const WidgetSettings& e = *this->e;
+void paintLine(QPainter& p, const WidgetSettings& e, const QWidget& native) {
     if (e.borderStyle == 0) return;
-    const QPointF origin = pos();
+    const QPointF origin(e.bounds.x, e.bounds.y);
     const QPointF a = QPointF(roundPixel(e.x1), roundPixel(e.y1)) - origin + QPointF(0.5, 0.5);
     const QPointF b = QPointF(roundPixel(e.x2), roundPixel(e.y2)) - origin + QPointF(0.5, 0.5);
     const bool straight = a.x() == b.x() || a.y() == b.y();
     p.setRenderHint(QPainter::Antialiasing, !straight);
     const bool solid = e.borderStyle == 1 || e.borderStyle == 6;
-    QPen pen(color(*this, e.borderColor), e.borderWidth, penStyle(e.borderStyle),
+    QPen pen(resolveColor(e.borderColor, native.palette()), e.borderWidth, penStyle(e.borderStyle),
              e.borderWidth > 1 && solid ? Qt::RoundCap : Qt::FlatCap);
     p.setPen(pen);
     p.drawLine(a, b);
+}
+
+}  // namespace
+
+void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
+    switch (e.kind) {
+    case WidgetKind::TextBox: paintTextBox(p, e, ownRect(e), native.palette(), look); break;
+    case WidgetKind::ComboBox: paintComboBox(p, e, native, look); break;
+    case WidgetKind::CheckBox: paintCheckBox(p, e, native, look); break;
+    case WidgetKind::Label: paintLabel(p, e, native, look); break;
+    case WidgetKind::Shape: paintShape(p, e, native); break;
+    case WidgetKind::Line: paintLine(p, e, native); break;
+    case WidgetKind::VScrollBar: break;
+    }
 }
 
 // -- Grid of cells --------------------------------------------------------------
@@ -563,7 +601,7 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
             if (!r.intersects(bounds) || !dirty.intersects(r)) continue;
             p.save();
             p.translate(r.topLeft());
-            paintTextBox(p, *c, QRect(QPoint(), r.size()), palette(), c == current);
+            paintTextBox(p, *c, QRect(QPoint(), r.size()), palette(), Look{.focused = c == current});
             p.restore();
         }
     }

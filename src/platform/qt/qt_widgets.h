@@ -78,13 +78,6 @@ protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void mouseReleaseEvent(QMouseEvent* ev) override;
     void mouseDoubleClickEvent(QMouseEvent* ev) override;
-
-private:
-    void paintComboBox(QPainter& p);
-    void paintCheckBox(QPainter& p);
-    void paintLabel(QPainter& p);
-    void paintShape(QPainter& p);
-    void paintLine(QPainter& p);
 };
 
 // The grid of cells as one widget (see CellGrid). It covers its whole sheet
@@ -208,8 +201,20 @@ QString withLineFeeds(const QString& text);
 // A host's tool tip as Qt shows it: plain text, whatever it looks like.
 QString plainToolTip(const std::u16string& text);
 
+// How a widget is drawn: as the screen shows it, or on a printed page, where
+// neither the focus nor the mouse shows and a frame may be left out.
+struct Look {
+    bool focused = false;  // it holds the focus: its text shows selected
+    bool frame = true;     // it draws the frame it has on screen
+    bool paper = false;    // a printed page: no state of the mouse, no ligatures
+};
+
 // A text box drawn from its settings into `all`, colours from `palette`.
-// `focused`: the widget or cell holds the focus and shows its text selected.
-void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, bool focused = false);
+void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look = {});
+// A widget of a painted kind drawn from its settings in its own coordinates,
+// the top left of its bounds at the origin. `native`, the widget's Qt widget,
+// lends its style, palette and enabled state; the settings may be a copy
+// that differs from the ones the widget paints on screen.
+void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look);
 
 }  // namespace paperlet::qt
