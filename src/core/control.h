@@ -124,6 +124,13 @@ public:
     WidgetToolkit& toolkit() { return toolkit_; }
     const LocaleConversions& locale() const { return locale_; }
 
+    // The colours a cell or total box takes on losing the focus; none where
+    // it keeps the one it shows. `totalText`: the amount due's text colour.
+    struct ColoursAfterFocus {
+        std::optional<int32_t> back, fore;
+    };
+    ColoursAfterFocus coloursOnLosingFocus(WidgetRef w, bool totalText) const;
+
 private:
     // ToolkitEvents: the widgets' events, routed to the handlers. An error
     // inside a handler ends the handler; the control stays usable.

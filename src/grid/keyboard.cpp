@@ -39,22 +39,29 @@ void Control::focusGained(WidgetRef w) {
     setInt(w, Prop::ForeColor, kSelectionText);
 }
 
-void Control::focusLost(WidgetRef w, bool totalText) {
+Control::ColoursAfterFocus Control::coloursOnLosingFocus(WidgetRef w, bool totalText) const {
     const GridSettings& g = state_.Grid;
-    auto& saved = state_.FocusColours;
+    const auto& saved = state_.FocusColours;
     const auto it = std::find_if(saved.begin(), saved.end(),
                                  [&](const ControlState::ColoursBeforeFocus& c) { return c.widget == w; });
-    std::optional<ControlState::ColoursBeforeFocus> before;
-    if (it != saved.end()) {
-        before = *it;
-        saved.erase(it);
-    }
+    const bool before = it != saved.end();
     const bool foreGiven = totalText ? g.TotalColorGiven : g.ForeColorGiven;
-    const int32_t fore = totalText ? g.GridTotalColor : g.GridForeColor;
-    if (g.BackColorGiven) setInt(w, Prop::BackColor, g.GridBackColor);
-    else if (before) setInt(w, Prop::BackColor, before->back);
-    if (foreGiven) setInt(w, Prop::ForeColor, fore);
-    else if (before) setInt(w, Prop::ForeColor, before->fore);
+    ColoursAfterFocus out;
+    if (g.BackColorGiven) out.back = g.GridBackColor;
+    else if (before) out.back = it->back;
+    if (foreGiven) out.fore = totalText ? g.GridTotalColor : g.GridForeColor;
+    else if (before) out.fore = it->fore;
+    return out;
+}
+
+void Control::focusLost(WidgetRef w, bool totalText) {
+    const ColoursAfterFocus after = coloursOnLosingFocus(w, totalText);
+    auto& saved = state_.FocusColours;
+    saved.erase(std::remove_if(saved.begin(), saved.end(),
+                               [&](const ControlState::ColoursBeforeFocus& c) { return c.widget == w; }),
+                saved.end());
+    if (after.back) setInt(w, Prop::BackColor, *after.back);
+    if (after.fore) setInt(w, Prop::ForeColor, *after.fore);
 }
 
 void Control::cellGotFocus(size_t column, int16_t row) { focusGained(element(kGridColumns[column], row)); }

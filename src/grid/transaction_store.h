@@ -3,6 +3,7 @@
 // indexed from 1, absent until the first positive TransactionCount of its
 // form type.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ struct TransactionLine {
     double Tax = 0;
     double LineTotal = 0;
 };
+
+// The text AddTrans writes for a line into the cell of grid column `column`
+// (0 to 8, in column order): the three texts as given, the six numbers in the
+// "Fixed" form. A zero number has no text: false, with `out` empty. Printing
+// writes every line's cells the same way, so a printed line reads as the
+// screen first showed it.
+bool addedLineText(const TransactionLine& line, size_t column, char16_t decimalSeparator, std::u16string& out);
 
 // One form type's array. Its size is only a number: a host may size the store
 // at two billion lines, and a slot costs memory only once a line is written to

@@ -28,33 +28,48 @@ void Control::TransactionCount(Int32 count) {
     setInt(element(InvoiceVScroll), Prop::Max, hidden > 0 ? hidden : 0);
 }
 
+bool addedLineText(const TransactionLine& line, size_t column, char16_t decimalSeparator, std::u16string& out) {
+    double number = 0;
+    switch (column) {
+        case 0: out = line.InventoryNumber; return true;
+        case 1: out = line.Description; return true;
+        case 2: out = line.Unit; return true;
+        case 3: number = line.Quantity; break;
+        case 4: number = line.UnitPrice; break;
+        case 5: number = line.Discount; break;
+        case 6: number = line.SubTotal; break;
+        case 7: number = line.Tax; break;
+        case 8: number = line.LineTotal; break;
+        default: out.clear(); return false;
+    }
+    if (number == 0) {
+        out.clear();
+        return false;
+    }
+    FormatFixed(number, decimalSeparator, out);
+    return true;
+}
+
 void Control::AddTrans(const String& INo, const String& Desc, const String& Un, Double Qt, Double UP, Double Disc,
                        Double ST, Double Tx, Double value) {
     TransactionStore& store = state_.TransactionStore;
     const int16_t k = store.LinesAdded;
+    TransactionLine line{INo, Desc, Un, Qt, UP, Disc, ST, Tx, value};
 
     // The first lines go straight into the rows. Quantities show in the
     // "Fixed" form here, and a zero leaves its cell as it was.
     if (k < state_.Grid.DisplayLines) {
-        setText(element(InventNo, k), Prop::Text, INo);
-        setText(element(Description, k), Prop::Text, Desc);
-        setText(element(Unit, k), Prop::Text, Un);
-        const std::pair<Widget, double> numbers[] = {{Qty, Qt},      {UnitPrice, UP}, {Discount, Disc},
-                                                     {SubTotal, ST}, {Tax, Tx},       {Total, value}};
         std::u16string text;
         const char16_t separator = locale_.decimalSeparator();
-        for (const auto& [column, number] : numbers) {
-            if (number == 0) continue;
-            FormatFixed(number, separator, text);
-            setText(element(column, k), Prop::Text, text);
-        }
+        for (size_t column = 0; column < kGridColumns.size(); ++column)
+            if (addedLineText(line, column, separator, text)) setText(element(kGridColumns[column], k), Prop::Text, text);
     }
 
     if (std::optional<TransactionArray>* array = store.arrayFor(state_.FormType)) {
         // Slot numbers stop at 32767, like the counter.
         const int16_t slot = add16(k, 1);
         if (!*array || (*array)->size() < slot) raise(Status::SubscriptOutOfRange);
-        (*array)->write(slot, TransactionLine{INo, Desc, Un, Qt, UP, Disc, ST, Tx, value});
+        (*array)->write(slot, std::move(line));
     }
 
     store.LinesAdded = add16(k, 1);
