@@ -85,6 +85,31 @@ for exe in "${programs[@]}"; do
 done
 tests_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time"
+# Same forms, same dumps: every shared vector played by the Linux command
+# (Qt) and by paperlet.exe (Win32). The Linux build is the one test.sh made.
+linux_paperlet=${PAPERLET_LINUX_COMMAND:-build/paperlet}
+start=$(now)
+if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
+  log="$logs/shared_vectors.log"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    python3 tests/host/shared_vectors.py "$linux_paperlet" "$dir/paperlet.exe" >"$log" 2>&1 || status=$?
+  ok=$(sed -n 's/^shared vectors: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
+  bad=$(sed -n 's/^shared vectors: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
+  passed=$((passed + ${ok:-0}))
+  if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+    echo "shared vectors: ${ok} passed"
+  else
+    failed=$((failed + ${bad:-1}))
+    echo "shared vectors: FAILED (exit status $status)"
+    cat "$log"
+  fi
+else
+  echo "shared vectors: FAILED ($linux_paperlet or $dir/paperlet.exe is missing)"
+  failed=$((failed + 1))
+fi
+vectors_time=$(since "$start")
+
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, shared vectors $vectors_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

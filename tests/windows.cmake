@@ -55,3 +55,16 @@ function(paperlet_write_windows_test_list)
        CONTENT "$<JOIN:${programs},\n>\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL paperlet_write_windows_test_list)
+
+# paperlet.dll as a host loads it: through its import library, found beside
+# the test program.
+if(TARGET paperlet)
+  add_executable(c_abi_tests ${CMAKE_SOURCE_DIR}/tests/host/win32/c_abi_dll_test.cpp
+                             ${CMAKE_SOURCE_DIR}/tests/support/test_main_windows.cpp)
+  target_link_libraries(c_abi_tests PRIVATE paperlet paperlet_platform GTest::gtest)
+  set_target_properties(c_abi_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_custom_command(TARGET c_abi_tests POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperlet> ${CMAKE_BINARY_DIR}/tests/)
+  add_test(NAME c_abi_tests COMMAND c_abi_tests)
+  set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:c_abi_tests>)
+endif()

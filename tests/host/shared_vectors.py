@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Same forms, same dumps: plays every shared vector on two backends and
+compares their widget dumps field by field.
+
+    shared_vectors.py QT_PAPERLET WIN_PAPERLET_EXE [--wine WINE]
+
+The vectors are the forms of examples/ and variants of them made here: the
+grid at 1, 6 and 20 rows, scrolling, Finish called twice, the Tab key, the
+arrow keys and clicks, and calls that fail. Each variant is a form of its own
+written to a temporary folder, so a failure can be replayed by hand.
+
+Prints one line a vector and ends with "shared vectors: N passed, M failed".
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Fields that differ between the backends by nature, with the reason. A path
+# is matched against the end of the field's path in the dump.
+KNOWN_DIFFERENCES = {
+    # A combo box's height follows the height of a line of its font, and each
+    # backend measures its fonts with its own text engine.
+    ("ComboBox", "height"): "measured from the font by the backend",
+}
+
+
+def load(name):
+    with open(os.path.join(ROOT, "examples", name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def with_rows(calls, rows):
+    return [["tDisplayLines", rows] if c and c[0] == "tDisplayLines" else c for c in calls]
+
+
+def vectors():
+    invoice = load("invoice.json")
+    items = load("items.json")
+    keys = [["@focus", "Qty", 0]] + [["@key", "Qty", None, "Down"]] * 9 + [
+        ["@key", "Qty", None, "Right"],
+        ["@key", "UnitPrice", None, "Left", "Shift"],
+        ["@key", "Qty", None, "Up"],
+    ]
+    failing = [
+        ["tbSetDimensions", 1e12, 0, 10, 10],   # beyond what a widget takes
+        ["cFontSize", 12],                      # no combo box yet in an invoice
+        ["TextBox", 99, "nowhere"],             # an index no text box has
+        ["tbTabIndex", 70000],                  # overflows 16 bits
+        ["NoSuchMember", 1],
+        ["tbBackColor", "&H80000005"],          # a system colour as automation clients write it
+    ]
+    return [
+        ("invoice", invoice),
+        ("items", items),
+        ("grid at 1 row", with_rows(invoice, 1)),
+        ("grid at 6 rows", with_rows(invoice, 6)),
+        ("grid at 20 rows", with_rows(invoice, 20)),
+        ("scrolled", invoice + [["@scroll", 3], ["@scroll", 99], ["@scroll", 5]]),
+        ("finished twice", invoice + [["Finish"]]),
+        ("tab order walked", invoice + [["@tab"]] * 7 + [["@tab", "Shift"]] * 2),
+        ("arrow keys and clicks", invoice + keys + [["@focus", "TotalTotal"], ["@key", "TotalTotal", None, "Down"]]),
+        ("keys in a short grid", with_rows(invoice, 1) + keys),
+        ("failing calls", invoice[:40] + failing + invoice[40:]),
+        ("items clicked", items + [["@focus", "Texts", 1], ["@tab"], ["@tab"], ["@focus", "Labels", 1]]),
+    ]
+
+
+def dump(command, form):
+    out = subprocess.run(command + ["dump", form], capture_output=True, timeout=300)
+    if out.returncode not in (0, 1):
+        raise RuntimeError(f"{' '.join(command)} dump exited {out.returncode}: {out.stderr.decode(errors='replace')}")
+    return json.loads(out.stdout.decode("utf-8"))
+
+
+def differences(a, b, path="", kind=None):
+    if isinstance(a, dict) and isinstance(b, dict):
+        kind = a.get("kind", kind)
+        for key in sorted(set(a) | set(b)):
+            if (kind, key) in KNOWN_DIFFERENCES:
+                continue
+            yield from differences(a.get(key), b.get(key), f"{path}.{key}", kind)
+    elif isinstance(a, list) and isinstance(b, list):
+        if len(a) != len(b):
+            yield f"{path}: {len(a)} entries against {len(b)}"
+        for i, (x, y) in enumerate(zip(a, b)):
+            label = x.get("name", x.get("member", i)) if isinstance(x, dict) else i
+            yield from differences(x, y, f"{path}[{label}]", kind)
+    elif a != b:
+        yield f"{path}: {a!r} against {b!r}"
+
+
+def main():
+    args = sys.argv[1:]
+    wine = "wine"
+    if "--wine" in args:
+        i = args.index("--wine")
+        wine = args[i + 1]
+        del args[i : i + 2]
+    if len(args) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    qt = [args[0]]
+    win = [wine, args[1]]
+    passed = failed = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name, calls in vectors():
+            form = os.path.join(folder, name.replace(" ", "_") + ".json")
+            with open(form, "w", encoding="utf-8") as f:
+                json.dump(calls, f)
+            try:
+                found = list(differences(dump(qt, form), dump(win, form)))
+            except Exception as e:  # a backend that fails to dump fails the vector
+                found = [str(e)]
+            if found:
+                failed += 1
+                print(f"FAIL {name}: {len(found)} fields differ")
+                for line in found[:20]:
+                    print("   ", line)
+            else:
+                passed += 1
+                print(f"ok   {name}")
+    print(f"shared vectors: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,113 @@
+// paperlet.dll exports the same C interface as libpaperlet.so: a host loads
+// it, builds a form through it and reads the native widgets back.
+
+#include <paperlet/paperlet.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+paperlet_variant i4(int32_t v) {
+    paperlet_variant a{};
+    a.vt = PAPERLET_VT_I4;
+    a.value.i4 = v;
+    return a;
+}
+
+paperlet_variant text(const char* s) {
+    paperlet_variant a{};
+    a.vt = PAPERLET_VT_UTF8;
+    a.length = -1;
+    a.value.utf8 = s;
+    return a;
+}
+
+std::string dump(paperlet_control* c) {
+    char* json = nullptr;
+    EXPECT_EQ(paperlet_dump_json(c, &json), PAPERLET_OK);
+    std::string out = json ? json : "";
+    paperlet_free_string(json);
+    return out;
+}
+
+TEST(CInterfaceDll, BuildsAFormAndReadsItBack) {
+    paperlet_control* c = nullptr;
+    ASSERT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
+    ASSERT_NE(c, nullptr);
+
+    const paperlet_variant width = i4(320);
+    EXPECT_EQ(paperlet_invoke(c, "Width", &width, 1), PAPERLET_OK);
+    EXPECT_EQ(paperlet_invoke(c, "FormType", nullptr, 0), PAPERLET_E_BAD_PARAM_COUNT);
+    EXPECT_EQ(paperlet_invoke(c, "AddTextBox", nullptr, 0), PAPERLET_OK);
+    const paperlet_variant box[] = {i4(8), i4(8), i4(120), i4(20)};
+    EXPECT_EQ(paperlet_invoke(c, "tbSetDimensions", box, 4), PAPERLET_OK);
+    const paperlet_variant tip = text("A <b>tip</b> & more");
+    EXPECT_EQ(paperlet_invoke(c, "tbToolTip", &tip, 1), PAPERLET_OK);
+    const paperlet_variant big = i4(70000);
+    EXPECT_EQ(paperlet_invoke(c, "tbTabIndex", &big, 1), PAPERLET_E_OVERFLOW);  // 16 bits
+    EXPECT_NE(std::string(paperlet_last_error()).find("Overflow"), std::string::npos);
+    EXPECT_EQ(paperlet_invoke(c, "NoSuchMember", nullptr, 0), PAPERLET_E_UNKNOWN_NAME);
+
+    // By slot and by dispatch id: the same member as by name.
+    const paperlet_variant height = i4(200);
+    int32_t heightSlot = 0;
+    for (int32_t s = 1; s <= paperlet_member_count(); ++s)
+        if (std::string(paperlet_member_name(s)) == "Height") heightSlot = s;
+    ASSERT_GT(heightSlot, 0);
+    EXPECT_EQ(paperlet_invoke_slot(c, heightSlot, &height, 1), PAPERLET_OK);
+    EXPECT_EQ(paperlet_invoke_dispid(c, paperlet_member_dispid(heightSlot), &height, 1), PAPERLET_OK);
+
+    const std::string d = dump(c);
+    EXPECT_NE(d.find("\"width\": 320"), std::string::npos);
+    EXPECT_NE(d.find("\"height\": 200"), std::string::npos);
+    EXPECT_NE(d.find("A <b>tip</b> & more"), std::string::npos);
+
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    const std::string png = std::string(path) + "paperlet-dll-test.png";
+    ASSERT_EQ(paperlet_render_png(c, png.c_str(), 1.0), PAPERLET_OK);
+    std::FILE* f = std::fopen(png.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[8] = {};
+    EXPECT_EQ(std::fread(head, 1, 8, f), 8u);
+    std::fclose(f);
+    DeleteFileA(png.c_str());
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+
+    void* widget = reinterpret_cast<void*>(1);
+    EXPECT_EQ(paperlet_qwidget(c, &widget), PAPERLET_E_NOT_IMPLEMENTED);
+    EXPECT_EQ(widget, nullptr);
+    EXPECT_EQ(paperlet_process_events(), PAPERLET_OK);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_E_INVALID_ARG);
+}
+
+TEST(CInterfaceDll, EmbedsInTheHostsWindow) {
+    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host, nullptr);
+    paperlet_control* c = nullptr;
+    ASSERT_EQ(paperlet_create(host, &c), PAPERLET_OK);
+    // The control's surface is a child of the host's window.
+    HWND child = GetWindow(host, GW_CHILD);
+    ASSERT_NE(child, nullptr);
+    wchar_t cls[64] = {};
+    GetClassNameW(child, cls, 64);
+    EXPECT_STREQ(cls, L"PaperletSurface");
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    EXPECT_EQ(GetWindow(host, GW_CHILD), nullptr);
+    DestroyWindow(host);
+
+    paperlet_control* none = nullptr;
+    EXPECT_EQ(paperlet_create(reinterpret_cast<void*>(0x1234), &none), PAPERLET_E_INVALID_ARG);
+    EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace
