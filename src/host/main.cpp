@@ -4,7 +4,8 @@
 // Exit status: 0 when every call succeeded, 1 when any call failed (each one
 // is reported on stderr and playing goes on), 2 for a usage error, a form that
 // cannot be read or is not a JSON array of calls, or an image that cannot be
-// written.
+// written. Rendering several forms goes on past a bad one and exits with the
+// worst of their statuses.
 
 #include "host/embedding.h"
 #include "host/form_player.h"
@@ -12,11 +13,14 @@
 
 #include <paperlet/members.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +34,7 @@ using namespace paperlet::host;
 
 constexpr const char* kUsage =
     "usage: paperlet render FORM.json -o OUT.png [--scale N]   play the form, save it as a PNG\n"
+    "       paperlet render FORM.json... -d DIR [--scale N]    each form as DIR/FORM.png, in one process\n"
     "       paperlet dump FORM.json                          play the form, print its widgets as JSON\n"
     "       paperlet show FORM.json                          play the form, show it in a window\n"
     "       paperlet members                                 list the members of the interface\n";
@@ -48,8 +53,25 @@ struct Options {
     std::string command;
     std::string form;
     std::string output;
+    std::vector<std::string> forms;   // render -d: every form, in order
+    std::vector<std::string> outputs; // the image of each
     double scale = 1.0;
 };
+
+// The image of each form in `dir`: its file name with .png for its
+// extension. Two forms of one name would overwrite each other's image: an
+// error message names them, empty when the names are all different.
+std::string batchOutputs(Options& o, const std::string& dir) {
+    std::map<std::string, std::string> taken;
+    for (const std::string& form : o.forms) {
+        const std::filesystem::path image =
+            std::filesystem::path(dir) / std::filesystem::path(form).filename().replace_extension(".png");
+        const auto [at, fresh] = taken.emplace(image.string(), form);
+        if (!fresh) return at->second + " and " + form + " would both be saved as " + image.string();
+        o.outputs.push_back(image.string());
+    }
+    return "";
+}
 
 std::optional<double> parseScale(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -69,12 +91,17 @@ std::string parseArguments(int argc, char** argv, Options& o) {
 
     std::vector<std::string> positional;
     bool haveOutput = false;
+    std::optional<std::string> dir;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (o.command == "render" && (a == "-o" || a == "--output")) {
             if (i + 1 >= argc) return a + " needs a file name";
             o.output = argv[++i];
             haveOutput = true;
+        } else if (o.command == "render" && (a == "-d" || a == "--output-dir")) {
+            if (i + 1 >= argc) return a + " needs a folder";
+            dir = argv[++i];
+            if (dir->empty()) return a + " needs a folder";
         } else if (o.command == "render" && (a == "--scale" || a.rfind("--scale=", 0) == 0)) {
             std::string value;
             if (a == "--scale") {
@@ -96,9 +123,15 @@ std::string parseArguments(int argc, char** argv, Options& o) {
         if (!positional.empty()) return "members takes no arguments";
         return "";
     }
+    if (o.command == "render" && dir) {
+        if (haveOutput) return "render takes -o OUT.png for one form or -d DIR, not both";
+        if (positional.empty()) return "render -d takes one or more form descriptions";
+        o.forms = positional;
+        return batchOutputs(o, *dir);
+    }
     if (positional.size() != 1) return o.command + " takes one form description";
     o.form = positional[0];
-    if (o.command == "render" && (!haveOutput || o.output.empty())) return "render needs -o OUT.png";
+    if (o.command == "render" && (!haveOutput || o.output.empty())) return "render needs -o OUT.png or -d DIR";
     return "";
 }
 
@@ -109,31 +142,71 @@ int listMembers() {
 }
 
 // Plays the form on a fresh control; reports every failed call on stderr.
-PlayResult playForm(const Options& o, const LoadedForm& form, EmbeddedControl& control) {
+PlayResult playForm(const std::string& name, const LoadedForm& form, EmbeddedControl& control) {
     PlayResult result = play(form.calls, control.iface(), &control.driver());
     for (size_t i = 0; i < result.calls.size(); ++i)
-        if (failed(result.calls[i].status)) std::cerr << describeFailure(o.form, i + 1, result.calls[i]) << "\n";
+        if (failed(result.calls[i].status)) std::cerr << describeFailure(name, i + 1, result.calls[i]) << "\n";
     return result;
 }
 
-int render(const Options& o, const PlayResult& result, EmbeddedControl& control) {
+int render(const std::string& name, const std::string& output, double scale, const PlayResult& result,
+           EmbeddedControl& control) {
     const ToolkitDriver& toolkit = control.driver();
-    const double w = std::ceil(double(toolkit.surfaceWidth()) * o.scale);
-    const double h = std::ceil(double(toolkit.surfaceHeight()) * o.scale);
+    const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
+    const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
     if (!(w >= 1 && h >= 1)) {
-        std::cerr << o.form << ": the form has no area to render (set Width and Height)\n";
+        std::cerr << name << ": the form has no area to render (set Width and Height)\n";
         return kExitBadForm;
     }
     if (w * h > kMaxImagePixels) {
-        std::cerr << o.form << ": the form is too large to render at this scale\n";
+        std::cerr << name << ": the form is too large to render at this scale\n";
         return kExitBadForm;
     }
-    const Image image = toolkit.renderImage(o.scale);
-    if (image.null() || !savePng(image, o.output)) {
-        std::cerr << "paperlet: cannot write " << o.output << "\n";
+    const Image image = toolkit.renderImage(scale);
+    if (image.null() || !savePng(image, output)) {
+        std::cerr << "paperlet: cannot write " << output << "\n";
         return kExitBadForm;
     }
     return exitStatus(result);
+}
+
+std::unique_ptr<EmbeddedControl> newControl() {
+    Status status = Status::Success;
+    std::string why;
+    std::unique_ptr<EmbeddedControl> control = embedControl(nullptr, status, why);
+    if (!control) std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
+    return control;
+}
+
+// The worse of two exit statuses: a bad form over a failed call over success.
+int worse(int a, int b) { return std::max(a, b); }
+
+// render -d: every form in a control of its own, the backend made ready once.
+int renderEach(const Options& o) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(o.outputs.front()).parent_path();
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec) && !std::filesystem::create_directories(dir, ec)) {
+        std::cerr << "paperlet: cannot make the folder " << dir.string() << ": " << ec.message() << "\n";
+        return kExitBadForm;
+    }
+    int exit = kExitSuccess;
+    for (size_t i = 0; i < o.forms.size(); ++i) {
+        const LoadedForm form = readForm(o.forms[i]);
+        if (!form.ok) {
+            std::cerr << o.forms[i] << ": " << form.error << "\n";
+            exit = worse(exit, kExitBadForm);
+            continue;
+        }
+        std::unique_ptr<EmbeddedControl> control = newControl();
+        if (!control) return kExitBadForm;
+        const PlayResult result = playForm(o.forms[i], form, *control);
+        exit = worse(exit, render(o.forms[i], o.outputs[i], o.scale, result, *control));
+        control.reset();
+        // What the control left for the event loop (deferred deletions) goes
+        // now, so that a long batch does not pile it up.
+        processEvents();
+    }
+    return exit;
 }
 
 int run(int argc, char** argv) {
@@ -156,29 +229,33 @@ int run(int argc, char** argv) {
     }
 #endif
 
-    const LoadedForm form = readForm(o.form);
-    if (!form.ok) {
-        std::cerr << o.form << ": " << form.error << "\n";
-        return kExitBadForm;
+    LoadedForm form;
+    if (o.forms.empty()) {
+        form = readForm(o.form);
+        if (!form.ok) {
+            std::cerr << o.form << ": " << form.error << "\n";
+            return kExitBadForm;
+        }
     }
 
     quietBackendMessages();
     std::string why;
-    Status status = prepareEmbedding(why);
-    std::unique_ptr<EmbeddedControl> control;
-    if (succeeded(status)) control = embedControl(nullptr, status, why);
-    if (!control) {
+    if (Status status = prepareEmbedding(why); failed(status)) {
         std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
         return kExitBadForm;
     }
+    if (!o.forms.empty()) return renderEach(o);
+
+    std::unique_ptr<EmbeddedControl> control = newControl();
+    if (!control) return kExitBadForm;
     control->setWindowTitle(o.form + " - Paperlet");
     // A window only for show; for render and dump the toolkit shows the
     // (offscreen) window itself when a user action needs the focus.
     if (o.command == "show") control->setVisible(true);
 
-    const PlayResult result = playForm(o, form, *control);
+    const PlayResult result = playForm(o.form, form, *control);
 
-    if (o.command == "render") return render(o, result, *control);
+    if (o.command == "render") return render(o.form, o.output, o.scale, result, *control);
     if (o.command == "dump") {
         std::cout << dumpText(dumpWidgets(control->driver(), result.calls)) << "\n";
         std::cout.flush();

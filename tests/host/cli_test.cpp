@@ -133,6 +133,12 @@ TEST_F(Cli, RefusesBadUsageWithStatus2) {
         {"render", form, "-o", png, "--scale", "abc"},
         {"render", form, "-o", png, "--scale", "1000"},
         {"render", form, "-o", png, "--scale=nan"},
+        {"render", form, "-d"},
+        {"render", form, "-d", ""},
+        {"render", "-d", dir.string()},
+        {"render", form, "-o", png, "-d", dir.string()},
+        {"render", form, form, "-o", png},
+        {"render", form, write("f.txt", "[]").string(), "-d", dir.string()},
         {"dump"},
         {"dump", form, form},
         {"dump", form, "--bogus"},
@@ -276,3 +282,73 @@ TEST_F(Cli, SurvivesMalformedInput) {
 }
 
 }  // namespace
+
+// The PNG file's width and height, from its header.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.substr(0, 8) != std::string("\x89PNG\r\n\x1a\n", 8)) return {0, 0};
+    return {bigEndian(bytes, 16), bigEndian(bytes, 20)};
+}
+
+TEST_F(Cli, RendersSeveralFormsIntoAFolderAsEachAloneWould) {
+    // The second form sets less than the first: anything the first left
+    // behind in a shared control would show in its image.
+    const fs::path first = write("first.json", R"([["Width", 300], ["Height", 120], ["BackColor", 255], ["Zoom", 150]])");
+    const fs::path second = write("second.json", R"([["Width", 200], ["Height", 100]])");
+    const fs::path invoice = fs::path(PAPERLET_SOURCE_DIR) / "examples" / "invoice.json";
+    const fs::path out = dir / "made" / "here";
+    const Outcome r = run({"render", first.string(), second.string(), invoice.string(), "-d", out.string()});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const fs::path& form : {first, second, invoice}) {
+        const fs::path alone = dir / "alone.png";
+        const Outcome one = run({"render", form.string(), "-o", alone.string()});
+        ASSERT_EQ(one.status, 0) << one.err;
+        const std::string batch = slurp(out / form.filename().replace_extension(".png"));
+        EXPECT_NE(pngSize(batch).first, 0u) << form;
+        EXPECT_EQ(pngSize(batch), pngSize(slurp(alone))) << form;
+        EXPECT_TRUE(batch == slurp(alone)) << form << ": the batch image differs from the form rendered alone";
+    }
+}
+
+TEST_F(Cli, RenderingSeveralFormsGoesOnPastABadOneAndExitsWithTheWorst) {
+    const fs::path good = write("good.json", R"([["Width", 200], ["Height", 100]])");
+    const fs::path failing = write("failing.json", R"([["Width", 200], ["Height", "tall"], ["Height", 90]])");
+    const fs::path broken = write("broken.json", "[[");
+    const fs::path out = dir / "out";
+    struct {
+        std::vector<fs::path> forms;
+        int status;
+        std::vector<std::string> images;  // those written
+    } const kCases[] = {
+        {{good, failing}, 1, {"good.png", "failing.png"}},
+        {{broken, good}, 2, {"good.png"}},
+        {{failing, broken, good}, 2, {"failing.png", "good.png"}},
+        {{dir / "missing.json", good}, 2, {"good.png"}},
+    };
+    for (const auto& c : kCases) {
+        std::error_code ec;
+        fs::remove_all(out, ec);
+        std::vector<std::string> args = {"render"};
+        for (const fs::path& f : c.forms) args.push_back(f.string());
+        args.insert(args.end(), {"-d", out.string()});
+        const Outcome r = run(args);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        for (const fs::path& f : c.forms) {
+            if (f == failing || f == broken || f.filename() == "missing.json") {
+                EXPECT_NE(r.err.find(f.string() + ": "), std::string::npos) << r.err;
+            }
+        }
+        size_t written = 0;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            (void)entry;
+            ++written;
+        }
+        EXPECT_EQ(written, c.images.size()) << r.err;
+        for (const std::string& image : c.images) EXPECT_NE(pngSize(slurp(out / image)).first, 0u) << image;
+    }
+    // The failing call is reported as the one-form command reports it.
+    const Outcome r = run({"render", failing.string(), "-d", out.string()});
+    EXPECT_NE(r.err.find(failing.string() + ": call 2 (Height): 0x80020005 Type mismatch"), std::string::npos) << r.err;
+}
