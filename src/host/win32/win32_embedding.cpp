@@ -9,6 +9,7 @@
 #include "platform/win32/win32_toolkit.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 namespace paperlet::host {
 
@@ -41,7 +42,12 @@ private:
 }  // namespace
 
 Status prepareEmbedding(std::string&) {
-    if (!gUiThread) gUiThread = GetCurrentThreadId();
+    if (!gUiThread) {
+        gUiThread = GetCurrentThreadId();
+        // Screen readers reach the cells through the platform's object
+        // linking. A host that set up its own apartment keeps it.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    }
     return Status::Success;
 }
 

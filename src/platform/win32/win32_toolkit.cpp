@@ -8,6 +8,8 @@
 
 #include "platform/win32/win32_toolkit.h"
 
+#include "platform/win32/win32_accessible.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -133,6 +135,9 @@ struct Win32Toolkit::Impl {
     bool clearing = false;     // the toolkit itself takes the focus away
     std::unordered_map<HWND, WidgetSettings*> byHwnd;
     Brushes brushes;
+    CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
+
+    bool gridHasFocus() const { return gridFocused && GetFocus() == surface; }
 
     static LRESULT CALLBACK surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK controlProc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
@@ -485,6 +490,14 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+    case WM_GETOBJECT:
+        // The grid's cells for screen readers; everything else as the
+        // platform describes any window.
+        if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT) && tk.hasGrid()) {
+            if (!d->accessible) d->accessible = createCellsAccessible(h, tk.grid(), [d] { return d->gridHasFocus(); });
+            return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->accessible));
+        }
+        break;
     case WM_CLOSE:
         if (d->topLevel) {
             ShowWindow(h, SW_HIDE);
@@ -603,6 +616,10 @@ Win32Toolkit::~Win32Toolkit() {
     Impl& d = *impl_;
     if (d.tips) DestroyWindow(d.tips);
     if (d.surface) DestroyWindow(d.surface);
+    if (d.accessible) {
+        disconnect(d.accessible);
+        asAccessible(d.accessible)->Release();
+    }
 }
 
 void* Win32Toolkit::surface() const { return impl_->surface; }
@@ -876,7 +893,16 @@ WidgetSettings* Win32Toolkit::focusedWidget() const {
     return it == d.byHwnd.end() ? nullptr : it->second;
 }
 
-bool Win32Toolkit::gridHasFocus() const { return impl_->gridFocused && GetFocus() == impl_->surface; }
+bool Win32Toolkit::gridHasFocus() const { return impl_->gridHasFocus(); }
+
+// Screen readers follow the focus from cell to cell.
+void Win32Toolkit::cellFocusMoved(WidgetSettings& cell) {
+    const Impl& d = *impl_;
+    if (!d.surface) return;
+    const std::vector<WidgetSettings*> cells = grid().visibleCells();
+    const auto it = std::find(cells.begin(), cells.end(), &cell);
+    if (it != cells.end()) NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, LONG(it - cells.begin()) + 1);
+}
 
 bool Win32Toolkit::surfaceShown() const { return impl_->surface && IsWindowVisible(impl_->surface); }
 

@@ -52,6 +52,7 @@ private:
     void nativeClearFocus(WidgetSettings* w) override;
     WidgetSettings* focusedWidget() const override;
     bool gridHasFocus() const override;
+    void cellFocusMoved(WidgetSettings& cell) override;
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 
@@ -166,6 +167,67 @@ TEST_F(Win32Form, TheGridsCellsTakeTheFocusAndScrollWithRealKeyMessages) {
     SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(int(cell.left) + 3, int(cell.top) + 3));
     SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(int(cell.left) + 3, int(cell.top) + 3));
     EXPECT_EQ(tk.focusName(), std::optional<std::string>("Description[2]"));
+}
+
+// Screen readers see every visible cell by its column and row, with its text
+// as its value, and the focused cell as the focus.
+TEST_F(Win32Form, ScreenReadersSeeTheCellsAndTheFocusedOne) {
+    // Screen readers reach the object through the platform's object linking,
+    // which the host's user-interface thread has set up.
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    struct Uninit {
+        ~Uninit() { CoUninitialize(); }
+    } uninit;
+    play("invoice.json");
+    HWND surface = hwnd(tk.surface());
+    IAccessible* acc = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&acc)), S_OK);
+    ASSERT_NE(acc, nullptr);
+    long count = 0;
+    ASSERT_EQ(acc->get_accChildCount(&count), S_OK);
+    int visible = 0;
+    for (const WidgetState& w : tk.widgetStates())
+        if (w.visible && tk.nativeWindow(w.name) == tk.gridWindow()) ++visible;
+    EXPECT_EQ(count, visible);
+
+    // Find "Qty, row 3" among the children.
+    long qty3 = 0;
+    for (long id = 1; id <= count && !qty3; ++id) {
+        VARIANT child{};
+        child.vt = VT_I4;
+        child.lVal = id;
+        BSTR name = nullptr;
+        if (acc->get_accName(child, &name) == S_OK && name && std::wstring(name) == L"Qty, row 3") qty3 = id;
+        SysFreeString(name);
+    }
+    ASSERT_GT(qty3, 0);
+    VARIANT child{};
+    child.vt = VT_I4;
+    child.lVal = qty3;
+    BSTR value = nullptr;
+    ASSERT_EQ(acc->get_accValue(child, &value), S_OK);
+    const std::u16string qty = tk.widgetState("Qty[2]")->text;
+    EXPECT_EQ(std::wstring(value), std::wstring(qty.begin(), qty.end()));
+    SysFreeString(value);
+
+    VARIANT focus{};
+    EXPECT_EQ(acc->get_accFocus(&focus), S_FALSE);  // nothing of the grid has it yet
+    ASSERT_EQ(tk.userFocus("Qty", 2), Status::Success);
+    ASSERT_EQ(acc->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.vt, VT_I4);
+    EXPECT_EQ(focus.lVal, qty3);
+    VARIANT state{};
+    ASSERT_EQ(acc->get_accState(child, &state), S_OK);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSED);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_READONLY);
+
+    // The cell under a point of the screen.
+    long x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, child), S_OK);
+    VARIANT hit{};
+    ASSERT_EQ(acc->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
+    EXPECT_EQ(hit.lVal, qty3);
+    acc->Release();
 }
 
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
