@@ -65,17 +65,7 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
     return c;
 }
 
-void processEvents() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void processEvents() { win32::pumpWaitingMessages(); }
 
 bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
 

@@ -91,6 +91,26 @@ bool isKeyCode(int vk) {
     return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
 }
 
+// The Shift key held down while a synthetic key message is sent, as the
+// user's fingers would hold it, for GetKeyState; the keyboard's state is given
+// back afterwards.
+class HeldShift {
+public:
+    explicit HeldShift(bool shift) {
+        GetKeyboardState(saved_);
+        BYTE held[256];
+        std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
+        held[VK_SHIFT] = held[VK_LSHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(held);
+    }
+    ~HeldShift() { SetKeyboardState(saved_); }
+    HeldShift(const HeldShift&) = delete;
+    HeldShift& operator=(const HeldShift&) = delete;
+
+private:
+    BYTE saved_[256];
+};
+
 struct Win32Font final : Font {
     HFONT font = nullptr;
     ~Win32Font() override {
@@ -929,38 +949,24 @@ bool Win32Toolkit::canPress(int vk, bool) const { return isKeyCode(vk); }
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     HWND h = target.cell ? impl_->surface : hwndOf(target);
     if (!h) return;
-    // The keyboard's state as the user's fingers leave it, for GetKeyState.
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    BYTE held[256];
-    std::copy(std::begin(keys), std::end(keys), std::begin(held));
-    held[VK_SHIFT] = shift ? 0x80 : 0;
-    held[VK_LSHIFT] = shift ? 0x80 : 0;
-    SetKeyboardState(held);
+    const HeldShift held(shift);
     SendMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
     if (alive()) {
         HWND now = GetFocus();
         SendMessageW(now ? now : h, WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001u));
     }
-    SetKeyboardState(keys);
 }
 
 void Win32Toolkit::pressTab(bool shift) {
     HWND f = GetFocus();
     const bool ours = f && (f == impl_->surface || IsChild(impl_->surface, f));
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    BYTE held[256];
-    std::copy(std::begin(keys), std::end(keys), std::begin(held));
-    held[VK_SHIFT] = shift ? 0x80 : 0;
-    SetKeyboardState(held);
+    const HeldShift held(shift);
     if (ours) {
         SendMessageW(f, WM_KEYDOWN, VK_TAB, 1);
     } else {
         // Nothing of the form has the focus: the window's Tab enters it.
         tabMove(!shift, false);
     }
-    SetKeyboardState(keys);
 }
 
 void Win32Toolkit::dragScroll(WidgetSettings& bar, int32_t value) {
@@ -970,7 +976,9 @@ void Win32Toolkit::dragScroll(WidgetSettings& bar, int32_t value) {
                      reinterpret_cast<LPARAM>(h));
 }
 
-void Win32Toolkit::processMessages() {
+void Win32Toolkit::processMessages() { pumpWaitingMessages(); }
+
+void pumpWaitingMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

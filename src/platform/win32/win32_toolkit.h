@@ -65,4 +65,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Process the thread's waiting window messages; a quit message is left for
+// the host's own loop.
+void pumpWaitingMessages();
+
 }  // namespace paperlet::win32
