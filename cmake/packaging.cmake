@@ -66,6 +66,7 @@ install(FILES ${PROJECT_BINARY_DIR}/paperlet.pc DESTINATION ${CMAKE_INSTALL_LIBD
 # library's, as both lie under the prefix.
 file(RELATIVE_PATH python_to_lib ${CMAKE_INSTALL_PREFIX}/${PAPERLET_INSTALL_PYTHONDIR}/paperlet
      ${CMAKE_INSTALL_FULL_LIBDIR})
+string(REGEX REPLACE "/$" "" python_to_lib "${python_to_lib}")
 set(PAPERLET_PYTHON_LIBRARY "${python_to_lib}/libpaperlet.so.${PAPERLET_SOVERSION}")
 configure_file(cmake/paperlet_installed.py.in ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py @ONLY)
 install(DIRECTORY python/paperlet DESTINATION ${PAPERLET_INSTALL_PYTHONDIR}

@@ -1,0 +1,49 @@
+"""Paperlet for Python: business document forms through libpaperlet's C interface.
+
+    import paperlet
+
+    with paperlet.Paperlet() as form:
+        form.Width = 640
+        form.Height = 400
+        form.Start()
+        ...
+        form.Finish()
+        form.render_png("form.png")
+
+The library is found through PAPERLET_LIBRARY, else beside this package, else
+by the system's loader. The member table comes from the library itself.
+"""
+
+from ._control import KEYS, Failure, Image, Paperlet, PaperletError, Status
+from ._members import Member, Param, find_member, members
+from . import _native
+
+# Shown as paperlet.PaperletError, paperlet.Paperlet, ... in tracebacks.
+for _public in (Failure, Image, Paperlet, PaperletError, Status, Member, Param):
+    _public.__module__ = __name__
+del _public
+
+__all__ = [
+    "Failure",
+    "Image",
+    "Member",
+    "Param",
+    "Paperlet",
+    "PaperletError",
+    "Status",
+    "KEYS",
+    "find_member",
+    "members",
+    "library_path",
+    "version",
+]
+
+
+def version() -> str:
+    """The library's version, "MAJOR.MINOR.PATCH"."""
+    return _native.library().paperlet_version(None, None, None).decode()
+
+
+def library_path() -> str:
+    """The path the library was loaded from."""
+    return _native.library().paperlet_path

@@ -1,0 +1,389 @@
+"""A Paperlet control driven through the C interface."""
+
+import ctypes
+import enum
+import json
+import math
+import operator
+from dataclasses import dataclass
+from typing import List, Optional
+
+from . import _native
+from ._members import Member, find_member, members
+
+
+class Status(enum.IntEnum):
+    """The statuses of the interface, the automation platform's standard codes."""
+
+    OK = 0x00000000
+    OVERFLOW = 0x8002000A
+    SUBSCRIPT_OUT_OF_RANGE = 0x8002000B
+    TYPE_MISMATCH = 0x80020005
+    INVALID_PROPERTY_VALUE = 0x800A017C
+    UNKNOWN_NAME = 0x80020006
+    MEMBER_NOT_FOUND = 0x80020003
+    BAD_PARAM_COUNT = 0x8002000E
+    PARAM_NOT_OPTIONAL = 0x8002000F
+    BAD_VAR_TYPE = 0x80020008
+    OUT_OF_MEMORY = 0x8007000E
+    NOT_IMPLEMENTED = 0x80004001
+    POINTER = 0x80004003
+    INVALID_ARG = 0x80070057
+    UNEXPECTED = 0x8000FFFF
+    ELEMENT_NOT_LOADED = 0x800A0154
+    ELEMENT_ALREADY_LOADED = 0x800A0168
+
+
+class PaperletError(Exception):
+    """A call that failed: `status` is its status, `message` the status's short
+    message ("Type mismatch"), and str() the whole account of it as the
+    library gives it: "Width: 0x80020005 Type mismatch"."""
+
+    def __init__(self, status: int, detail: str = ""):
+        try:
+            status = Status(status)
+        except ValueError:
+            pass
+        self.status = status
+        self.message = _native.library().paperlet_status_message(status).decode("utf-8", "replace")
+        self.detail = detail or "0x%08X %s" % (status, self.message)
+        super().__init__(self.detail)
+
+
+def _refused(status: int, where: str, why: str) -> PaperletError:
+    """A failure found on this side, told as the library tells its own."""
+    message = _native.library().paperlet_status_message(status).decode("utf-8", "replace")
+    return PaperletError(status, "%s: 0x%08X %s: %s" % (where, status, message, why))
+
+
+@dataclass(frozen=True)
+class Image:
+    """The form drawn: 8-bit red, green, blue and alpha a pixel, not
+    premultiplied, `width` * 4 bytes a row from the top."""
+
+    width: int
+    height: int
+    pixels: bytes
+
+    def pixel(self, x: int, y: int) -> tuple:
+        at = (y * self.width + x) * 4
+        return tuple(self.pixels[at : at + 4])
+
+
+@dataclass(frozen=True)
+class Failure:
+    """A call of a played form that failed; `number` counts from 1."""
+
+    number: int
+    member: str
+    error: PaperletError
+
+
+# The keys the form player names; any other is a virtual-key code.
+KEYS = {"left": 37, "up": 38, "right": 39, "down": 40, "tab": 9}
+
+_INT32 = range(-(2**31), 2**31)
+
+
+def _check(lib, status: int) -> None:
+    if status != 0:
+        raise PaperletError(status, lib.paperlet_last_error().decode("utf-8", "replace"))
+
+
+def _variant(value, position: int, keep: list) -> _native.Variant:
+    """One argument as the C interface takes it; `keep` holds what must
+    outlive the call."""
+    v = _native.Variant()
+    if value is None:
+        v.vt = _native.VT_EMPTY
+    elif isinstance(value, bool):
+        v.vt = _native.VT_BOOL
+        v.value.boolean = -1 if value else 0
+    elif isinstance(value, str):
+        data = value.encode("utf-8", "surrogatepass")
+        buf = ctypes.create_string_buffer(data, len(data) + 1)
+        keep.append(buf)
+        v.vt = _native.VT_UTF8
+        v.length = len(data)
+        v.value.utf8 = ctypes.cast(buf, ctypes.c_void_p)
+    elif hasattr(value, "__index__"):
+        number = operator.index(value)
+        if number in _INT32:
+            v.vt = _native.VT_I4
+            v.value.i4 = number
+        else:
+            # Beyond 32 bits: the library says whether it fits the parameter.
+            v.vt = _native.VT_R8
+            try:
+                v.value.r8 = float(number)
+            except OverflowError:
+                v.value.r8 = math.inf if number > 0 else -math.inf
+    elif isinstance(value, float) or hasattr(value, "__float__"):
+        v.vt = _native.VT_R8
+        v.value.r8 = float(value)
+    else:
+        raise _refused(
+            Status.BAD_VAR_TYPE,
+            "argument %d" % position,
+            "%s is not a type the interface takes (None, bool, int, float or str)" % type(value).__name__,
+        )
+    return v
+
+
+def _variants(values) -> tuple:
+    keep = []
+    array = (_native.Variant * max(1, len(values)))(*(_variant(v, i + 1, keep) for i, v in enumerate(values)))
+    return array, keep
+
+
+class _MemberHandle:
+    """A member of one control: called for a method or a property put with
+    parameters, indexed and assigned for a property put with parameters."""
+
+    __slots__ = ("_form", "_member")
+
+    def __init__(self, form: "Paperlet", member: Member):
+        self._form = form
+        self._member = member
+
+    def __call__(self, *args, **named):
+        self._form._call(self._member, self._bind(args, named))
+
+    def __setitem__(self, key, value):
+        index = list(key) if isinstance(key, tuple) else [key]
+        self._form._put(self._member, index, value)
+
+    def __getitem__(self, key):
+        raise self._form._write_only(self._member)
+
+    def __repr__(self):
+        return "<Paperlet member %s>" % self._member.signature()
+
+    def _bind(self, args, named) -> list:
+        m = self._member
+        values = list(args)
+        if not named and m.is_method:
+            return values
+        # Property puts take the value last, so a call gives every parameter;
+        # the library says which may not be left out.
+        if not m.is_method:
+            values += [None] * (len(m.params) - len(values))
+        by_name = {p.name.lower(): i for i, p in enumerate(m.params)}
+        given = set(range(len(args)))
+        for name, value in named.items():
+            i = by_name.get(name.lower())
+            if i is None:
+                raise TypeError("%s has no parameter %r: %s" % (m.name, name, m.signature()))
+            if i in given:
+                raise TypeError("%s got parameter %r twice" % (m.name, name))
+            given.add(i)
+            values += [None] * (i + 1 - len(values))
+            values[i] = value
+        return values
+
+
+class Paperlet:
+    """One control. Members read as the interface does:
+
+        with Paperlet() as form:
+            form.Width = 640
+            form.Start()
+            form.AddTextBox()
+            form.TextBox[3] = "2291"
+            form.AddTrans("A1", "Paper", "box", 10, 32.5, Total=325)
+            form.Finish()
+            form.render_png("form.png")
+
+    A failed call raises PaperletError. Member names ignore letter case, as
+    automation names do. Everything must be called on the thread that
+    created the first control.
+    """
+
+    __slots__ = ("_lib", "_handle", "__weakref__")
+
+    def __init__(self, parent_window: Optional[int] = None):
+        object.__setattr__(self, "_handle", None)
+        lib = _native.library()
+        object.__setattr__(self, "_lib", lib)
+        handle = ctypes.c_void_p()
+        _check(lib, lib.paperlet_create(parent_window, ctypes.byref(handle)))
+        object.__setattr__(self, "_handle", handle)
+
+    # -- Life -------------------------------------------------------------------
+
+    def close(self) -> None:
+        """Destroys the control; further calls raise PaperletError."""
+        handle = self._handle
+        if handle is not None:
+            object.__setattr__(self, "_handle", None)
+            _check(self._lib, self._lib.paperlet_destroy(handle))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def __del__(self):
+        try:
+            self.close()
+        except Exception:
+            pass
+
+    @property
+    def closed(self) -> bool:
+        return self._handle is None
+
+    def _live(self):
+        if self._handle is None:
+            raise _refused(Status.INVALID_ARG, "Paperlet", "the control is closed")
+        return self._handle
+
+    # -- Members ------------------------------------------------------------------
+
+    def __getattr__(self, name: str):
+        # Only names that are no attribute of the class reach here.
+        m = find_member(name) if not name.startswith("_") else None
+        if m is None:
+            raise AttributeError("Paperlet has no member %r" % name)
+        if m.is_method or m.index_params:
+            return _MemberHandle(self, m)
+        raise self._write_only(m)
+
+    def __setattr__(self, name: str, value) -> None:
+        m = find_member(name)
+        if m is None:
+            raise AttributeError("Paperlet has no member %r" % name)
+        if m.is_method:
+            raise _refused(Status.MEMBER_NOT_FOUND, m.name, "a method: call it")
+        self._put(m, [], value)
+
+    def __dir__(self):
+        return sorted(set(object.__dir__(self)) | {m.name for m in members()})
+
+    def invoke(self, name: str, *args) -> None:
+        """Calls a member by name with its arguments in interface order, the
+        assigned value of a property put last, as a form description writes
+        them; None is an omitted argument."""
+        array, keep = _variants(args)
+        _check(self._lib, self._lib.paperlet_invoke(self._live(), name.encode("utf-8", "surrogatepass"), array, len(args)))
+
+    def _call(self, m: Member, values: list) -> None:
+        array, keep = _variants(values)
+        _check(self._lib, self._lib.paperlet_invoke_dispid(self._live(), m.dispid, array, len(values)))
+
+    def _put(self, m: Member, index: list, value) -> None:
+        wanted = len(m.index_params)
+        self._call(m, index + [None] * (wanted - len(index)) + [value])
+
+    def _write_only(self, m: Member) -> PaperletError:
+        return _refused(Status.MEMBER_NOT_FOUND, m.name, "write-only: nothing is read back")
+
+    # -- What the form shows -------------------------------------------------------
+
+    def render_png(self, path, scale: float = 1.0) -> None:
+        """Saves the form as a PNG file, `scale` device pixels a surface pixel."""
+        _check(self._lib, self._lib.paperlet_render_png(self._live(), str(path).encode("utf-8"), float(scale)))
+
+    def render_image(self, scale: float = 1.0) -> Image:
+        """The form drawn as RGBA pixels."""
+        pixels = ctypes.POINTER(ctypes.c_uint8)()
+        width, height = ctypes.c_int32(), ctypes.c_int32()
+        _check(
+            self._lib,
+            self._lib.paperlet_render_rgba_alloc(
+                self._live(), float(scale), ctypes.byref(pixels), ctypes.byref(width), ctypes.byref(height)
+            ),
+        )
+        try:
+            data = ctypes.string_at(pixels, width.value * height.value * 4)
+        finally:
+            self._lib.paperlet_free_image(pixels)
+        return Image(width.value, height.value, data)
+
+    def dump(self) -> dict:
+        """The state of every widget (schema/dump.schema.json describes it)."""
+        out = ctypes.c_void_p()
+        _check(self._lib, self._lib.paperlet_dump_json(self._live(), ctypes.byref(out)))
+        try:
+            text = ctypes.string_at(out.value)
+        finally:
+            self._lib.paperlet_free_string(out)
+        return json.loads(text.decode("utf-8"))
+
+    def set_visible(self, visible: bool = True) -> None:
+        _check(self._lib, self._lib.paperlet_set_visible(self._live(), 1 if visible else 0))
+
+    @staticmethod
+    def process_events() -> None:
+        """Lets the waiting window messages run, for hosts without an event loop."""
+        lib = _native.library()
+        _check(lib, lib.paperlet_process_events())
+
+    # -- What a user does ------------------------------------------------------------
+
+    def focus(self, widget: str, index: int = 0) -> None:
+        """A click on the widget ("Qty" row 5, "TotalTotal"): it takes the focus if it can."""
+        _check(self._lib, self._lib.paperlet_user_focus(self._live(), widget.encode("utf-8"), index))
+
+    def key(self, widget: str, index: int, key, shift: bool = False) -> None:
+        """A key pressed in the widget: "Left", "Up", "Right", "Down", "Tab" or a virtual-key code."""
+        code = KEYS.get(key.lower()) if isinstance(key, str) else operator.index(key)
+        if code is None:
+            raise _refused(Status.INVALID_ARG, "key", "the key must be Left, Up, Right, Down, Tab or a virtual-key code")
+        modifiers = _native.MODIFIER_SHIFT if shift else 0
+        _check(
+            self._lib, self._lib.paperlet_user_key(self._live(), widget.encode("utf-8"), index or 0, code, modifiers)
+        )
+
+    def tab(self, shift: bool = False) -> None:
+        """The Tab key, or Shift+Tab, wherever the focus is."""
+        _check(self._lib, self._lib.paperlet_user_tab(self._live(), _native.MODIFIER_SHIFT if shift else 0))
+
+    def scroll(self, value: int) -> None:
+        """The grid's scroll bar dragged to `value`."""
+        _check(self._lib, self._lib.paperlet_user_scroll(self._live(), value))
+
+    # -- Form descriptions -------------------------------------------------------------
+
+    def play(self, calls) -> List[Failure]:
+        """Plays a form description (a list of calls, as `paperlet` reads them
+        from JSON) and returns the calls that failed; playing goes on past them."""
+        failures = []
+        for number, call in enumerate(calls, 1):
+            name = call[0] if isinstance(call, list) and call and isinstance(call[0], str) else ""
+            try:
+                if not name:
+                    raise _refused(Status.INVALID_ARG, "call %d" % number, "a call is a list that starts with the member name")
+                if name.startswith("@"):
+                    self._play_action(name, call[1:])
+                else:
+                    self.invoke(name, *call[1:])
+            except PaperletError as e:
+                failures.append(Failure(number, name, e))
+        return failures
+
+    def _play_action(self, action: str, args: list) -> None:
+        def shift_at(i):
+            if len(args) <= i or args[i] is None:
+                return False
+            if isinstance(args[i], str) and args[i].lower() == "shift":
+                return True
+            raise _refused(Status.INVALID_ARG, action, 'the only modifier is "Shift"')
+
+        try:
+            what = action.lower()
+            if what == "@focus" and 1 <= len(args) <= 2:
+                return self.focus(args[0], args[1] if len(args) > 1 and args[1] is not None else 0)
+            if what == "@key" and 3 <= len(args) <= 4:
+                return self.key(args[0], args[1] if args[1] is not None else 0, args[2], shift_at(3))
+            if what == "@tab" and len(args) <= 1:
+                return self.tab(shift_at(0))
+            if what == "@scroll" and len(args) == 1:
+                return self.scroll(args[0])
+        except (TypeError, AttributeError, ctypes.ArgumentError) as e:
+            raise _refused(Status.INVALID_ARG, action, str(e)) from None
+        if what in ("@focus", "@key", "@tab", "@scroll"):
+            raise _refused(Status.BAD_PARAM_COUNT, action, "wrong number of arguments")
+        raise _refused(Status.UNKNOWN_NAME, action, "the user actions are @focus, @key, @tab and @scroll")

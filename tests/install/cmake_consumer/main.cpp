@@ -1,0 +1,30 @@
+// A Qt application with the Paperlet widget, built against an installed tree.
+
+#include <paperlet/Paperlet.h>
+#include <paperlet/paperlet.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    paperlet::Paperlet form;
+    form.Width(320);
+    form.Height(200);
+    form.BackColor(0x000000FF);  // red, as 0x00BBGGRR
+    const paperlet::Variant formType[] = {paperlet::Variant(int32_t(1))};
+    if (form.invoke("FormType", formType) != paperlet::Status::Success) return 1;
+
+    const QImage image = form.renderImage(2.0);
+    if (image.width() != 640 || image.height() != 400) return 2;
+    if (image.pixelColor(10, 10) != QColor(255, 0, 0)) return 3;
+
+    // The library is the one the headers belong to.
+    int32_t major = -1;
+    if (std::strcmp(paperlet_version(&major, nullptr, nullptr), PAPERLET_VERSION_STRING) != 0) return 4;
+    if (major != PAPERLET_VERSION_MAJOR) return 5;
+    std::puts("cmake consumer: ok");
+    return 0;
+}

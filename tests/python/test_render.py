@@ -1,0 +1,154 @@
+"""Rendering into RGBA pixels, the caller's buffer or the library's, and as a PNG."""
+
+import ctypes
+import math
+import struct
+import zlib
+
+import pytest
+
+import paperlet
+from paperlet import PaperletError, Status
+
+from conftest import load_form
+
+
+def decode_png(data):
+    """The pixels of an 8-bit RGB or RGBA PNG, as RGBA bytes: enough for what Qt writes."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at : at + 4])
+        kind, body = data[at + 4 : at + 8], data[at + 8 : at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, header
+    channels = 4 if colour == 6 else 3
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        prev = line
+    pixels = b"".join(rows)
+    if channels == 3:
+        pixels = b"".join(pixels[i : i + 3] + b"\xff" for i in range(0, len(pixels), 3))
+    return width, height, pixels
+
+
+def plain(form, width, height, colour):
+    form.Width = width
+    form.Height = height
+    form.BackColor = colour
+
+
+@pytest.mark.parametrize(
+    "colour, rgba",
+    [(0x000000FF, (255, 0, 0, 255)), (0x0000FF00, (0, 255, 0, 255)), (0x00FF0000, (0, 0, 255, 255)), (0x00123456, (0x56, 0x34, 0x12, 255))],
+)
+def test_the_pixels_are_red_green_blue_alpha(form, colour, rgba):
+    plain(form, 40, 20, colour)
+    image = form.render_image()
+    assert (image.width, image.height, len(image.pixels)) == (40, 20, 40 * 20 * 4)
+    assert image.pixel(5, 5) == rgba
+    assert image.pixel(39, 19) == rgba
+
+
+@pytest.mark.parametrize("scale, size", [(1, (200, 100)), (2, (400, 200)), (0.5, (100, 50)), (1.33, (266, 133)), (16, (3200, 1600))])
+def test_the_image_has_the_size_of_the_scale(form, scale, size):
+    plain(form, 200, 100, 0x00FFFFFF)
+    image = form.render_image(scale)
+    assert (image.width, image.height) == size
+    assert len(image.pixels) == size[0] * size[1] * 4
+
+
+@pytest.mark.parametrize("scale", [0, -1, math.nan, math.inf, 16.01, 1000])
+def test_a_scale_out_of_range_is_refused_by_every_renderer(form, lib, tmp_path, scale):
+    plain(form, 20, 10, 0)
+    with pytest.raises(PaperletError) as raised:
+        form.render_image(scale)
+    assert raised.value.status == Status.INVALID_ARG
+    with pytest.raises(PaperletError) as raised:
+        form.render_png(tmp_path / "x.png", scale)
+    assert raised.value.status == Status.INVALID_ARG
+    width = ctypes.c_int32(-1)
+    assert lib.paperlet_render_rgba(form._handle, scale, None, 0, ctypes.byref(width), None) == Status.INVALID_ARG
+    assert width.value == 0
+
+
+def test_a_form_without_area_is_refused(form):
+    form.Width = 0
+    with pytest.raises(PaperletError) as raised:
+        form.render_image()
+    assert raised.value.status == Status.INVALID_ARG
+    assert "no area" in str(raised.value)
+
+
+def test_the_png_and_the_pixels_are_the_same_picture(form, tmp_path):
+    assert form.play(load_form("invoice.json")) == []
+    for scale in (1, 1.5):
+        image = form.render_image(scale)
+        form.render_png(tmp_path / "invoice.png", scale)
+        assert decode_png((tmp_path / "invoice.png").read_bytes()) == (image.width, image.height, image.pixels)
+
+
+def test_the_callers_buffer(form, lib):
+    plain(form, 30, 20, 0x000000FF)
+    expected = form.render_image().pixels
+    size = 30 * 20 * 4
+    h = form._handle
+
+    def render(buffer, length):
+        w, hgt = ctypes.c_int32(-1), ctypes.c_int32(-1)
+        status = lib.paperlet_render_rgba(h, 1.0, buffer, length, ctypes.byref(w), ctypes.byref(hgt))
+        return status, (w.value, hgt.value)
+
+    # A size query, with no buffer.
+    assert render(None, 0) == (0, (30, 20))
+    # A buffer that is too small gets nothing, and learns the size.
+    short = (ctypes.c_uint8 * (size - 1))()
+    assert render(short, size - 1) == (Status.INVALID_ARG, (30, 20))
+    assert bytes(short) == bytes(size - 1)
+    assert "needs %d" % size in lib.paperlet_last_error().decode()
+    # A NULL buffer with a size is a mistake, not a query.
+    assert render(None, size)[0] == Status.POINTER
+    # One that fits, or more than fits, gets the pixels and nothing past them.
+    for length in (size, size + 8):
+        buffer = (ctypes.c_uint8 * length)(*([0xAB] * length))
+        assert render(buffer, length) == (0, (30, 20))
+        assert bytes(buffer)[:size] == expected
+        assert bytes(buffer)[size:] == b"\xab" * (length - size)
+    # The sizes may be left out.
+    buffer = (ctypes.c_uint8 * size)()
+    assert lib.paperlet_render_rgba(h, 1.0, buffer, size, None, None) == 0
+
+
+def test_the_librarys_buffer_refuses_bad_pointers(form, lib):
+    plain(form, 30, 20, 0)
+    pixels = ctypes.POINTER(ctypes.c_uint8)()
+    assert lib.paperlet_render_rgba_alloc(form._handle, 1.0, None, None, None) == Status.POINTER
+    assert lib.paperlet_render_rgba_alloc(None, 1.0, ctypes.byref(pixels), None, None) == Status.POINTER
+    assert lib.paperlet_render_rgba_alloc(ctypes.c_void_p(0x1000), 1.0, ctypes.byref(pixels), None, None) == Status.INVALID_ARG
+    assert not pixels
+    assert lib.paperlet_render_rgba_alloc(form._handle, 1.0, ctypes.byref(pixels), None, None) == 0
+    assert pixels
+    lib.paperlet_free_image(pixels)
+    lib.paperlet_free_image(None)
