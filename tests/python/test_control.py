@@ -171,3 +171,34 @@ def test_play_reports_failed_calls_and_goes_on(form):
         (6, "@nope", Status.UNKNOWN_NAME),
     ]
     assert form.dump()["surface"]["height"] == 200
+
+
+def test_the_readme_example(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    # -- The README's Python host, as it stands there. --
+    import paperlet
+
+    with paperlet.Paperlet() as form:
+        form.Width = 640
+        form.Height = 140
+        form.FormType = 1
+        form.Start()
+        form.AddTextBox()
+        form.tbSetDimensions(500, 8, 114, 18)
+        form.tbVisible = True
+        form.TextBox[0] = "2024-03-14"
+        form.AddTransaction()
+        form.tDisplayLines = 3
+        form.tSetDimensions(13, 40, 620)
+        form.TransactionCount = 1
+        form.AddTrans("A1", "Paper", "box", 10, 32.5, Total=325)
+        form.Finish()
+        form.focus("Qty", 0)
+        form.render_png("form.png")
+        image = form.render_image(scale=2)  # image.width, image.height, image.pixels: RGBA bytes
+        dump = form.dump()
+    # -- end --
+    assert (image.width, image.height) == (1280, 280)
+    assert dump["focus"] == "Qty[0]"
+    assert widget(dump, "Total[0]")["text"] == "325.00"
+    assert (tmp_path / "form.png").stat().st_size > 0
