@@ -34,6 +34,15 @@ constexpr int kWheelLines = 3;
 
 HWND hwndOf(const WidgetSettings& w) { return static_cast<HWND>(w.native); }
 
+// The module this code is linked into: the program, or a DLL that a host loads
+// and may unload again.
+HINSTANCE ownModule() {
+    HMODULE m = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ownModule), &m);
+    return m;
+}
+
 // 0x00BBGGRR is a COLORREF already; with the top bit set the low byte is a
 // system colour index.
 COLORREF colorOf(int32_t value) {
@@ -163,20 +172,28 @@ struct Win32Toolkit::Impl {
     static LRESULT CALLBACK controlProc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
 
     static void registerClasses() {
-        static const bool done = [] {
-            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-            InitCommonControlsEx(&icc);
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.style = CS_DBLCLKS;
-            wc.lpfnWndProc = &surfaceProc;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-            wc.lpszClassName = kSurfaceClass;
-            RegisterClassExW(&wc);
-            return true;
-        }();
-        (void)done;
+        // The class belongs to the module that holds its window procedure, and
+        // goes when that module is unloaded: a class left behind would keep the
+        // address the procedure had before, and two modules that each link the
+        // backend would share one procedure.
+        struct SurfaceClass {
+            HINSTANCE module = ownModule();
+            SurfaceClass() {
+                INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+                InitCommonControlsEx(&icc);
+                WNDCLASSEXW wc{};
+                wc.cbSize = sizeof wc;
+                wc.style = CS_DBLCLKS;
+                wc.lpfnWndProc = &surfaceProc;
+                wc.hInstance = module;
+                wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+                wc.lpszClassName = kSurfaceClass;
+                RegisterClassExW(&wc);
+            }
+            ~SurfaceClass() { UnregisterClassW(kSurfaceClass, module); }
+        };
+        static const SurfaceClass registered;
+        (void)registered;
     }
 
     bool outsideRoot(HWND other) const {
@@ -623,7 +640,7 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
         style |= WS_CHILD | WS_VISIBLE;
     }
     d.surface = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
-                                r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), &d);
+                                r.bottom - r.top, owner, nullptr, ownModule(), &d);
     d.tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.surface, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
@@ -643,6 +660,22 @@ Win32Toolkit::~Win32Toolkit() {
 }
 
 void* Win32Toolkit::surface() const { return impl_->surface; }
+
+void Win32Toolkit::setParentWindow(void* parent) {
+    Impl& d = *impl_;
+    if (!d.surface) return;
+    HWND p = static_cast<HWND>(parent);
+    constexpr LONG_PTR kOwnFrame = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    LONG_PTR style = GetWindowLongPtrW(d.surface, GWL_STYLE);
+    // A window must be a child before it is put into another, and stop being
+    // one only once it is out.
+    if (p) SetWindowLongPtrW(d.surface, GWL_STYLE, (style & ~kOwnFrame & ~LONG_PTR(WS_POPUP)) | WS_CHILD);
+    SetParent(d.surface, p);
+    if (!p) SetWindowLongPtrW(d.surface, GWL_STYLE, (style & ~LONG_PTR(WS_CHILD)) | kOwnFrame);
+    d.topLevel = p == nullptr;
+    SetWindowPos(d.surface, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    surfaceChanged(SurfaceChange::Size, {});
+}
 
 void* Win32Toolkit::gridWindow() const { return hasGrid() ? impl_->surface : nullptr; }
 

@@ -27,6 +27,9 @@ public:
 
     // The surface's window (an HWND).
     void* surface() const;
+    // Move the surface into the window `parent` (an HWND) as its child, or out
+    // of it into a window of its own without one; its visibility stays.
+    void setParentWindow(void* parent);
     // The native window of a widget by name, the grid's window for a cell, or
     // null for a shape, a line or an unknown name.
     void* nativeWindow(std::string_view name) const;
