@@ -5,6 +5,7 @@
 // [SECTION] Native widgets
 // [SECTION] Focus and user actions
 // [SECTION] Rendering
+// [SECTION] Printing
 
 #include "platform/qt/qt_toolkit.h"
 
@@ -16,6 +17,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -333,6 +335,50 @@ Image QtToolkit::renderImage(double scale) const {
     for (int y = 0; y < out.height; ++y)
         std::copy_n(rgba.constScanLine(y), size_t(out.width) * 4, out.rgba.data() + size_t(y) * size_t(out.width) * 4);
     return out;
+}
+
+// [SECTION] Printing ---------------------------------------------------------------
+
+void QtToolkit::paintPage(QPainter& p, const PrintSource& source, int32_t page) const {
+    SurfaceWidget* s = impl_->surface;
+    if (!alive() || !s) return;
+    const QPalette& palette = s->palette();
+    const QRect form(0, 0, surfacePixelWidth(), surfacePixelHeight());
+    p.save();
+    // A hatching keeps its spacing in surface pixels, as the screen shows it,
+    // rather than in the printer's dots.
+    p.setRenderHint(QPainter::NonCosmeticBrushPatterns);
+    p.setClipRect(form);
+    p.fillRect(form, resolveColor(backColor(), palette));
+    for (const BackdropRect& r : backdropRects()) p.fillRect(toQRect(pixelRect(r)), resolveColor(r.color, palette));
+
+    const WidgetSettings* focused = focusedWidget();
+    WidgetSettings copy;
+    const auto paint = [&](const WidgetSettings& e, const QWidget& native) {
+        if (!e.visible) return;
+        copy = e;
+        const std::optional<PrintedWidget> printed = source.onPage(page, copy, &e == focused);
+        if (!printed) return;
+        p.save();
+        p.translate(copy.bounds.x, copy.bounds.y);
+        paintWidget(p, copy, native, Look{.focused = false, .frame = printed->frame, .paper = true});
+        p.restore();
+    };
+    // The sheets and their widgets in the order Qt stacks them on screen.
+    for (const QObject* o : s->children()) {
+        const auto* sheet = qobject_cast<const LayerWidget*>(o);
+        if (!sheet || sheet->isHidden()) continue;
+        for (QObject* c : sheet->children()) {
+            if (const auto* w = qobject_cast<const PaintedWidget*>(c)) {
+                if (w->e) paint(*w->e, *w);
+            } else if (const auto* g = qobject_cast<const CellGridWidget*>(c)) {
+                for (const std::vector<WidgetSettings*>* column : g->cells().columns())
+                    for (const WidgetSettings* cell : *column)
+                        if (cell) paint(*cell, *g);
+            }
+        }
+    }
+    p.restore();
 }
 
 }  // namespace paperlet::qt

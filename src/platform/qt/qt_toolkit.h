@@ -7,12 +7,14 @@
 // the Qt widgets, paints them and turns Qt's events into reports.
 
 #include "platform/model_toolkit.h"
+#include "platform/printing.h"
 
 #include <functional>
 #include <memory>
 
 class QWidget;
 class QImage;
+class QPainter;
 
 namespace paperlet::qt {
 
@@ -33,6 +35,12 @@ public:
     // makes a side longer than 32767 pixels.
     QImage render(double scale = 1.0) const;
     Image renderImage(double scale = 1.0) const override;
+
+    // One printed page of the form drawn with `p`, in surface pixels: the
+    // surface's colour and painted rectangles, then every shown widget that
+    // `source` prints on `page`, stacked as on screen, within the surface.
+    // It paints copies of the widgets' settings; the screen stays as it is.
+    void paintPage(QPainter& p, const PrintSource& source, int32_t page) const;
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QImage>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -414,7 +415,19 @@ void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
     opt.subControls = QStyle::SC_All;
     opt.palette.setColor(QPalette::Base, back);
     opt.palette.setColor(QPalette::Text, fore);
-    if (look.frame) {
+    if (look.frame && look.paper) {
+        // A style may draw its combo box through a pixmap of screen pixels,
+        // which on paper would print blurred: it draws into an image as fine
+        // as the paper's dots instead, up to four times the screen's.
+        const qreal scale = std::clamp(std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()), 1.0, 4.0);
+        QImage frame(opt.rect.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(scale);
+        frame.fill(palette.color(QPalette::Active, QPalette::Window));
+        QPainter fp(&frame);
+        style->drawComplexControl(QStyle::CC_ComboBox, &opt, &fp, &native);
+        fp.end();
+        p.drawImage(opt.rect, frame);
+    } else if (look.frame) {
         p.fillRect(opt.rect, palette.color(QPalette::Active, QPalette::Window));
         style->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, &native);
     }

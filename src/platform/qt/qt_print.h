@@ -1,0 +1,34 @@
+#pragma once
+// Printing on the Qt backend: the pages of a form onto any paged device (a
+// QPrinter, a QPdfWriter), as vector drawing with the texts as text.
+//
+// Each page shows the form at its screen size, one surface pixel a 96th of
+// an inch, scaled down to fit the printable area when it is larger, never
+// up; its number goes at the foot of the printable area.
+
+#include "platform/printing.h"
+#include "platform/qt/qt_toolkit.h"
+
+#include <paperlet/status.h>
+
+#include <QPageSize>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace paperlet::qt {
+
+// The paper of the user's regional settings: the territory of the first of
+// LC_ALL, LC_PAPER and LANG that is set, else of the system's locale.
+PageSize regionalPageSize();
+QPageSize::PageSizeId pageSizeId(PageSize size);
+
+// Every page of `source` onto `device`, in the device's page layout. Fails
+// with InvalidArgument when the device cannot be painted on.
+Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPaintDevice& device);
+
+// The same as a PDF file on `size` paper, portrait, with half-inch margins.
+Status writePdf(const QtToolkit& toolkit, const PrintSource& source, const QString& path, PageSize size,
+                const QString& title = {});
+
+}  // namespace paperlet::qt
