@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   fonts-dejavu-core
+  # The print tests read the PDFs back (pdfinfo, pdftotext, pdftoppm).
+  poppler-utils
   # The Python module's tests.
   python3-pytest python3-jsonschema
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine

@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPagedPaintDevice;
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -54,6 +56,15 @@ public:
 
     // The form as drawn, `scale` device pixels per surface pixel.
     QImage renderImage(double scale = 1.0) const;
+    // Prints the form onto a paged device (a QPrinter set up by the platform's
+    // print dialog, a QPdfWriter) in the device's own page layout. Each page
+    // shows the placed items the host marked for printing, as the screen
+    // shows them, and the grid with the next of its stored lines; the totals
+    // show on the last page, and every page carries its number. The form is
+    // scaled down to fit the printable area when it is larger, never up; the
+    // screen is not disturbed. InvalidArgument when the device cannot be
+    // painted on (a file that cannot be written).
+    Status print(QPagedPaintDevice& device) const;
     // The state of every widget of the form as JSON (see the widget dump).
     std::string dumpJson() const;
 

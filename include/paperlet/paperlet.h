@@ -110,6 +110,14 @@ PAPERLET_API const char* paperlet_status_message(paperlet_status status);
 /* Saves the form as a PNG file; `scale` device pixels per surface pixel
  * (above 0, at most 16). `path` is UTF-8. */
 PAPERLET_API paperlet_status paperlet_render_png(paperlet_control* control, const char* path, double scale);
+/* Prints the form as a PDF file at `path` (UTF-8), portrait: a page for every
+ * page of the grid's stored lines, the totals on the last, each page
+ * numbered; only the items the host marked for printing; texts stay text.
+ * `page_size` is "A4", "Letter", "Legal" or "A5" in any letter case, or NULL
+ * for the paper of the user's regional settings. PAPERLET_E_INVALID_ARG for
+ * another size, a form without area or a file that cannot be written;
+ * PAPERLET_E_NOT_IMPLEMENTED on a backend that cannot print. */
+PAPERLET_API paperlet_status paperlet_print_pdf(paperlet_control* control, const char* path, const char* page_size);
 /* The widget dump as a UTF-8 JSON text, to be freed with paperlet_free_string.
  * schema/dump.schema.json in the source tree describes it. */
 PAPERLET_API paperlet_status paperlet_dump_json(paperlet_control* control, char** out_json);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -345,6 +346,33 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
         if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
         if (!paperlet::host::savePng(image, path))
             return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const char* page_size) {
+    const char* where = "paperlet_print_pdf";
+    try {
+        tLastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
+        std::optional<paperlet::PageSize> size;
+        if (page_size) {
+            size = paperlet::pageSizeByName(page_size);
+            if (!size)
+                return code(fail(Status::InvalidArgument, where,
+                                 "no page size '" + shown(page_size) + "' (A4, Letter, Legal, A5)"));
+        }
+        const paperlet::ToolkitDriver& toolkit = c->embedded->driver();
+        if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1))
+            return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
+        std::string why;
+        if (Status s = c->embedded->printPdf(path, size, why); paperlet::failed(s))
+            return code(fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) : why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));

@@ -4,11 +4,13 @@
 // and the command are written once over this; each backend supplies it.
 
 #include "core/control_interface.h"
+#include "platform/printing.h"
 #include "platform/toolkit_driver.h"
 
 #include <paperlet/status.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace paperlet::host {
@@ -25,6 +27,18 @@ public:
     virtual void* toolkitWidget() = 0;
     virtual void setVisible(bool visible) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
+
+    // Prints the form as a PDF file at `path` (UTF-8) on `size` paper, or the
+    // paper of the user's regional settings without one: a page for every
+    // page of the grid's stored lines. InvalidArgument when the file cannot
+    // be written, NotImplemented on a backend that cannot print; `why` says
+    // what went wrong.
+    virtual Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) {
+        (void)path;
+        (void)size;
+        why = "this backend cannot print";
+        return Status::NotImplemented;
+    }
 };
 
 // Make ready what the backend needs in the process (the application object);

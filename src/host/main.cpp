@@ -1,11 +1,12 @@
-// The `paperlet` command: plays a form description, then renders it to a PNG,
-// dumps its widgets as JSON, or shows it in a window; or lists the members.
+// The `paperlet` command: plays a form description, then renders it to a PNG
+// or prints it as a PDF, dumps its widgets as JSON, or shows it in a window;
+// or lists the members.
 //
 // Exit status: 0 when every call succeeded, 1 when any call failed (each one
 // is reported on stderr and playing goes on), 2 for a usage error, a form that
-// cannot be read or is not a JSON array of calls, or an image that cannot be
-// written. Rendering several forms goes on past a bad one and exits with the
-// worst of their statuses.
+// cannot be read or is not a JSON array of calls, or an image or PDF that
+// cannot be written. Rendering several forms goes on past a bad one and exits
+// with the worst of their statuses.
 
 #include "host/embedding.h"
 #include "host/form_player.h"
@@ -14,6 +15,7 @@
 #include <paperlet/members.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,9 @@ using namespace paperlet::host;
 
 constexpr const char* kUsage =
     "usage: paperlet render FORM.json -o OUT.png [--scale N]   play the form, save it as a PNG\n"
+    "       paperlet render FORM.json -o OUT.pdf [--page SIZE] play the form, print it as a PDF\n"
+    "                                                          (SIZE: A4, Letter, Legal or A5;\n"
+    "                                                          without it, the regional paper)\n"
     "       paperlet render FORM.json... -d DIR [--scale N]    each form as DIR/FORM.png, in one process\n"
     "       paperlet dump FORM.json                          play the form, print its widgets as JSON\n"
     "       paperlet show FORM.json                          play the form, show it in a window\n"
@@ -56,7 +61,17 @@ struct Options {
     std::vector<std::string> forms;   // render -d: every form, in order
     std::vector<std::string> outputs; // the image of each
     double scale = 1.0;
+    bool scaleGiven = false;
+    std::optional<PageSize> page;     // none: the paper of the regional settings
 };
+
+// The output's extension decides: a PDF is printed, anything else a PNG.
+bool isPdf(const std::string& output) {
+    const std::string ext = std::filesystem::path(output).extension().string();
+    return ext.size() == 4 && ext[0] == '.' && std::tolower(static_cast<unsigned char>(ext[1])) == 'p' &&
+           std::tolower(static_cast<unsigned char>(ext[2])) == 'd' &&
+           std::tolower(static_cast<unsigned char>(ext[3])) == 'f';
+}
 
 // The image of each form in `dir`: its file name with .png for its
 // extension. Two forms of one name would overwrite each other's image: an
@@ -113,6 +128,17 @@ std::string parseArguments(int argc, char** argv, Options& o) {
             const std::optional<double> s = parseScale(value);
             if (!s) return "--scale takes a number above 0 and at most 16, not '" + value + "'";
             o.scale = *s;
+            o.scaleGiven = true;
+        } else if (o.command == "render" && (a == "--page" || a.rfind("--page=", 0) == 0)) {
+            std::string value;
+            if (a == "--page") {
+                if (i + 1 >= argc) return "--page needs a page size";
+                value = argv[++i];
+            } else {
+                value = a.substr(7);
+            }
+            o.page = pageSizeByName(value);
+            if (!o.page) return "--page takes A4, Letter, Legal or A5, not '" + value + "'";
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option '" + a + "'";
         } else {
@@ -125,6 +151,7 @@ std::string parseArguments(int argc, char** argv, Options& o) {
     }
     if (o.command == "render" && dir) {
         if (haveOutput) return "render takes -o OUT.png for one form or -d DIR, not both";
+        if (o.page) return "--page is for a PDF (-o OUT.pdf), and -d saves PNGs";
         if (positional.empty()) return "render -d takes one or more form descriptions";
         o.forms = positional;
         return batchOutputs(o, *dir);
@@ -132,6 +159,9 @@ std::string parseArguments(int argc, char** argv, Options& o) {
     if (positional.size() != 1) return o.command + " takes one form description";
     o.form = positional[0];
     if (o.command == "render" && (!haveOutput || o.output.empty())) return "render needs -o OUT.png or -d DIR";
+    if (o.command == "render" && isPdf(o.output) && o.scaleGiven)
+        return "--scale is for a PNG; a PDF is drawn at the resolution of the paper";
+    if (o.command == "render" && !isPdf(o.output) && o.page) return "--page is for a PDF (-o OUT.pdf)";
     return "";
 }
 
@@ -165,6 +195,27 @@ int render(const std::string& name, const std::string& output, double scale, con
     const Image image = toolkit.renderImage(scale);
     if (image.null() || !savePng(image, output)) {
         std::cerr << "paperlet: cannot write " << output << "\n";
+        return kExitBadForm;
+    }
+    return exitStatus(result);
+}
+
+// Prints the form as a PDF: a page for every page of the grid's lines.
+int print(const std::string& name, const std::string& output, std::optional<PageSize> page,
+          const PlayResult& result, EmbeddedControl& control) {
+    const ToolkitDriver& toolkit = control.driver();
+    if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1)) {
+        std::cerr << name << ": the form has no area to print (set Width and Height)\n";
+        return kExitBadForm;
+    }
+    std::string why;
+    const Status s = control.printPdf(output, page, why);
+    if (s == Status::InvalidArgument) {
+        std::cerr << "paperlet: cannot write " << output << "\n";
+        return kExitBadForm;
+    }
+    if (failed(s)) {
+        std::cerr << "paperlet: cannot print " << name << ": " << statusHex(s) << " " << why << "\n";
         return kExitBadForm;
     }
     return exitStatus(result);
@@ -255,6 +306,7 @@ int run(int argc, char** argv) {
 
     const PlayResult result = playForm(o.form, form, *control);
 
+    if (o.command == "render" && isPdf(o.output)) return print(o.form, o.output, o.page, result, *control);
     if (o.command == "render") return render(o.form, o.output, o.scale, result, *control);
     if (o.command == "dump") {
         std::cout << dumpText(dumpWidgets(control->driver(), result.calls)) << "\n";

@@ -7,6 +7,7 @@
 import ctypes
 import json
 import os
+import re
 import sys
 import tempfile
 import threading
@@ -61,6 +62,7 @@ def load(path):
         "paperlet_last_error": (ctypes.c_char_p, []),
         "paperlet_status_message": (ctypes.c_char_p, [status]),
         "paperlet_render_png": (status, [handle, ctypes.c_char_p, ctypes.c_double]),
+        "paperlet_print_pdf": (status, [handle, ctypes.c_char_p, ctypes.c_char_p]),
         "paperlet_dump_json": (status, [handle, ctypes.POINTER(ctypes.c_void_p)]),
         "paperlet_free_string": (None, [ctypes.c_void_p]),
         "paperlet_qwidget": (status, [handle, ctypes.POINTER(ctypes.c_void_p)]),
@@ -339,6 +341,38 @@ def test_render_png(host, lib):
     lib.paperlet_destroy(h)
 
 
+def test_print_pdf(host, lib):
+    # A grid of two rows over five stored lines prints on three pages.
+    h = host.create()
+    for name, *args in [("Width", i4(300)), ("Height", i4(120)), ("FormType", i4(1)),
+                        ("AddTransaction",), ("tDisplayLines", i2(2)), ("tSetDimensions", i4(4), i4(4), i4(290)),
+                        ("TransactionCount", i4(5))]:
+        expect_status(host.call(h, name, *args), OK, name)
+    for k in range(5):
+        expect_status(host.call(h, "AddTrans", utf8("L%d" % k), utf8("line"), utf8("ea"),
+                                r8(1), r8(2), r8(0), r8(2), r8(0), r8(2)), OK, "AddTrans")
+    expect_status(host.call(h, "Finish"), OK, "Finish")
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "form \u00e9.pdf")
+        for size, media in [(None, None), (b"letter", b"/MediaBox [0 0 612.000000 792.000000]"),
+                            (b"A5", b"/MediaBox [0 0 420.000000 595.000000]")]:
+            expect_status(lib.paperlet_print_pdf(h, path.encode("utf-8"), size), OK, "print %r" % size)
+            with open(path, "rb") as f:
+                pdf = f.read()
+            check(pdf.startswith(b"%PDF-"), "not a PDF: %r" % pdf[:8])
+            pages = len(re.findall(rb"/Type /Page\b(?!s)", pdf))
+            check(pages == 3, "%d pages on %r paper" % (pages, size))
+            check(media is None or pdf.count(media) == 3, "%r paper: %r" % (size, re.findall(rb"/MediaBox[^/]*", pdf)[:1]))
+        expect_status(lib.paperlet_print_pdf(h, path.encode(), b"B5"), INVALID_ARG, "an unknown page size")
+        check("B5" in host.last_error(), "message %r" % host.last_error())
+        expect_status(lib.paperlet_print_pdf(h, None, None), INVALID_POINTER, "print without a path")
+        expect_status(lib.paperlet_print_pdf(None, path.encode(), None), INVALID_POINTER, "print of NULL")
+        bad = os.path.join(tmp, "no", "such", "dir.pdf")
+        expect_status(lib.paperlet_print_pdf(h, bad.encode(), None), INVALID_ARG, "print into a missing directory")
+        check("cannot write" in host.last_error(), "message %r" % host.last_error())
+    lib.paperlet_destroy(h)
+
+
 def test_destroy(host, lib):
     h = host.create()
     other = host.create()
@@ -404,6 +438,7 @@ TESTS = [
     test_texts,
     test_dump_parses,
     test_render_png,
+    test_print_pdf,
     test_destroy,
     test_other_threads_are_refused,
     test_parent_window,

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,17 @@ protected:
     fs::path cli, dir;
 };
 
+// What a command of the poppler tools writes on its standard output.
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -139,6 +151,13 @@ TEST_F(Cli, RefusesBadUsageWithStatus2) {
         {"render", form, "-o", png, "-d", dir.string()},
         {"render", form, form, "-o", png},
         {"render", form, write("f.txt", "[]").string(), "-d", dir.string()},
+        {"render", form, "-o", (dir / "o.pdf").string(), "--page"},
+        {"render", form, "-o", (dir / "o.pdf").string(), "--page", "B5"},
+        {"render", form, "-o", (dir / "o.pdf").string(), "--page=US"},
+        {"render", form, "-o", (dir / "o.pdf").string(), "--scale", "2"},  // a PDF has the paper's resolution
+        {"render", form, "-o", png, "--page", "A4"},                       // a PNG has no paper
+        {"render", form, "-d", dir.string(), "--page", "A4"},
+        {"dump", form, "--page", "A4"},
         {"dump"},
         {"dump", form, form},
         {"dump", form, "--bogus"},
@@ -231,6 +250,44 @@ TEST_F(Cli, RendersAPngAtTheScaleAsked) {
     }
     // An image that cannot be written is reported.
     const Outcome r = run({"render", form.string(), "-o", (dir / "no" / "such" / "dir.png").string()});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+// The output's extension decides: the invoice prints as a PDF with a page for
+// each eight of its 24 lines, on the paper asked for.
+TEST_F(Cli, PrintsAFormAsAPdfWhenTheOutputIsOne) {
+    const std::string invoice = std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json";
+    struct {
+        std::vector<std::string> options;
+        const char* pageSize;
+    } const kCases[] = {
+        {{"--page", "Letter"}, "612 x 792 pts"},
+        {{"--page=a5"}, "420 x 595 pts"},
+        {{"--page", "A4"}, "595 x 842 pts"},
+    };
+    for (const auto& c : kCases) {
+        const fs::path pdf = dir / "Invoice.PDF";
+        std::vector<std::string> args = {"render", invoice, "-o", pdf.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome r = run(args);
+        ASSERT_TRUE(r.exited);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string info = capture("pdfinfo '" + pdf.string() + "'");
+        EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Page size:       " + std::string(c.pageSize)), std::string::npos) << info;
+        // Every stored line once, in order.
+        const std::string text = capture("pdftotext -layout '" + pdf.string() + "' -");
+        size_t at = 0;
+        for (const char* item : {"PP-A4-80", "FL-LEVER", "FL-SLEEVE", "CH-ERGO-M", "LM-LED-DK", "SV-DELIV"}) {
+            const size_t found = text.find(item, at);
+            ASSERT_NE(found, std::string::npos) << item << " is missing or out of order";
+            EXPECT_EQ(text.find(item, found + 1), std::string::npos) << item << " prints twice";
+            at = found;
+        }
+    }
+    const Outcome r = run({"render", invoice, "-o", (dir / "no" / "such" / "dir.pdf").string()});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;

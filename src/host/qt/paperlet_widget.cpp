@@ -3,7 +3,9 @@
 // surface's, however the control was called.
 
 #include "host/qt/paperlet_internal.h"
+#include "grid/print_layout.h"
 #include "host/widget_dump.h"
+#include "platform/qt/qt_print.h"
 #include "platform/qt/qt_locale.h"
 
 #include <paperlet/members.h>
@@ -63,6 +65,11 @@ Status Paperlet::invokeSlot(int slot, std::span<const Variant> args) {
 }
 
 QImage Paperlet::renderImage(double scale) const { return impl_->toolkit.render(scale); }
+
+Status Paperlet::print(QPagedPaintDevice& device) const {
+    const PrintLayout layout(impl_->iface.control());
+    return qt::printPages(impl_->toolkit, layout, device);
+}
 
 std::string Paperlet::dumpJson() const { return host::dumpText(host::dumpWidgets(impl_->toolkit, {})); }
 

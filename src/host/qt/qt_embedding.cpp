@@ -1,10 +1,13 @@
 // The embedding on the Qt backend: a Paperlet widget per control, one
 // QApplication for the process, and Qt's own PNG writer.
 
+#include "grid/print_layout.h"
 #include "host/embedding.h"
 #include "host/qt/paperlet_internal.h"
+#include "platform/qt/qt_print.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <QThread>
@@ -43,6 +46,14 @@ public:
     void setVisible(bool visible) override { widget_->setVisible(visible); }
     void setWindowTitle(const std::string& title) override {
         widget_->setWindowTitle(QString::fromStdString(title));
+    }
+    Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) override {
+        const PrintLayout layout(PaperletAccess::control(*widget_).control());
+        const QString file = QString::fromStdString(path);
+        const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout, file,
+                                      size.value_or(qt::regionalPageSize()), QFileInfo(file).completeBaseName());
+        if (failed(s)) why = "the file cannot be written";
+        return s;
     }
 
 private:
