@@ -57,3 +57,9 @@ add_subdirectory(${PAPERLET_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EX
 
 enable_testing()
 include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)
+
+# -- paperkit.dll: the control as an in-process automation object and OLE
+# control, with its type library and tests.
+if(TARGET paperlet_host)
+  include(${CMAKE_SOURCE_DIR}/cmake/component.cmake)
+endif()

@@ -17,6 +17,9 @@ packages=(
   # to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64
+  # The type library of paperkit.dll: widl reads the platform's interface
+  # definitions that Wine's development files ship.
+  libwine-dev
 )
 
 missing=()

@@ -1,0 +1,202 @@
+// Paperkit.Paperlet: IUnknown, the automation interface and its errors, the
+// class information and the connection point container. The OLE control's
+// interfaces are in ole_control.cpp.
+
+#include "component/paperlet_object.h"
+
+#include "platform/utf.h"
+
+#include <new>
+#include <string>
+
+namespace paperlet::component {
+
+const IID IID_PaperletObject = {0xf29b19aa, 0xf214, 0x4526, {0x91, 0xd0, 0x31, 0xc0, 0xa3, 0x9f, 0xe5, 0xb0}};
+
+HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source) {
+    if (succeeded(s)) return S_OK;
+    Ref<ICreateErrorInfo> create;
+    if (SUCCEEDED(CreateErrorInfo(create.put()))) {
+        const std::string_view message = statusMessage(s);
+        std::wstring description(message.begin(), message.end());
+        std::wstring from(source);
+        create->SetGUID(iid);
+        create->SetSource(from.data());
+        create->SetDescription(description.data());
+        if (Ref<IErrorInfo> info = create.query<IErrorInfo>(IID_IErrorInfo)) SetErrorInfo(0, info.get());
+    }
+    return HRESULT(static_cast<uint32_t>(s));
+}
+
+PaperletObject::PaperletObject() = default;
+
+PaperletObject::~PaperletObject() {
+    InPlaceDeactivate();
+    events_.disconnectAll();
+}
+
+HRESULT PaperletObject::create(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    PaperletObject* object = nullptr;
+    try {
+        object = new PaperletObject();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = object->surfaceWindow() ? object->QueryInterface(iid, out) : E_FAIL;
+    object->Release();
+    return hr;
+}
+
+host::Dump PaperletObject::dump() const { return host::dumpWidgets(toolkit_, calls_); }
+
+template <typename F>
+HRESULT PaperletObject::memberCall(const char* name, F&& call) {
+    // The call may let window messages run, and one of them may release the
+    // host's last reference: the object stays until the call is over.
+    const Ref<PaperletObject> keep(this);
+    Status s = Status::Success;
+    try {
+        s = call();
+    } catch (const ArgumentFailure& e) {
+        s = Status(static_cast<uint32_t>(e.hr));
+    } catch (const std::bad_alloc&) {
+        s = Status::OutOfMemory;
+    }
+    try {
+        if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
+        calls_.push_back({name, s, {}});
+    } catch (const std::bad_alloc&) {
+        // The record of calls is for reading back; the call itself stands.
+    }
+    return reportStatus(s, IID__Paperlet, L"Paperkit.Paperlet");
+}
+
+// -- IUnknown ------------------------------------------------------------------
+
+STDMETHODIMP PaperletObject::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    void* p = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID__Paperlet) ||
+        IsEqualIID(iid, IID_PaperletObject))
+        p = static_cast<_Paperlet*>(this);
+    else if (IsEqualIID(iid, IID_ISupportErrorInfo))
+        p = static_cast<ISupportErrorInfo*>(this);
+    else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
+        p = static_cast<IProvideClassInfo2*>(this);
+    else if (IsEqualIID(iid, IID_IConnectionPointContainer))
+        p = static_cast<IConnectionPointContainer*>(this);
+    else if (IsEqualIID(iid, IID_IOleObject))
+        p = static_cast<IOleObject*>(this);
+    else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceObject))
+        p = static_cast<IOleInPlaceObject*>(this);
+    else if (IsEqualIID(iid, IID_IOleInPlaceActiveObject))
+        p = static_cast<IOleInPlaceActiveObject*>(this);
+    else if (IsEqualIID(iid, IID_IOleControl))
+        p = static_cast<IOleControl*>(this);
+    else if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2))
+        p = static_cast<IViewObject2*>(this);
+    else if (IsEqualIID(iid, IID_IPersist) || IsEqualIID(iid, IID_IPersistStreamInit))
+        p = static_cast<IPersistStreamInit*>(this);
+    else if (IsEqualIID(iid, IID_IQuickActivate))
+        p = static_cast<IQuickActivate*>(this);
+    *out = p;
+    if (!p) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP_(ULONG) PaperletObject::AddRef() { return ULONG(++refs_); }
+
+STDMETHODIMP_(ULONG) PaperletObject::Release() {
+    const long n = --refs_;
+    if (n == 0) delete this;
+    return ULONG(n);
+}
+
+// -- IDispatch -------------------------------------------------------------------
+
+HRESULT PaperletObject::vtableInfo(ITypeInfo** out) {
+    if (!vtableInfo_) {
+        const HRESULT hr = typeInfo(IID__Paperlet, vtableInfo_.put(), true);
+        if (FAILED(hr)) return hr;
+    }
+    *out = Ref<ITypeInfo>(vtableInfo_).detach();
+    return S_OK;
+}
+
+STDMETHODIMP PaperletObject::GetTypeInfoCount(UINT* count) {
+    if (!count) return E_POINTER;
+    *count = 1;
+    return S_OK;
+}
+
+STDMETHODIMP PaperletObject::GetTypeInfo(UINT index, LCID, ITypeInfo** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    return typeInfo(IID__Paperlet, out);
+}
+
+STDMETHODIMP PaperletObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    Ref<ITypeInfo> info;
+    if (const HRESULT hr = vtableInfo(info.put()); FAILED(hr)) return hr;
+    return DispGetIDsOfNames(info.get(), names, count, ids);
+}
+
+STDMETHODIMP PaperletObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                    EXCEPINFO* exception, UINT* argError) {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    Ref<ITypeInfo> info;
+    if (const HRESULT hr = vtableInfo(info.put()); FAILED(hr)) return hr;
+    const Ref<PaperletObject> keep(this);
+    return DispInvoke(static_cast<_Paperlet*>(this), info.get(), id, flags, params, result, exception, argError);
+}
+
+// -- _Paperlet ---------------------------------------------------------------------
+
+#define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                                   \
+    STDMETHODIMP PaperletObject::PAPERLET_COM_NAME_##kind(name)(PAPERLET_FOR_EACH(PAPERLET_COM_DECL, __VA_ARGS__)) { \
+        return memberCall(#name, [&] { return iface_.name(PAPERLET_FOR_EACH(PAPERLET_COM_CALL, __VA_ARGS__)); });   \
+    }
+#include <paperlet/members.def>
+#undef PAPERLET_MEMBER
+
+// -- ISupportErrorInfo ---------------------------------------------------------------
+
+STDMETHODIMP PaperletObject::InterfaceSupportsErrorInfo(REFIID iid) {
+    return IsEqualIID(iid, IID__Paperlet) ? S_OK : S_FALSE;
+}
+
+// -- IProvideClassInfo2 --------------------------------------------------------------
+
+STDMETHODIMP PaperletObject::GetClassInfo(ITypeInfo** out) { return typeInfo(CLSID_Paperlet, out); }
+
+STDMETHODIMP PaperletObject::GetGUID(DWORD kind, GUID* out) {
+    if (!out) return E_POINTER;
+    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) {
+        *out = GUID_NULL;
+        return E_INVALIDARG;
+    }
+    *out = DIID___Paperlet;
+    return S_OK;
+}
+
+// -- IConnectionPointContainer --------------------------------------------------------
+
+STDMETHODIMP PaperletObject::EnumConnectionPoints(IEnumConnectionPoints** out) {
+    return enumerateConnectionPoints(&events_, out);
+}
+
+STDMETHODIMP PaperletObject::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(iid, DIID___Paperlet)) return CONNECT_E_NOCONNECTION;
+    *out = &events_;
+    events_.AddRef();
+    return S_OK;
+}
+
+}  // namespace paperlet::component
