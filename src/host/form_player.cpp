@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace paperlet::host {
 
@@ -151,6 +152,114 @@ CallResult userAction(const std::string& action, const json& call, ToolkitDriver
     return malformed(action, Status::UnknownName, "the user actions are @focus, @key, @tab and @scroll");
 }
 
+std::string tooLarge(std::uintmax_t bytes) {
+    return "the form description has " + std::to_string(bytes) + " bytes or more; the most it may have is " +
+           std::to_string(kMaxFormBytes) + " (64 MiB)";
+}
+
+// A number of the form text that no double holds: the how-manieth number of
+// the text it is, counted from 0, and its sign.
+struct OverflowingNumber {
+    size_t ordinal = 0;
+    bool negative = false;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `t` is a number as JSON writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view t) {
+    size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i >= t.size() || !isDigit(t[i])) return false;
+    if (t[i] == '0') {
+        ++i;
+    } else {
+        while (i < t.size() && isDigit(t[i])) ++i;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (i >= t.size() || !isDigit(t[i])) return false;
+        while (i < t.size() && isDigit(t[i])) ++i;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (i >= t.size() || !isDigit(t[i])) return false;
+        while (i < t.size() && isDigit(t[i])) ++i;
+    }
+    return i == t.size();
+}
+
+// Whether a JSON number is too large for a double, as opposed to one that
+// reads as a double or that is too small for one and reads as zero.
+bool overflowsDouble(std::string_view t) {
+    double value = 0;
+    const char* first = t.data() + (t.front() == '-' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), value);
+    (void)ptr;
+    if (ec != std::errc::result_out_of_range) return false;
+    // Out of range either way: the magnitude is 0.d... times ten to `scale`.
+    const size_t expAt = t.find_first_of("eE");
+    const std::string_view mantissa = t.substr(0, expAt);
+    int64_t exponent = 0;
+    if (expAt != std::string_view::npos) {
+        size_t i = expAt + 1;
+        const bool minus = t[i] == '-';
+        if (t[i] == '+' || t[i] == '-') ++i;
+        for (; i < t.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (t[i] - '0'), int64_t(1) << 40);
+        if (minus) exponent = -exponent;
+    }
+    const size_t point = mantissa.find('.');
+    const int64_t intDigits = int64_t(point == std::string_view::npos ? mantissa.size() : point) -
+                              (mantissa.front() == '-' ? 1 : 0);
+    int64_t leading = 0;  // zeros before the first significant digit, the point not counted
+    for (char c : mantissa) {
+        if (c == '-' || c == '.') continue;
+        if (c != '0') break;
+        ++leading;
+    }
+    return intDigits - leading + exponent > 0;
+}
+
+// The numbers of `text` that overflow a double, in order. When there are any,
+// `patched` is the text with each of them written as a zero, padded to its
+// length so that the parser's positions stay those of the text.
+std::vector<OverflowingNumber> findOverflowingNumbers(std::string_view text, std::string& patched) {
+    std::vector<OverflowingNumber> found;
+    size_t ordinal = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !isDigit(c)) continue;
+        size_t end = i;
+        while (end < text.size() && (isDigit(text[end]) || std::string_view("+-.eE").find(text[end]) != std::string_view::npos))
+            ++end;
+        const std::string_view token = text.substr(i, end - i);
+        // A run that is no JSON number makes the parse fail anyway.
+        if (isJsonNumber(token)) {
+            if (overflowsDouble(token)) {
+                if (found.empty()) patched.assign(text);
+                found.push_back({ordinal, token.front() == '-'});
+                patched.replace(i, token.size(), "0" + std::string(token.size() - 1, ' '));
+            }
+            ++ordinal;
+        }
+        i = end - 1;
+    }
+    return found;
+}
+
 }  // namespace
 
 std::optional<Variant> argumentOf(const json& v) {
@@ -182,8 +291,32 @@ bool PlayResult::anyFailed() const {
 
 LoadedForm parseForm(std::string_view text) {
     LoadedForm form;
+    if (text.size() > kMaxFormBytes) {
+        form.error = tooLarge(text.size());
+        return form;
+    }
     try {
-        form.calls = json::parse(text.begin(), text.end());
+        std::string patched;
+        const std::vector<OverflowingNumber> overflows = findOverflowingNumbers(text, patched);
+        if (overflows.empty()) {
+            form.calls = json::parse(text.begin(), text.end());
+        } else {
+            // The parser refuses these numbers: it reads a zero in the place
+            // of each and it is put back here as the infinity it overflows to.
+            size_t ordinal = 0;
+            auto next = overflows.begin();
+            const json::parser_callback_t restore = [&](int, json::parse_event_t event, json& value) {
+                if (event != json::parse_event_t::value || !value.is_number()) return true;
+                if (next != overflows.end() && next->ordinal == ordinal) {
+                    value = next->negative ? -std::numeric_limits<double>::infinity()
+                                           : std::numeric_limits<double>::infinity();
+                    ++next;
+                }
+                ++ordinal;
+                return true;
+            };
+            form.calls = json::parse(patched.begin(), patched.end(), restore);
+        }
     } catch (const json::exception& e) {
         form.error = e.what();
         return form;
@@ -200,22 +333,50 @@ LoadedForm parseForm(std::string_view text) {
 LoadedForm readForm(const std::filesystem::path& path) {
     LoadedForm form;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    const std::filesystem::file_type type = ec ? std::filesystem::file_type::not_found : st.type();
+    if (type == std::filesystem::file_type::directory) {
         form.error = "cannot read the file: it is a directory";
         return form;
+    }
+    // A device such as /dev/zero would be read for ever, or would wait for a
+    // terminal; a pipe ends, and is read no further than the limit.
+    const bool regular = type == std::filesystem::file_type::regular;
+    if (!regular && type != std::filesystem::file_type::fifo && type != std::filesystem::file_type::not_found) {
+        form.error = "cannot read the file: it is not a regular file or a pipe";
+        return form;
+    }
+    if (regular) {
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMaxFormBytes) {
+            form.error = tooLarge(size);
+            return form;
+        }
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         form.error = std::string("cannot read the file: ") + std::strerror(errno);
         return form;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit tells a file that is too large from one that
+    // just reaches it.
+    std::string text;
+    constexpr size_t kChunk = size_t(1) << 16;
+    while (in && text.size() <= kMaxFormBytes) {
+        const size_t at = text.size();
+        text.resize(at + kChunk);
+        in.read(text.data() + at, std::streamsize(kChunk));
+        text.resize(at + size_t(in.gcount()));
+    }
     if (in.bad()) {
         form.error = "cannot read the file";
         return form;
     }
-    return parseForm(text.str());
+    if (text.size() > kMaxFormBytes) {
+        form.error = tooLarge(text.size());
+        return form;
+    }
+    return parseForm(text);
 }
 
 CallResult playCall(const json& call, Interface& target, ToolkitDriver* toolkit) {

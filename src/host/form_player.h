@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,8 +57,16 @@ struct PlayResult {
     bool anyFailed() const;
 };
 
+// The largest form description the player reads, in bytes (64 MiB). A
+// larger file, or a pipe that goes on past it, is refused as a whole.
+inline constexpr size_t kMaxFormBytes = size_t(64) << 20;
+
 // A form description read and checked to be an array. On failure `error`
 // says why, with the parser's position for malformed JSON.
+//
+// A number too large for a double (`1e400`) is valid JSON; it is read as the
+// infinite double it overflows to, so that the member it reaches answers
+// with its own status (Overflow for an integer parameter).
 struct LoadedForm {
     bool ok = false;
     std::string error;
@@ -65,6 +74,8 @@ struct LoadedForm {
 };
 
 LoadedForm parseForm(std::string_view text);
+// Reads a regular file or a pipe of at most kMaxFormBytes; a device, a
+// socket or a directory is refused without reading it.
 LoadedForm readForm(const std::filesystem::path& path);
 
 // One JSON argument as the variant the dispatch receives; nothing for an

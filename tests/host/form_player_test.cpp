@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace paperlet::host {
@@ -207,6 +212,88 @@ TEST(FormPlayerForms, ThatCannotBeReadSayWhy) {
     const LoadedForm directory = readForm(std::filesystem::temp_directory_path());
     EXPECT_FALSE(directory.ok);
     EXPECT_NE(directory.error.find("directory"), std::string::npos) << directory.error;
+}
+
+TEST(FormPlayerForms, ThatAreNoFileOrTooLargeAreRefusedUnread) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "paperlet-player-test";
+    std::filesystem::create_directories(dir);
+
+    // A file one byte past the limit, sparse: the size alone refuses it.
+    const std::filesystem::path large = dir / "large.json";
+    std::ofstream(large).put('[');
+    std::filesystem::resize_file(large, kMaxFormBytes + 1);
+    // A pipe is read as far as it goes.
+    const std::filesystem::path pipe = dir / "pipe.json";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe) << R"([["Width", 640]])"; });
+
+    struct {
+        std::filesystem::path path;
+        bool ok;
+        const char* errorMentions;
+    } const kCases[] = {
+        {pipe, true, ""},
+        {large, false, "64 MiB"},
+        {"/dev/zero", false, "not a regular file or a pipe"},
+        {"/dev/null", false, "not a regular file or a pipe"},
+    };
+    for (const auto& c : kCases) {
+        const LoadedForm f = readForm(c.path);
+        EXPECT_EQ(f.ok, c.ok) << c.path;
+        EXPECT_NE(f.error.find(c.errorMentions), std::string::npos) << c.path << ": " << f.error;
+    }
+    writer.join();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FormPlayerForms, NumbersBeyondTheDoubleRangeReachTheMemberAsTheirOverflow) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string manyDigits = "1" + std::string(400, '0');
+    struct {
+        std::string call;
+        Status expected;
+        std::optional<Variant> lastArgument;  // what the member got, when it ran
+    } const kCases[] = {
+        {R"(["Width", 1e400])", Status::Overflow, {}},
+        {R"(["Width", -1E+400])", Status::Overflow, {}},
+        {R"(["Width", 0.0001e312])", Status::Overflow, {}},
+        {"[\"Width\", " + manyDigits + "]", Status::Overflow, {}},
+        {R"(["tbVisible", 1e400])", Status::Success, {}},  // not zero: True
+        {R"(["AddTrans", "A", null, null, 2, 1e400])", Status::Success, Variant(inf)},
+        {R"(["AddTrans", "A", null, null, -1e400])", Status::Success, Variant(-inf)},
+        // Too small for a double is zero, as before.
+        {R"(["Width", 1e-400])", Status::Success, Variant(int32_t(0))},
+        // Only numbers: the same text in a string stays a text.
+        {R"(["Label", 0, "1e400"])", Status::Success, Variant(u"1e400")},
+    };
+    for (const auto& c : kCases) {
+        const LoadedForm f = parseForm("[" + c.call + ", [\"Height\", 1e999]]");
+        ASSERT_TRUE(f.ok) << c.call << ": " << f.error;
+        ASSERT_EQ(f.calls.size(), 2u);
+        EXPECT_EQ(f.calls[1][1].get<double>(), inf) << c.call;
+        RecordingInterface t;
+        EXPECT_EQ(playCall(f.calls[0], t, nullptr).status, c.expected) << c.call;
+        if (c.lastArgument) {
+            ASSERT_FALSE(t.args.empty()) << c.call;
+            EXPECT_EQ(t.args.back(), *c.lastArgument) << c.call;
+        }
+    }
+
+    // Each infinity reaches the member in its own place among the others.
+    const LoadedForm f = parseForm(R"([["AddTrans", "A", null, null, 1e400, 2, -1e400]])");
+    ASSERT_TRUE(f.ok) << f.error;
+    RecordingInterface t;
+    ASSERT_EQ(playCall(f.calls[0], t, nullptr).status, Status::Success);
+    ASSERT_EQ(t.args.size(), 9u);
+    EXPECT_EQ(t.args[3], Variant(inf));
+    EXPECT_EQ(t.args[4], Variant(2.0));
+    EXPECT_EQ(t.args[8], Variant(-inf));
+
+    // Parse errors after such a number keep their places in the text.
+    const LoadedForm bad = parseForm("[[\"Width\", 1e400], oops]");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("column 20"), std::string::npos) << bad.error;
 }
 
 TEST(FormPlayerForms, DeeplyNestedInputIsRefusedCallByCall) {
