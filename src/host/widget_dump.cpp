@@ -3,8 +3,12 @@
 #include "platform/toolkit_driver.h"
 #include "platform/utf.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace paperlet::host {
 
@@ -117,5 +121,309 @@ json dumpWidgets(const ToolkitDriver& toolkit, std::span<const CallResult> calls
 }
 
 std::string dumpText(const json& dump) { return dump.dump(2, ' ', false, json::error_handler_t::replace); }
+
+// -- The dump written as it is made ------------------------------------------------
+
+namespace {
+
+// Writes JSON as dumpText lays it out (two spaces a level, "key": value, no
+// newline at the end), through a buffer of its own.
+class DumpWriter {
+public:
+    explicit DumpWriter(std::ostream& out) : out_(out) { buf_.reserve(kFlushAt + 4096); }
+    ~DumpWriter() { flush(); }
+    DumpWriter(const DumpWriter&) = delete;
+    DumpWriter& operator=(const DumpWriter&) = delete;
+
+    bool flush() {
+        if (!buf_.empty()) out_.write(buf_.data(), std::streamsize(buf_.size()));
+        buf_.clear();
+        return bool(out_);
+    }
+
+    // A container opens with nothing in it; its first member decides whether
+    // it is written "{}" or over several lines.
+    void open(char bracket) {
+        buf_ += bracket;
+        stack_.push_back({bracket == '{' ? '}' : ']', true});
+    }
+    void close() {
+        const Level level = stack_.back();
+        stack_.pop_back();
+        if (!level.empty) {
+            buf_ += '\n';
+            indent();
+        }
+        buf_ += level.closing;
+        if (buf_.size() >= kFlushAt) flush();
+    }
+    // Starts the next member of the innermost container.
+    void key(std::string_view k) {
+        next();
+        quoted(k);
+        buf_ += ": ";
+    }
+    void element() { next(); }
+
+    void raw(std::string_view v) { buf_ += v; }
+    void number(int64_t v) {
+        char tmp[24];
+        const auto [end, ec] = std::to_chars(tmp, tmp + sizeof tmp, v);
+        (void)ec;
+        buf_.append(tmp, end);
+    }
+    void boolean(bool v) { buf_ += v ? "true" : "false"; }
+    void pixels(float v) {
+        if (std::isfinite(v))
+            number(std::lround(v));
+        else
+            buf_ += "null";
+    }
+    // A floating value as the JSON library writes it; the few font sizes of a
+    // form are formatted once each.
+    void real(double v) {
+        if (!(v == lastReal_ && !lastRealText_.empty())) {
+            lastReal_ = v;
+            lastRealText_ = json(v).dump();
+        }
+        buf_ += lastRealText_;
+    }
+    // UTF-8 text, which the library checks for bad sequences; the few texts
+    // that have any are written by the library with them replaced.
+    void text(std::string_view s) {
+        if (validUtf8(s))
+            quoted(s);
+        else
+            buf_ += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    // A host text, UTF-16: written as toUtf8 gives it, which is always whole UTF-8.
+    void text(std::u16string_view s) {
+        utf8_ = toUtf8(s);
+        quoted(utf8_);
+    }
+
+private:
+    static constexpr size_t kFlushAt = size_t(1) << 16;
+
+    struct Level {
+        char closing;
+        bool empty;
+    };
+
+    void next() {
+        Level& level = stack_.back();
+        buf_ += level.empty ? "\n" : ",\n";
+        level.empty = false;
+        indent();
+    }
+    void indent() { buf_.append(2 * stack_.size(), ' '); }
+
+    // Escaped as the library escapes: quote, backslash and the control
+    // characters, those with a short form in it.
+    void quoted(std::string_view s) {
+        buf_ += '"';
+        size_t run = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            buf_.append(s.substr(run, i - run));
+            run = i + 1;
+            switch (c) {
+            case '"': buf_ += "\\\""; break;
+            case '\\': buf_ += "\\\\"; break;
+            case '\b': buf_ += "\\b"; break;
+            case '\t': buf_ += "\\t"; break;
+            case '\n': buf_ += "\\n"; break;
+            case '\f': buf_ += "\\f"; break;
+            case '\r': buf_ += "\\r"; break;
+            default: {
+                char u[8];
+                std::snprintf(u, sizeof u, "\\u%04x", unsigned(c));
+                buf_ += u;
+            }
+            }
+        }
+        buf_.append(s.substr(run));
+        buf_ += '"';
+        if (buf_.size() >= kFlushAt) flush();
+    }
+
+    static bool validUtf8(std::string_view s) {
+        for (size_t i = 0; i < s.size();) {
+            const auto b = static_cast<unsigned char>(s[i]);
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            size_t need = 0;
+            uint32_t c = 0, least = 0;
+            if (b >= 0xC2 && b <= 0xDF)
+                need = 1, c = b & 0x1F, least = 0x80;
+            else if (b >= 0xE0 && b <= 0xEF)
+                need = 2, c = b & 0x0F, least = 0x800;
+            else if (b >= 0xF0 && b <= 0xF4)
+                need = 3, c = b & 0x07, least = 0x10000;
+            else
+                return false;
+            if (i + need >= s.size()) return false;
+            for (size_t k = 1; k <= need; ++k) {
+                const auto t = static_cast<unsigned char>(s[i + k]);
+                if ((t & 0xC0) != 0x80) return false;
+                c = (c << 6) | (t & 0x3F);
+            }
+            if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+            i += need + 1;
+        }
+        return true;
+    }
+
+    std::ostream& out_;
+    std::string buf_;
+    std::string utf8_;
+    std::vector<Level> stack_;
+    double lastReal_ = 0;
+    std::string lastRealText_;
+};
+
+void writeField(DumpWriter& w, const WidgetState& s, Prop p) {
+    switch (p) {
+    case Prop::Visible: return w.boolean(s.visible);
+    case Prop::Enabled: return w.boolean(s.enabled);
+    case Prop::Left: return w.pixels(s.left);
+    case Prop::Top: return w.pixels(s.top);
+    case Prop::Width: return w.pixels(s.width);
+    case Prop::Height: return w.pixels(s.height);
+    case Prop::X1: return w.pixels(s.x1);
+    case Prop::Y1: return w.pixels(s.y1);
+    case Prop::X2: return w.pixels(s.x2);
+    case Prop::Y2: return w.pixels(s.y2);
+    case Prop::Text: return w.text(std::u16string_view(s.text));
+    case Prop::BackColor: return w.raw('"' + colorHex(s.backColor) + '"');
+    case Prop::ForeColor: return w.raw('"' + colorHex(s.foreColor) + '"');
+    case Prop::FontName:
+        w.open('{');
+        w.key("name");
+        w.text(std::u16string_view(s.font.name));
+        w.key("size");
+        w.real(s.font.size);
+        w.key("bold");
+        w.boolean(s.font.bold);
+        w.key("italic");
+        w.boolean(s.font.italic);
+        w.key("strikethrough");
+        w.boolean(s.font.strikethrough);
+        w.key("underline");
+        w.boolean(s.font.underline);
+        return w.close();
+    case Prop::ToolTipText: return w.text(std::u16string_view(s.toolTip));
+    case Prop::Locked: return w.boolean(s.locked);
+    case Prop::TabStop: return w.boolean(s.tabStop);
+    case Prop::Value: return w.number(s.value);
+    case Prop::Min: return w.number(s.min);
+    case Prop::Max: return w.number(s.max);
+    case Prop::SmallChange: return w.number(s.smallChange);
+    case Prop::LargeChange: return w.number(s.largeChange);
+    case Prop::Alignment: return w.number(s.alignment);
+    case Prop::Shape: return w.number(s.shape);
+    case Prop::BackStyle: return w.number(s.backStyle);
+    case Prop::FillStyle: return w.number(s.fillStyle);
+    case Prop::FillColor: return w.raw('"' + colorHex(s.fillColor) + '"');
+    case Prop::BorderStyle: return w.number(s.borderStyle);
+    case Prop::BorderColor: return w.raw('"' + colorHex(s.borderColor) + '"');
+    case Prop::BorderWidth: return w.number(s.borderWidth);
+    case Prop::TabIndex: return w.number(s.tabIndex);
+    default: return w.raw("null");
+    }
+}
+
+}  // namespace
+
+bool writeDump(std::ostream& out, const ToolkitDriver& toolkit, std::span<const CallResult> calls) {
+    DumpWriter w(out);
+    w.open('{');
+
+    w.key("calls");
+    w.open('[');
+    for (const CallResult& c : calls) {
+        w.element();
+        w.open('{');
+        w.key("member");
+        w.text(std::string_view(c.member));
+        w.key("status");
+        w.raw('"' + statusHex(c.status) + '"');
+        if (failed(c.status)) {
+            std::string message(statusMessage(c.status));
+            if (!c.detail.empty()) message += ": " + c.detail;
+            w.key("message");
+            w.text(std::string_view(message));
+        }
+        w.close();
+    }
+    w.close();
+
+    w.key("surface");
+    w.open('{');
+    w.key("width");
+    w.pixels(toolkit.surfaceWidth());
+    w.key("height");
+    w.pixels(toolkit.surfaceHeight());
+    w.key("backColor");
+    w.raw('"' + colorHex(toolkit.surfaceBackColor()) + '"');
+    w.close();
+
+    w.key("widgets");
+    w.open('[');
+    toolkit.forEachWidgetState([&](const WidgetState& s) {
+        w.element();
+        w.open('{');
+        w.key("name");
+        w.text(std::string_view(s.name));
+        w.key("kind");
+        w.text(kindName(s.kind));
+        for (const DumpField& f : dumpFields()) {
+            if (!hasKind(f.kinds, s.kind)) continue;
+            w.key(f.key);
+            writeField(w, s, f.prop);
+        }
+        w.close();
+    });
+    w.close();
+
+    w.key("tabOrder");
+    w.open('[');
+    for (const std::string& name : toolkit.tabOrder()) {
+        w.element();
+        w.text(std::string_view(name));
+    }
+    w.close();
+
+    w.key("focus");
+    if (const std::optional<std::string> focus = toolkit.focusName())
+        w.text(std::string_view(*focus));
+    else
+        w.raw("null");
+
+    w.key("backdrop");
+    w.open('[');
+    for (const BackdropRect& r : toolkit.backdrop()) {
+        w.element();
+        w.open('{');
+        w.key("x1");
+        w.pixels(r.x1);
+        w.key("y1");
+        w.pixels(r.y1);
+        w.key("x2");
+        w.pixels(r.x2);
+        w.key("y2");
+        w.pixels(r.y2);
+        w.key("color");
+        w.raw('"' + colorHex(r.color) + '"');
+        w.close();
+    }
+    w.close();
+
+    w.close();
+    return w.flush();
+}
 
 }  // namespace paperlet::host

@@ -40,6 +40,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iosfwd>
 #include <span>
 #include <string>
 
@@ -58,6 +59,12 @@ Dump dumpWidgets(const ToolkitDriver& toolkit, std::span<const CallResult> calls
 
 // The dump as text; never fails on odd text in names or widgets.
 std::string dumpText(const Dump& dump);
+
+// The same text as dumpText(dumpWidgets(toolkit, calls)), written widget by
+// widget as it is made: no widget is copied and no JSON value is built, so it
+// costs the text it writes and little memory beyond it, however many widgets
+// the form has. Whether `out` took it all.
+bool writeDump(std::ostream& out, const ToolkitDriver& toolkit, std::span<const CallResult> calls);
 
 std::string colorHex(int32_t color);
 

@@ -716,7 +716,18 @@ WidgetSettings* ModelToolkit::cellsScrollBar() const {
 
 WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
     WidgetState s;
-    s.name = nameOf(e);
+    fillState(e, s);
+    return s;
+}
+
+void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
+    const Array& a = *byId_.at(e.id);
+    s.name.assign(a.name);
+    if (a.isArray) {
+        s.name += '[';
+        s.name += std::to_string(e.index);
+        s.name += ']';
+    }
     s.id = e.id;
     s.index = e.index;
     s.kind = e.kind;
@@ -732,7 +743,10 @@ WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
     s.text = e.text;
     s.backColor = e.backColor;
     s.foreColor = e.foreColor;
-    if (isFontKind(e.kind) && e.font) s.font = e.font->settings;
+    if (isFontKind(e.kind) && e.font)
+        s.font = e.font->settings;
+    else
+        s.font = FontSettings{};
     s.toolTip = e.toolTip;
     s.locked = e.locked;
     s.enabled = e.enabled;
@@ -751,7 +765,6 @@ WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
     s.fillColor = e.fillColor;
     s.borderColor = e.borderColor;
     s.borderWidth = e.borderWidth;
-    return s;
 }
 
 std::vector<WidgetState> ModelToolkit::widgetStates() const {
@@ -761,6 +774,17 @@ std::vector<WidgetState> ModelToolkit::widgetStates() const {
         for (const WidgetSettings* w : a->elements)
             if (w) out.push_back(stateOf(*w));
     return out;
+}
+
+void ModelToolkit::forEachWidgetState(const std::function<void(const WidgetState&)>& f) const {
+    if (!alive_) return;
+    WidgetState s;
+    for (const auto& a : arrays_)
+        for (const WidgetSettings* w : a->elements)
+            if (w) {
+                fillState(*w, s);
+                f(s);
+            }
 }
 
 std::optional<WidgetState> ModelToolkit::widgetState(std::string_view name) const {

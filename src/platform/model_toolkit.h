@@ -58,6 +58,7 @@ public:
 
     // -- ToolkitDriver: read-back and user actions ------------------------------
     std::vector<WidgetState> widgetStates() const final;
+    void forEachWidgetState(const std::function<void(const WidgetState&)>& f) const final;
     std::optional<WidgetState> widgetState(std::string_view name) const final;
     std::vector<std::string> tabOrder() const final;
     std::optional<std::string> focusName() const final;
@@ -203,6 +204,8 @@ private:
     void setScrollValue(WidgetSettings& bar, int32_t value, bool quiet);
     void valueChanged(WidgetSettings& w);
     WidgetState stateOf(const WidgetSettings& w) const;
+    // Fills `s`, reusing what it holds.
+    void fillState(const WidgetSettings& w, WidgetState& s) const;
 
     bool alive_ = true;
     ToolkitEvents* sink_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/widget_model.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ public:
     // Every widget of the surface in creation order, array elements in index
     // order, hidden ones included.
     virtual std::vector<WidgetState> widgetStates() const = 0;
+    // The same widgets in the same order, one at a time, without a copy of
+    // them all: `f` sees each state for the length of its call only.
+    virtual void forEachWidgetState(const std::function<void(const WidgetState&)>& f) const {
+        for (const WidgetState& s : widgetStates()) f(s);
+    }
     // The state of one widget by name ("Texts[3]", "Starting"), if it exists.
     virtual std::optional<WidgetState> widgetState(std::string_view name) const = 0;
     // The widgets the Tab key visits, in the order it visits them.

@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace paperlet::host {
 namespace {
@@ -232,6 +238,43 @@ TEST_F(WidgetDump, TextIsUtf8AndPlain) {
     // The text as dumped is valid JSON again.
     const json reparsed = json::parse(dumpText(d));
     EXPECT_EQ(reparsed["widgets"].size(), d["widgets"].size());
+}
+
+// The dump written widget by widget, as the command and the C interface
+// write it, is the very text of the dump built as one JSON value.
+TEST(WidgetDumpWritten, IsTheTextOfTheDumpBuiltWhole) {
+    struct {
+        std::string name;
+        std::string form;
+    } cases[] = {
+        {"a fresh control", "[]"},
+        {"texts that need escaping",
+         R"([["FormType", 3], ["AddLabel"], ["Label", 0, "\"quoted\" \\ back\u0001\u001f\t\b\f\u007f|x"],
+             ["AddTextBox"], ["TextBox", 0, "a pair \ud83d\udcc4"], ["tbToolTip", "\r\n"],
+             ["cbFontName", "Gr\u00fc\u00dfe"], ["cbFontSize", 9], ["llFontSize", 11], ["Finish"]])"},
+        {"failed calls and user actions",
+         R"([["Width", "wide"], ["No\nSuch"], ["@focus", "Nowhere"], [], ["Height", 1e400], ["Finish"], ["@tab"]])"},
+    };
+    std::vector<std::pair<std::string, std::string>> forms;
+    for (const auto& c : cases) forms.emplace_back(c.name, c.form);
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PAPERLET_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        forms.emplace_back(entry.path().filename().string(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    for (const auto& [name, text] : forms) {
+        const LoadedForm f = parseForm(text);
+        ASSERT_TRUE(f.ok) << name << ": " << f.error;
+        Paperlet widget;
+        const PlayResult r = play(f.calls, widget, &PaperletAccess::toolkit(widget));
+        // A lone surrogate cannot come through JSON, but can through the C interface.
+        ASSERT_EQ(PaperletAccess::toolkit(widget).setText(element(Labels, 0), Prop::ToolTipText, u"\xD800 lone \xDFFF"),
+                  Status::Success);
+        std::ostringstream written;
+        ASSERT_TRUE(writeDump(written, PaperletAccess::toolkit(widget), r.calls)) << name;
+        EXPECT_EQ(written.str(), dumpText(dumpWidgets(PaperletAccess::toolkit(widget), r.calls))) << name;
+    }
 }
 
 }  // namespace
