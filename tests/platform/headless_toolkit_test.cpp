@@ -1,0 +1,102 @@
+// The headless toolkit, which the fuzz targets play forms on: what it reads
+// back and where it puts the focus must be what the Qt backend gives for the
+// same form, or what it finds would not be what a host meets.
+
+#include "core/control_interface.h"
+#include "host/form_player.h"
+#include "host/qt/paperlet_internal.h"
+#include "host/widget_dump.h"
+#include "platform/headless/headless_toolkit.h"
+#include "support/test_locale.h"
+
+#include <paperlet/Paperlet.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace paperlet::headless {
+namespace {
+
+using host::Dump;
+using nlohmann::json;
+
+json example(const std::string& name) {
+    std::ifstream in(std::string(PAPERLET_SOURCE_DIR) + "/examples/" + name);
+    return json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+json joined(json calls, const json& more) {
+    for (const json& c : more) calls.push_back(c);
+    return calls;
+}
+
+// A combo box's height is measured from its font by each backend.
+void forgetComboHeights(Dump& d) {
+    for (Dump& w : d["widgets"])
+        if (w["kind"] == "ComboBox") w.erase("height");
+}
+
+Dump onHeadless(const json& calls) {
+    HeadlessToolkit toolkit;
+    test::TestLocale locale("C");
+    ControlInterface control(toolkit, locale);
+    const host::PlayResult r = host::play(calls, control, &toolkit);
+    Dump d = host::dumpWidgets(toolkit, r.calls);
+    forgetComboHeights(d);
+    return d;
+}
+
+Dump onQt(const json& calls) {
+    Paperlet widget;
+    const host::PlayResult r = host::play(calls, widget, &PaperletAccess::toolkit(widget));
+    Dump d = host::dumpWidgets(PaperletAccess::toolkit(widget), r.calls);
+    forgetComboHeights(d);
+    return d;
+}
+
+TEST(HeadlessToolkit, ReadsBackWhatTheQtBackendDoesForTheSameForm) {
+    const json invoice = example("invoice.json");
+    const json items = example("items.json");
+    const json keys = json::parse(R"([["@focus", "Qty", 0], ["@key", "Qty", null, "Down"], ["@key", "Qty", null, "Down"],
+        ["@key", "Qty", null, "Right"], ["@key", "UnitPrice", null, "Left", "Shift"], ["@key", "Qty", null, "Up"],
+        ["@focus", "TotalTotal"], ["@key", "TotalTotal", null, "Down"]])");
+    json walk = json::array();
+    for (int i = 0; i < 7; ++i) walk.push_back(json::array({"@tab"}));
+    walk.push_back(json::parse(R"(["@tab", "Shift"])"));
+    const struct {
+        const char* name;
+        json calls;
+    } kCases[] = {
+        {"invoice", invoice},
+        {"items", items},
+        {"tab order walked", joined(invoice, walk)},
+        {"arrow keys and clicks", joined(invoice, keys)},
+        {"scrolled", joined(invoice, json::parse(R"([["@scroll", 3], ["@scroll", 99], ["@focus", "Qty", 7],
+                                                      ["@key", "Qty", 7, "Down"]])"))},
+        {"items clicked", joined(items, json::parse(R"([["@focus", "Texts", 1], ["@tab"], ["@tab"], ["@focus", "Labels", 1],
+                                                         ["@tab", "Shift"]])"))},
+        {"hidden while focused", joined(invoice, json::parse(R"([["@focus", "Texts", 1], ["tbVisible", false],
+                                                                 ["AddTextBox"], ["Finish"], ["@tab"]])"))},
+    };
+    for (const auto& c : kCases) {
+        const Dump qt = onQt(c.calls);
+        const Dump headless = onHeadless(c.calls);
+        EXPECT_EQ(headless["calls"], qt["calls"]) << c.name;
+        EXPECT_EQ(headless["widgets"], qt["widgets"]) << c.name;
+        EXPECT_EQ(headless["tabOrder"], qt["tabOrder"]) << c.name;
+        EXPECT_EQ(headless["focus"], qt["focus"]) << c.name;
+        EXPECT_EQ(headless["surface"], qt["surface"]) << c.name;
+    }
+}
+
+TEST(HeadlessToolkit, DrawsNothing) {
+    HeadlessToolkit toolkit;
+    EXPECT_TRUE(toolkit.renderImage(1.0).null());
+}
+
+}  // namespace
+}  // namespace paperlet::headless
