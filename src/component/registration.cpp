@@ -143,10 +143,13 @@ HRESULT unregisterServer() {
             for (auto it = c.progIdEntries.rbegin(); it != c.progIdEntries.rend(); ++it) remove(*it);
         for (auto it = c.own.rbegin(); it != c.own.rend(); ++it) remove(*it);
     }
-    // Removes the library's version key and the keys of its interfaces.
-    const HRESULT hr = UnRegisterTypeLib(LIBID_Paperkit, 1, 1, LOCALE_NEUTRAL, SYS_WIN64);
-    if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_CANTLOADLIBRARY) return SELFREG_E_TYPELIB;
-    return S_OK;
+    // Removes the library's version key and the keys of its interfaces; a
+    // library that is not registered is nothing to remove.
+    HKEY version = nullptr;
+    const std::wstring versionKey = L"TypeLib\\" + guidText(LIBID_Paperkit) + L"\\1.1";
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, versionKey.c_str(), 0, KEY_READ, &version) != ERROR_SUCCESS) return S_OK;
+    RegCloseKey(version);
+    return SUCCEEDED(UnRegisterTypeLib(LIBID_Paperkit, 1, 1, LOCALE_NEUTRAL, SYS_WIN64)) ? S_OK : SELFREG_E_TYPELIB;
 }
 
 }  // namespace paperlet::component

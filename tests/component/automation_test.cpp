@@ -235,7 +235,8 @@ TEST_F(TypeLibrary, EveryMemberInSlotOrderWithItsDispatchIdAndTypes) {
         ASSERT_EQ(size_t(f->cParams), m.params.size());
         for (size_t i = 0; i < m.params.size(); ++i) {
             const ELEMDESC& e = f->lprgelemdescParam[i];
-            EXPECT_EQ(e.tdesc.vt, m.params[i].optional ? VT_VARIANT : typeOf(m.params[i].type)) << "parameter " << i;
+            const VARTYPE type = m.params[i].optional ? VARTYPE(VT_VARIANT) : typeOf(m.params[i].type);
+            EXPECT_EQ(e.tdesc.vt, type) << "parameter " << i;
             EXPECT_EQ((e.paramdesc.wParamFlags & PARAMFLAG_FOPT) != 0, m.params[i].optional) << "parameter " << i;
             EXPECT_NE(e.paramdesc.wParamFlags & PARAMFLAG_FIN, 0) << "parameter " << i;
         }
