@@ -4,7 +4,7 @@
 #include "host/form_player.h"
 #include "host/qt/paperlet_internal.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 #include <paperlet/members.h>
 
 #include <gtest/gtest.h>

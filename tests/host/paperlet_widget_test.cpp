@@ -3,7 +3,7 @@
 
 #include "host/qt/paperlet_internal.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 #include <paperlet/members.h>
 #include <paperlet/paperlet.h>
 

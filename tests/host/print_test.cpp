@@ -5,7 +5,7 @@
 #include "host/embedding.h"
 #include "host/form_player.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +375,14 @@ TEST_F(Printing, PrintsOntoAPrinter) {
     ASSERT_EQ(pageCount(pdf), 3);
     EXPECT_EQ(count(pageText(pdf, 3), number(20)), 1u);
     EXPECT_EQ(count(pageText(pdf, 3), "6666.66"), 1u);
+
+    // The pages the dialog's user chose.
+    printer.setFromTo(2, 3);
+    ASSERT_EQ(widget->print(printer), Status::Success);
+    ASSERT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(count(pageText(pdf, 1), number(9)), 1u);
+    EXPECT_EQ(count(pageText(pdf, 1), "Page 2 of 3"), 1u);
+    EXPECT_EQ(count(pageText(pdf, 2), "Page 3 of 3"), 1u);
 }
 
 TEST_F(Printing, FailsForAFileThatCannotBeWritten) {

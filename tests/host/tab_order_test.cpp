@@ -5,7 +5,7 @@
 #include "host/qt/paperlet_internal.h"
 #include "host/widget_dump.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "host/form_player.h"
 #include "host/qt/paperlet_internal.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/headless/headless_toolkit.h"
 #include "support/test_locale.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 
 #include <gtest/gtest.h>
 

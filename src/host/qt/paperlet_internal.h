@@ -5,7 +5,7 @@
 #include "core/control_interface.h"
 #include "platform/qt/qt_toolkit.h"
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 
 #include <functional>
 

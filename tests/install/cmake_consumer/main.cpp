@@ -1,6 +1,6 @@
 // A Qt application with the Paperlet widget, built against an installed tree.
 
-#include <paperlet/Paperlet.h>
+#include <paperlet/PaperletWidget.h>
 #include <paperlet/paperlet.h>
 
 #include <QApplication>
