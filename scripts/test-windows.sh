@@ -85,6 +85,24 @@ for exe in "${programs[@]}"; do
 done
 tests_time=$(since "$start")
 
+# Hosts nobody here wrote, against paperkit.dll: regsvr32, and VBScript and
+# JScript under the platform's script host (tests/component/run_hosts.sh).
+start=$(now)
+log="$logs/hosts.log"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/component/run_hosts.sh "$dir" >"$log" 2>&1 || status=$?
+ok=$(sed -n 's/^hosts: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
+bad=$(sed -n 's/^hosts: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
+passed=$((passed + ${ok:-0}))
+if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+  echo "hosts: ${ok} passed"
+else
+  failed=$((failed + ${bad:-1}))
+  echo "hosts: FAILED (exit status $status)"
+  cat "$log"
+fi
+hosts_time=$(since "$start")
+
 # Same forms, same dumps: every shared vector played by the Linux command
 # (Qt) and by paperlet.exe (Win32). The Linux build is the one test.sh made.
 linux_paperlet=${PAPERLET_LINUX_COMMAND:-build/paperlet}
@@ -110,6 +128,6 @@ else
 fi
 vectors_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, shared vectors $vectors_time"
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
