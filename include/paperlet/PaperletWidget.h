@@ -57,7 +57,8 @@ public:
     // The form as drawn, `scale` device pixels per surface pixel.
     QImage renderImage(double scale = 1.0) const;
     // Prints the form onto a paged device (a QPrinter set up by the platform's
-    // print dialog, a QPdfWriter) in the device's own page layout. Each page
+    // print dialog, a QPdfWriter) in the device's own page layout, only the
+    // pages of its page ranges when it has any. Each page
     // shows the placed items the host marked for printing, as the screen
     // shows them, and the grid with the next of its stored lines; the totals
     // show on the last page, and every page carries its number. The form is

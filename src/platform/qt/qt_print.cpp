@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -62,12 +63,17 @@ Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPai
     QFont captionFont(QStringLiteral("Arial"));
     captionFont.setPixelSize(kCaptionPixelSize);
     captionFont.setStyleStrategy(QFont::PreferNoShaping);
+    // The pages a print dialog's user chose, or all of them.
+    const QPageRanges chosen = device.pageRanges();
     const int32_t pages = source.pageCount();
+    bool first = true;
     for (int32_t page = 1; page <= pages; ++page) {
-        if (page > 1 && !device.newPage()) {
+        if (!chosen.isEmpty() && !chosen.contains(page)) continue;
+        if (!first && !device.newPage()) {
             p.end();
             return Status::InvalidArgument;
         }
+        first = false;
         p.save();
         p.scale(perPixelX * fit, perPixelY * fit);
         toolkit.paintPage(p, source, page);

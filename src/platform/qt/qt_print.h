@@ -23,8 +23,10 @@ namespace paperlet::qt {
 PageSize regionalPageSize();
 QPageSize::PageSizeId pageSizeId(PageSize size);
 
-// Every page of `source` onto `device`, in the device's page layout. Fails
-// with InvalidArgument when the device cannot be painted on.
+// Every page of `source` onto `device`, in the device's page layout; only
+// those of the device's page ranges when it has any, as a print dialog's
+// user chose them. Fails with InvalidArgument when the device cannot be
+// painted on.
 Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPaintDevice& device);
 
 // The same as a PDF file on `size` paper, portrait, with half-inch margins.
