@@ -140,6 +140,9 @@ TEST_F(AtlHost, SitesTheControlInPlaceInItsOwnWindow) {
     EXPECT_EQ(GetParent(s), host);
     EXPECT_NE(GetWindowLongPtrW(s, GWL_STYLE) & WS_CHILD, 0);
     EXPECT_TRUE(IsWindowVisible(s));
+    // Its window class belongs to the DLL, which may be unloaded and loaded
+    // again, and not to the program that loaded it.
+    EXPECT_EQ(reinterpret_cast<HMODULE>(GetClassLongPtrW(s, GCLP_HMODULE)), server());
     const SIZE hostSize = clientSize(host), surfaceSize = clientSize(s);
     EXPECT_EQ(surfaceSize.cx, hostSize.cx);
     EXPECT_EQ(surfaceSize.cy, hostSize.cy);
