@@ -37,7 +37,7 @@ namespace {
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                               \
     MemberInfo{slot, #name, MemberKind::kind, dispid,                                \
                std::span<const ParamInfo>(kParams_##name, std::size(kParams_##name) - 1)},
-const MemberInfo kMembers[] = {
+constexpr MemberInfo kMembers[] = {
 #include <paperlet/members.def>
 };
 #undef PAPERLET_MEMBER
@@ -185,26 +185,66 @@ int MemberInfo::requiredCount() const {
 
 std::span<const MemberInfo> members() { return kMembers; }
 
+namespace {
+
+// The look-ups are made once: names in a table sorted without regard to
+// letter case, dispatch ids by their low word (unique in the table, and small),
+// so no look-up walks the table or allocates.
+struct Lookups {
+    std::array<const MemberInfo*, std::size(kMembers)> byName{};
+    std::array<const MemberInfo*, 256> byDispIdLow{};
+
+    Lookups() {
+        for (size_t i = 0; i < std::size(kMembers); ++i) byName[i] = &kMembers[i];
+        std::sort(byName.begin(), byName.end(), [](const MemberInfo* a, const MemberInfo* b) { return lessName(a->name, b->name); });
+        for (const MemberInfo& m : kMembers) byDispIdLow[m.dispid & 0xFFu] = &m;
+    }
+
+    static bool lessName(std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return asciiLower(x) < asciiLower(y); });
+    }
+};
+
+const Lookups& lookups() {
+    static const Lookups l;
+    return l;
+}
+
+// Every dispatch id's low word is below 256 and names one member only.
+constexpr bool dispIdLowWordsFit() {
+    for (size_t i = 0; i < std::size(kMembers); ++i) {
+        if ((kMembers[i].dispid & 0xFFFFu) > 0xFFu) return false;
+        for (size_t j = i + 1; j < std::size(kMembers); ++j)
+            if ((kMembers[i].dispid & 0xFFFFu) == (kMembers[j].dispid & 0xFFFFu)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const MemberInfo* findMember(std::string_view name) {
-    for (const MemberInfo& m : kMembers)
-        if (sameName(m.name, name)) return &m;
-    return nullptr;
+    const auto& byName = lookups().byName;
+    auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                               [](const MemberInfo* m, std::string_view n) { return Lookups::lessName(m->name, n); });
+    return it != byName.end() && sameName((*it)->name, name) ? *it : nullptr;
 }
 
 const MemberInfo* findMember(std::u16string_view name) {
-    if (name.size() > 64) return nullptr;
-    std::string ascii;
-    for (char16_t c : name) {
-        if (c > 0x7F) return nullptr;
-        ascii.push_back(static_cast<char>(c));
+    char ascii[64];
+    if (name.size() > sizeof ascii) return nullptr;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] > 0x7F) return nullptr;
+        ascii[i] = static_cast<char>(name[i]);
     }
-    return findMember(std::string_view(ascii));
+    return findMember(std::string_view(ascii, name.size()));
 }
 
 const MemberInfo* findMemberByDispId(uint32_t dispid) {
-    for (const MemberInfo& m : kMembers)
-        if (m.dispid == dispid) return &m;
-    return nullptr;
+    static_assert(dispIdLowWordsFit());
+    if ((dispid & 0xFFFFu) > 0xFFu) return nullptr;
+    const MemberInfo* m = lookups().byDispIdLow[dispid & 0xFFu];
+    return m && m->dispid == dispid ? m : nullptr;
 }
 
 const MemberInfo* findMemberBySlot(int slot) {

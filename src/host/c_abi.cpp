@@ -14,6 +14,7 @@
 #include <paperlet/members.h>
 
 #include <atomic>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,8 +111,11 @@ size_t textLength(const uint16_t* s, int32_t length) {
     return n;
 }
 
-Status toVariant(const paperlet_variant& in, size_t position, Variant& out, const char* where) {
-    const std::string which = "argument " + std::to_string(position + 1);
+// `where` gives the call's name for a message; a call that succeeds builds
+// no text at all.
+template <typename Where>
+Status toVariant(const paperlet_variant& in, size_t position, Variant& out, Where&& where) {
+    auto which = [position] { return "argument " + std::to_string(position + 1); };
     switch (in.vt) {
         case PAPERLET_VT_EMPTY: out = Variant(); return Status::Success;
         case PAPERLET_VT_I2: out = Variant(in.value.i2); return Status::Success;
@@ -119,7 +124,7 @@ Status toVariant(const paperlet_variant& in, size_t position, Variant& out, cons
         case PAPERLET_VT_BOOL: out = Variant::boolean(in.value.boolean); return Status::Success;
         case PAPERLET_VT_BSTR:
         case PAPERLET_VT_UTF8: {
-            if (in.length < -1) return fail(Status::InvalidArgument, where, which + ": a text length below -1");
+            if (in.length < -1) return fail(Status::InvalidArgument, where(), which() + ": a text length below -1");
             const bool utf16 = in.vt == PAPERLET_VT_BSTR;
             const void* p = utf16 ? static_cast<const void*>(in.value.utf16) : static_cast<const void*>(in.value.utf8);
             if (!p) {
@@ -127,7 +132,7 @@ Status toVariant(const paperlet_variant& in, size_t position, Variant& out, cons
                     out = Variant(std::u16string());
                     return Status::Success;
                 }
-                return fail(Status::InvalidPointer, where, which + ": the text is NULL");
+                return fail(Status::InvalidPointer, where(), which() + ": the text is NULL");
             }
             if (utf16) {
                 const size_t n = textLength(in.value.utf16, in.length);
@@ -139,30 +144,33 @@ Status toVariant(const paperlet_variant& in, size_t position, Variant& out, cons
             return Status::Success;
         }
         default:
-            return fail(Status::BadVarType, where,
-                        which + ": variant type " + std::to_string(in.vt) + " is not one the interface takes");
+            return fail(Status::BadVarType, where(),
+                        which() + ": variant type " + std::to_string(in.vt) + " is not one the interface takes");
     }
 }
 
-// The common path of the three invoke entry points. `call` must not touch
-// the handle: a destruction asked for during the call may free it on return.
-template <typename Call>
-paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, size_t count, const std::string& where,
+// The common path of the three invoke entry points. `where()` names the call
+// in a message and is asked only when the call fails: a call that succeeds
+// allocates nothing here. `call` must not touch the handle: a destruction
+// asked for during the call may free it on return.
+template <typename Where, typename Call>
+paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, size_t count, Where&& where,
                            Call&& call) {
     try {
         tLastError.clear();
-        if (Status s = checkControl(c, where.c_str()); paperlet::failed(s)) return code(s);
-        if (count > 0 && !args) return code(fail(Status::InvalidPointer, where, "the arguments are NULL"));
-        if (count > kMaxArguments) return code(fail(Status::BadParamCount, where, "no member takes that many arguments"));
-        std::vector<Variant> values(count);
+        if (!c || !isLive(c) || !paperlet::host::onUiThread()) return code(checkControl(c, where().c_str()));
+        if (count > 0 && !args) return code(fail(Status::InvalidPointer, where(), "the arguments are NULL"));
+        if (count > kMaxArguments) return code(fail(Status::BadParamCount, where(), "no member takes that many arguments"));
+        std::array<Variant, kMaxArguments> values;
         for (size_t i = 0; i < count; ++i)
-            if (Status s = toVariant(args[i], i, values[i], where.c_str()); paperlet::failed(s)) return code(s);
+            if (Status s = toVariant(args[i], i, values[i], where); paperlet::failed(s)) return code(s);
         paperlet::Interface& target = c->embedded->iface();
-        return code(result(call(target, values), where));
+        const Status s = call(target, std::span<const Variant>(values.data(), count));
+        return code(paperlet::failed(s) ? fail(s, where()) : s);
     } catch (const std::bad_alloc&) {
-        return code(fail(Status::OutOfMemory, where));
+        return code(fail(Status::OutOfMemory, where()));
     } catch (...) {
-        return code(fail(Status::Unexpected, where));
+        return code(fail(Status::Unexpected, where()));
     }
 }
 
@@ -291,40 +299,47 @@ paperlet_status paperlet_invoke(paperlet_control* c, const char* name, const pap
         tLastError.clear();
         return code(fail(Status::InvalidPointer, "paperlet_invoke", "the member name is NULL"));
     }
-    std::string where;
-    try {
-        where = shown(name);
-    } catch (...) {
-        return code(Status::OutOfMemory);
-    }
+    auto where = [name] { return shown(name); };
     const paperlet::MemberInfo* m = paperlet::findMember(std::string_view(name));
     if (!m) {
-        tLastError.clear();
-        if (Status s = checkControl(c, where.c_str()); paperlet::failed(s)) return code(s);
-        return code(fail(Status::UnknownName, where, "no member has that name"));
+        try {
+            tLastError.clear();
+            if (Status s = checkControl(c, where().c_str()); paperlet::failed(s)) return code(s);
+            return code(fail(Status::UnknownName, where(), "no member has that name"));
+        } catch (...) {
+            return code(Status::OutOfMemory);
+        }
     }
-    return invokeWith(c, args, count, where, [m](paperlet::Interface& target, const std::vector<Variant>& v) {
+    return invokeWith(c, args, count, where, [m](paperlet::Interface& target, std::span<const Variant> v) {
         return paperlet::invoke(target, *m, v);
     });
 }
 
 paperlet_status paperlet_invoke_dispid(paperlet_control* c, uint32_t dispid, const paperlet_variant* args,
                                        size_t count) {
-    char where[40];
-    const paperlet::MemberInfo* m = paperlet::findMemberByDispId(dispid);
-    if (m) std::snprintf(where, sizeof where, "%.*s", int(m->name.size()), m->name.data());
-    else std::snprintf(where, sizeof where, "dispatch id 0x%08X", unsigned(dispid));
-    return invokeWith(c, args, count, where, [dispid](paperlet::Interface& target, const std::vector<Variant>& v) {
+    auto where = [dispid] {
+        char text[40];
+        if (const paperlet::MemberInfo* m = paperlet::findMemberByDispId(dispid))
+            std::snprintf(text, sizeof text, "%.*s", int(m->name.size()), m->name.data());
+        else
+            std::snprintf(text, sizeof text, "dispatch id 0x%08X", unsigned(dispid));
+        return std::string(text);
+    };
+    return invokeWith(c, args, count, where, [dispid](paperlet::Interface& target, std::span<const Variant> v) {
         return paperlet::invokeDispId(target, dispid, v);
     });
 }
 
 paperlet_status paperlet_invoke_slot(paperlet_control* c, int32_t slot, const paperlet_variant* args, size_t count) {
-    char where[40];
-    const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
-    if (m) std::snprintf(where, sizeof where, "%.*s", int(m->name.size()), m->name.data());
-    else std::snprintf(where, sizeof where, "slot %d", int(slot));
-    return invokeWith(c, args, count, where, [slot](paperlet::Interface& target, const std::vector<Variant>& v) {
+    auto where = [slot] {
+        char text[40];
+        if (const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot))
+            std::snprintf(text, sizeof text, "%.*s", int(m->name.size()), m->name.data());
+        else
+            std::snprintf(text, sizeof text, "slot %d", int(slot));
+        return std::string(text);
+    };
+    return invokeWith(c, args, count, where, [slot](paperlet::Interface& target, std::span<const Variant> v) {
         return paperlet::invokeSlot(target, slot, v);
     });
 }
