@@ -309,9 +309,11 @@ int run(int argc, char** argv) {
     if (o.command == "render" && isPdf(o.output)) return print(o.form, o.output, o.page, result, *control);
     if (o.command == "render") return render(o.form, o.output, o.scale, result, *control);
     if (o.command == "dump") {
-        std::cout << dumpText(dumpWidgets(control->driver(), result.calls)) << "\n";
+        // Written as it is made: a form of many widgets costs the text, not a copy of it.
+        const bool written = writeDump(std::cout, control->driver(), result.calls);
+        std::cout << "\n";
         std::cout.flush();
-        return std::cout ? exitStatus(result) : kExitBadForm;
+        return written && std::cout ? exitStatus(result) : kExitBadForm;
     }
     runUntilClosed();
     return exitStatus(result);

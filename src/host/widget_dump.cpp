@@ -158,10 +158,12 @@ public:
         if (buf_.size() >= kFlushAt) flush();
     }
     // Starts the next member of the innermost container.
+    // `k` is one of the dump's own keys, which need no escaping.
     void key(std::string_view k) {
         next();
-        quoted(k);
-        buf_ += ": ";
+        buf_ += '"';
+        buf_ += k;
+        buf_ += "\": ";
     }
     void element() { next(); }
 
@@ -173,6 +175,14 @@ public:
         buf_.append(tmp, end);
     }
     void boolean(bool v) { buf_ += v ? "true" : "false"; }
+    // As colorHex writes it, "0x" and eight hexadecimal digits.
+    void color(int32_t v) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        char tmp[12] = {'"', '0', 'x'};
+        for (int i = 0; i < 8; ++i) tmp[3 + i] = kDigits[(uint32_t(v) >> (28 - 4 * i)) & 0xF];
+        tmp[11] = '"';
+        buf_.append(tmp, sizeof tmp);
+    }
     void pixels(float v) {
         if (std::isfinite(v))
             number(std::lround(v));
@@ -298,8 +308,8 @@ void writeField(DumpWriter& w, const WidgetState& s, Prop p) {
     case Prop::X2: return w.pixels(s.x2);
     case Prop::Y2: return w.pixels(s.y2);
     case Prop::Text: return w.text(std::u16string_view(s.text));
-    case Prop::BackColor: return w.raw('"' + colorHex(s.backColor) + '"');
-    case Prop::ForeColor: return w.raw('"' + colorHex(s.foreColor) + '"');
+    case Prop::BackColor: return w.color(s.backColor);
+    case Prop::ForeColor: return w.color(s.foreColor);
     case Prop::FontName:
         w.open('{');
         w.key("name");
@@ -327,9 +337,9 @@ void writeField(DumpWriter& w, const WidgetState& s, Prop p) {
     case Prop::Shape: return w.number(s.shape);
     case Prop::BackStyle: return w.number(s.backStyle);
     case Prop::FillStyle: return w.number(s.fillStyle);
-    case Prop::FillColor: return w.raw('"' + colorHex(s.fillColor) + '"');
+    case Prop::FillColor: return w.color(s.fillColor);
     case Prop::BorderStyle: return w.number(s.borderStyle);
-    case Prop::BorderColor: return w.raw('"' + colorHex(s.borderColor) + '"');
+    case Prop::BorderColor: return w.color(s.borderColor);
     case Prop::BorderWidth: return w.number(s.borderWidth);
     case Prop::TabIndex: return w.number(s.tabIndex);
     default: return w.raw("null");
@@ -368,7 +378,7 @@ bool writeDump(std::ostream& out, const ToolkitDriver& toolkit, std::span<const 
     w.key("height");
     w.pixels(toolkit.surfaceHeight());
     w.key("backColor");
-    w.raw('"' + colorHex(toolkit.surfaceBackColor()) + '"');
+    w.color(toolkit.surfaceBackColor());
     w.close();
 
     w.key("widgets");
@@ -417,7 +427,7 @@ bool writeDump(std::ostream& out, const ToolkitDriver& toolkit, std::span<const 
         w.key("y2");
         w.pixels(r.y2);
         w.key("color");
-        w.raw('"' + colorHex(r.color) + '"');
+        w.color(r.color);
         w.close();
     }
     w.close();
