@@ -9,7 +9,8 @@
 //
 // The widget's size follows the form: the Width and Height members size the
 // control's surface, and the widget resizes itself to it (sizeHint() reports
-// it to layouts). All members must be called on the thread that runs the
+// it to layouts). A widget without a parent, a window of its own, grows no
+// larger than the screen and shows as much of the form as fits. All members must be called on the thread that runs the
 // QApplication. Two members, Start and tGridColor, process waiting window
 // messages before they return; delete the widget with deleteLater(), never
 // with delete from inside an event that such a member lets run.

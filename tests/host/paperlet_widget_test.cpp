@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,37 @@ TEST(PaperletWidget, TakesTheSizeOfItsSurface) {
     const std::vector<Variant> width = {Variant(int32_t(300))};
     EXPECT_EQ(p->invoke("width", width), Status::Success);
     EXPECT_EQ(p->width(), 300);
+}
+
+// The surface may be as large as the interface allows; a window shown for it
+// costs its own pixels. A window of its own stops at the screen, also once a
+// user action has shown it; a child takes the surface's size and the host's
+// window clips it.
+TEST(PaperletWidget, AsAWindowOfItsOwnIsNoLargerThanTheScreen) {
+    struct {
+        int32_t width, height;
+    } const kCases[] = {{32767, 32767}, {640, 16711935}, {16777215, 16777215}, {300, 200}};
+    for (const auto& c : kCases) {
+        Paperlet p;
+        ASSERT_EQ(p.Width(c.width), Status::Success);
+        ASSERT_EQ(p.Height(c.height), Status::Success);
+        const QSize screen = p.screen()->availableGeometry().size();
+        const QSize expected = QSize(c.width, c.height).boundedTo(screen);
+        EXPECT_EQ(p.size(), expected) << c.width << " x " << c.height;
+        ASSERT_EQ(PaperletAccess::toolkit(p).userTab(false), Status::Success);
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(p.size(), expected) << c.width << " x " << c.height;
+        EXPECT_EQ(PaperletAccess::toolkit(p).surface()->size(), QSize(c.width, c.height));
+
+        QWidget window;
+        window.resize(400, 300);
+        auto* child = new Paperlet(&window);
+        ASSERT_EQ(child->Width(c.width), Status::Success);
+        ASSERT_EQ(child->Height(c.height), Status::Success);
+        EXPECT_EQ(child->size(), QSize(c.width, c.height));
+        ASSERT_EQ(PaperletAccess::toolkit(*child).userTab(false), Status::Success);
+        EXPECT_EQ(window.size(), QSize(400, 300));
+    }
 }
 
 // The usual end of a control in a Qt application: its window goes, and the

@@ -11,6 +11,7 @@
 #include <paperlet/members.h>
 
 #include <QImage>
+#include <QScreen>
 
 #include <utility>
 
@@ -28,7 +29,7 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
     QWidget* surface = impl_->toolkit.surface();
     surface->move(0, 0);
     surface->show();
-    resize(surface->size());
+    followSurface();
     impl_->toolkit.onSurfaceResized([this] { followSurface(); });
 }
 
@@ -43,11 +44,20 @@ Paperlet::~Paperlet() = default;
 
 // Calls reach the control through this widget, the dispatch or the C
 // interface alike; the surface's own resizing is what the widget follows.
+//
+// A widget that is a window of its own (the command's, the C interface's) is
+// no larger than the screen: the pixels of a shown window cost memory and
+// time by its size, and a surface may be as large as the interface allows. A
+// larger surface is clipped by the window; a child widget is clipped by the
+// host's window, which is all its pixels cost.
 void Paperlet::followSurface() {
     QWidget* surface = impl_->toolkit.surface();
     if (surface->pos() != QPoint(0, 0)) surface->move(0, 0);
-    if (size() != surface->size()) {
-        resize(surface->size());
+    QSize want = surface->size();
+    if (isWindow())
+        if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size());
+    if (size() != want) {
+        resize(want);
         updateGeometry();
     }
 }
