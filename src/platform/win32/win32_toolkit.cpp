@@ -751,6 +751,9 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     HWND h = CreateWindowExW(0, cls, L"", style, b.x, b.y, b.w, height, d.surface, nullptr, GetModuleHandleW(nullptr),
                              nullptr);
     if (!h) throw std::bad_alloc();
+    // A new window goes beneath its older siblings; the form's widgets stack
+    // in the order they were made, the newest on top, as on every backend.
+    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     w.native = h;
     d.byHwnd[h] = &w;
     SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(&d));

@@ -230,6 +230,29 @@ TEST_F(Win32Form, ScreenReadersSeeTheCellsAndTheFocusedOne) {
     acc->Release();
 }
 
+// Widgets stack in the order they were made, the newest on top, as on the
+// other backends; a new window would go beneath its older siblings.
+TEST(Win32Stacking, TheNewestWidgetLiesOnTop) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.loadElement(1, 1), Status::Success);
+    const struct {
+        int32_t index;
+        float left;
+        int32_t color;
+    } kLabels[] = {{0, 10, 0x000000FF}, {1, 30, 0x0000FF00}};
+    for (const auto& l : kLabels) {
+        ASSERT_EQ(tk.move({1, l.index}, l.left, 10, 40, 20), Status::Success);
+        ASSERT_EQ(tk.setInt({1, l.index}, Prop::BackColor, l.color), Status::Success);
+        ASSERT_EQ(tk.setBool({1, l.index}, Prop::Visible, true), Status::Success);
+    }
+    EXPECT_EQ(GetWindow(hwnd(tk.surface()), GW_CHILD), hwnd(tk.nativeWindow("Labels[1]")));
+    const Image img = tk.renderImage();
+    ASSERT_FALSE(img.null());
+    const size_t at = (size_t(20) * size_t(img.width) + 40) * 4;  // where the two overlap
+    EXPECT_EQ(RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]), RGB(0, 0xFF, 0));
+}
+
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     win32::Win32Toolkit tk;
     ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
