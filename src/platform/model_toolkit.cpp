@@ -8,6 +8,8 @@
 
 #include "platform/model_toolkit.h"
 
+#include "platform/shown_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -103,6 +105,7 @@ WidgetSettings* ModelToolkit::create(Array& a, int32_t index, const WidgetSettin
     if (model) {
         w = *model;
         w.native = nullptr;
+        if (w.lines) w.lines = findLines(w.text);  // found in the copy's own text
         w.index = index;
         w.visible = false;
     } else {
@@ -450,6 +453,7 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
             // Grid refills set thousands of texts, most of them as they were.
             if (w->text == v) return Status::Success;
             w->text.assign(v);
+            w->lines = findLines(w->text);
             repaint(*w);
             return Status::Success;
         case Prop::FontName: {

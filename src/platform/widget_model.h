@@ -20,6 +20,8 @@ namespace paperlet {
 // The highest system colour index the toolkit knows.
 inline constexpr int kHighestSystemColor = 24;
 
+struct TextLines;
+
 // Whether the toolkit accepts a colour value: an RGB value with a zero high
 // byte, or a system colour from 0 to kHighestSystemColor.
 bool isValidColor(int32_t value);
@@ -78,6 +80,8 @@ struct WidgetSettings {
     bool cell = false;      // held and painted by the grid of cells, no native widget
     PixelRect bounds;       // the pixels it covers, outline included
     void* native = nullptr;  // the backend's widget, when it has one of its own
+    // Where the rows of a long text are (shown_text.h), found when it was set.
+    std::shared_ptr<const TextLines> lines;
 };
 
 // -- Kinds --------------------------------------------------------------------

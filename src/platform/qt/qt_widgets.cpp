@@ -1,6 +1,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include "platform/qt/qt_colors.h"
+#include "platform/shown_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -8,6 +9,7 @@
 #include <QWindow>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -90,6 +92,90 @@ QFont fontFor(const WidgetSettings& e, Look look) {
     QFont f = qfont(e);
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
+}
+
+// How a kind lays out its text.
+enum class Flow : uint8_t {
+    Rows,            // a row for each line, from the top, none wrapped (text box)
+    FirstRow,        // the first line only (combo box)
+    Wrapped,         // wrapped to the width, from the top (label)
+    WrappedCentred,  // wrapped to the width, centred in the height (check box)
+};
+
+TextAnchor anchorOf(Qt::Alignment a) {
+    if (a & Qt::AlignRight) return TextAnchor::End;
+    if (a & Qt::AlignHCenter) return TextAnchor::Centre;
+    return TextAnchor::Start;
+}
+
+// The text a widget draws in `box` with the painter's font and `flags`: the
+// whole text when it is short, else the part the box can show within the
+// painter's clip (see platform/shown_text.h), so that a text of megabytes is
+// laid out at the cost of the few rows that show.
+QString shownText(const QPainter& p, const WidgetSettings& e, const QRect& box, Flow flow, int flags) {
+    if (e.text.size() <= kWholeText) {
+        const QString text = withLineFeeds(qtext(e.text));
+        return flow == Flow::FirstRow ? text.section(u'\n', 0, 0) : text;
+    }
+    const QRect visible = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() & box : box;
+    const QFontMetricsF metrics(p.font());
+    const int64_t rowHeight = std::max<int64_t>(1, int64_t(std::floor(metrics.height())));
+    const int64_t rowSpacing = std::max<int64_t>(1, int64_t(std::ceil(metrics.lineSpacing())));
+    const auto bounded = [](int64_t v, size_t most) { return size_t(std::clamp<int64_t>(v, 0, int64_t(most))); };
+    const auto shown = [](const std::u16string& t) { return QString::fromStdU16String(t); };
+    // The rows that may show, from the first under the clip's top to the
+    // last above its bottom.
+    const size_t firstRow = bounded((int64_t(visible.top()) - box.top()) / rowSpacing - 1, kMaxTextRows);
+    const size_t lastRow = bounded((int64_t(visible.bottom()) - box.top()) / rowHeight + 1, kMaxTextRows);
+
+    if (flow == Flow::Rows || flow == Flow::FirstRow) {
+        // How far a row reaches from the edge it is aligned to, to the far
+        // edge of what shows.
+        const TextAnchor anchor = anchorOf(Qt::Alignment(flags));
+        int64_t reach = 0;
+        switch (anchor) {
+        case TextAnchor::Start: reach = int64_t(visible.right()) - box.left() + 1; break;
+        case TextAnchor::End: reach = int64_t(box.right()) - visible.left() + 1; break;
+        case TextAnchor::Centre: {
+            const int64_t centre = box.center().x();
+            reach = 2 * std::max(std::abs(visible.left() - centre), std::abs(visible.right() - centre)) + 2;
+            break;
+        }
+        }
+        const CoversBox covers = [&](std::u16string_view piece) {
+            const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(piece.data()), qsizetype(piece.size()));
+            return metrics.horizontalAdvance(t) >= double(reach) + 1;
+        };
+        std::shared_ptr<const TextLines> found;
+        const TextLines* lines = linesOf(e);
+        if (!lines) {
+            // A copy of the settings with a text of its own (a printed page's).
+            found = findLines(e.text);
+            lines = found.get();
+        }
+        const size_t last = flow == Flow::FirstRow ? 0 : lastRow;
+        const size_t chars = bounded(reach + 16, kMaxRowChars);
+        return shown(shownRows(e.text, *lines, std::min(firstRow, last), last, anchor, chars, covers));
+    }
+
+    // A wrapped text: as much of it as fills the rows down to one past the
+    // last that shows, or about the middle of a centred one as fills its
+    // rows up and down to one past what shows. A row holds as many
+    // characters as the box is wide to begin with, and the part doubles
+    // until its rows are enough.
+    const bool centred = flow == Flow::WrappedCentred;
+    int64_t needed = int64_t(visible.bottom()) - box.top() + 1 + rowHeight;
+    if (centred) {
+        const int64_t middle = box.center().y();
+        needed = 2 * (std::max(std::abs(visible.top() - middle), std::abs(visible.bottom() - middle)) + rowHeight);
+    }
+    const size_t perRow = bounded(int64_t(box.width()) + 16, kMaxRowChars);
+    size_t span = std::min(e.text.size(), (size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2) * perRow);
+    for (;;) {
+        const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span));
+        if (span >= e.text.size() || metrics.boundingRect(QRectF(box), flags, t).height() >= double(needed)) return t;
+        span = std::min(e.text.size(), 2 * span);
+    }
 }
 
 }  // namespace
@@ -360,9 +446,11 @@ void PaintedWidget::mousePressEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::mouseReleaseEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 
-void PaintedWidget::paintEvent(QPaintEvent*) {
+void PaintedWidget::paintEvent(QPaintEvent* ev) {
     if (!e) return;
     QPainter p(this);
+    // The pixels being painted, which a long text is cut to (shownText).
+    p.setClipRect(ev->rect());
     paintWidget(p, *e, *this, Look{.focused = hasFocus()});
 }
 
@@ -377,7 +465,7 @@ void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const 
     p.setFont(fontFor(e, look));
     const QRect textRect = inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0);
     const int flags = horizontal(e.alignment) | Qt::AlignTop;
-    const QString text = withLineFeeds(qtext(e.text));
+    const QString text = shownText(p, e, textRect, Flow::Rows, flags);
     if (look.focused) {
         // A text box the focus reaches selects its text, so the user sees where it is.
         p.fillRect(p.boundingRect(textRect, flags, text), palette.color(QPalette::Active, QPalette::Highlight));
@@ -437,7 +525,7 @@ void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
     p.setClipRect(field, Qt::IntersectClip);
     p.setFont(fontFor(e, look));
     const QRect textRect = field.adjusted(1, 0, -1, 0);
-    const QString text = withLineFeeds(qtext(e.text)).section(u'\n', 0, 0);
+    const QString text = shownText(p, e, textRect, Flow::FirstRow, Qt::AlignLeft | Qt::AlignVCenter);
     if (look.focused) {
         // An edit field that takes the focus selects its text.
         const QRect ink = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -474,7 +562,7 @@ void paintCheckBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
     p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
                                 : palette.color(QPalette::Disabled, QPalette::WindowText));
     const int flags = Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap;
-    const QString text = withLineFeeds(qtext(e.text));
+    const QString text = shownText(p, e, textRect, Flow::WrappedCentred, flags);
     p.drawText(textRect, flags, text);
     if (look.focused && !text.isEmpty()) {
         QStyleOptionFocusRect focus;
@@ -496,7 +584,8 @@ void paintLabel(QPainter& p, const WidgetSettings& e, const QWidget& native, Loo
     p.setFont(fontFor(e, look));
     p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
                                 : palette.color(QPalette::Disabled, QPalette::WindowText));
-    p.drawText(inner, horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap, withLineFeeds(qtext(e.text)));
+    const int flags = horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap;
+    p.drawText(inner, flags, shownText(p, e, inner, Flow::Wrapped, flags));
 }
 
 void paintShape(QPainter& p, const WidgetSettings& e, const QWidget& native) {
@@ -606,6 +695,7 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
     QPainter p(this);
     const QRegion& dirty = ev->region();
     const QRect bounds = ev->rect();
+    p.setClipRect(bounds);
     const WidgetSettings* current = hasFocus() ? cells_->current() : nullptr;
     for (const std::vector<WidgetSettings*>* col : cells_->columns()) {
         for (const WidgetSettings* c : *col) {
