@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The benchmark, in one command: builds in Release (build-bench/), then prints
+# every figure as the median of per-pair ratios between Paperlet and its Qt
+# peer, measured in turns (A B A B ...) in the same run, next to its goal. A
+# case where any form call failed, a step did not land or a process did not
+# exit cleanly is refused, not reported. Last, callgrind counts the
+# instructions of a scroll step at 1,925 rows, of building the invoice and of
+# member puts, and the top costs are listed.
+#
+# Neither scripts/test.sh nor CI runs this; the normal build only compiles it.
+#
+#   scripts/bench.sh               everything (a few minutes)
+#   scripts/bench.sh --quick       fewer pairs and no callgrind: rougher figures, sooner
+#   scripts/bench.sh --no-profile  everything but callgrind
+#
+# The report is also kept in build-bench/bench/report.txt, the figures one a
+# line in build-bench/bench/results.tsv, the peers' .ui file and the
+# callgrind profiles in build-bench/bench/work/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+profile=1
+for a in "$@"; do
+  case "$a" in
+    --quick) quick=1; profile=0 ;;
+    --no-profile) profile=0 ;;
+    -h|--help) sed -n 2,19p "$0"; exit 0 ;;
+    *) echo "bench.sh: unknown option $a" >&2; exit 2 ;;
+  esac
+done
+
+scripts/install-deps.sh
+# Beyond the build: QUiLoader (Qt's UI tools, whose CMake package wants Qt's
+# OpenGL development files), an X server without a screen, and valgrind.
+extra=(qt6-tools-dev libqt6opengl6-dev xvfb xauth valgrind)
+missing=()
+for p in "${extra[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  # A package that cannot be had leaves its part out; the rest still runs.
+  { $SUDO apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } ||
+    echo "bench.sh: could not install ${missing[*]}; the parts that need them are left out" >&2
+fi
+
+dir=build-bench
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$dir" -j2 --target paperlet_bench label_grab paperlet_cli
+
+bench="$dir/bench/paperlet_bench"
+work="$dir/bench/work"
+mkdir -p "$work"
+export PAPERLET_BENCH_RESULTS="$PWD/$dir/bench/results.tsv"
+rm -f "$PAPERLET_BENCH_RESULTS"
+if [ "$quick" = 1 ]; then export PAPERLET_BENCH_QUICK=1; fi
+report="$dir/bench/report.txt"
+status=0
+
+run() {
+  echo
+  echo "Paperlet benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(git rev-parse --short HEAD 2>/dev/null || echo '?')" \
+       "$(git diff --quiet HEAD -- src include 2>/dev/null || echo '(src/ or include/ changed since)')"
+  echo "$(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "Every figure: median of per-pair ratios Paperlet / peer, [first - third quartile]; goal on that median."
+
+  QT_QPA_PLATFORM=offscreen "$bench" inproc examples "$work" || status=1
+
+  if command -v xvfb-run >/dev/null; then
+    # Wide enough for the two 1024 x 768 windows side by side.
+    xvfb-run -a -s "-screen 0 2112x800x24" env QT_QPA_PLATFORM=xcb "$bench" scroll || status=1
+  else
+    echo
+    echo "No Xvfb: the scroll cases on an X server are left out."
+  fi
+
+  "$bench" procs "$dir/paperlet" "$dir/bench/label_grab" examples "$work" || status=1
+
+  if [ "$profile" = 1 ] && command -v valgrind >/dev/null; then
+    for what in scroll build member; do
+      out="$work/callgrind.$what.out"
+      echo
+      case "$what" in
+        scroll) echo "callgrind: 10 one-line scroll steps at 1,925 rows, offscreen (inclusive share of the instructions)" ;;
+        build) echo "callgrind: building examples/invoice.json's form 5 times, shown and painted (inclusive share)" ;;
+        member) echo "callgrind: tbForeColor put 10,000 times by name, by dispatch id, and directly (inclusive share)" ;;
+      esac
+      if QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" \
+           "$bench" profile "$what" examples >"$work/callgrind.$what.log" 2>&1; then
+        callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | python3 -c '
+import re, sys
+# The event loop and the bench itself are how every cost is reached, not a
+# cost: they are left out, as are recursion cycles counted twice.
+plumbing = re.compile(r"^(main|\(below main\)|__libc_start|g_main_|QCoreApplication|QApplication|"
+                      r"QApplicationPrivate::notify|QEventDispatcher|QPAEventDispatcher|QWidget::event|"
+                      r"QFrame::event|QAbstractScrollArea::event|QScrollArea::event|bench::|0x)")
+total = None
+shown = 0
+for line in sys.stdin:
+    m = re.match(r"\s*([\d,]+)\s+\(\s*([\d.]+)%\)\s+(.*)", line)
+    if not m:
+        continue
+    ir, pct, where = int(m.group(1).replace(",", "")), float(m.group(2)), m.group(3)
+    if "PROGRAM TOTALS" in where:
+        total = ir
+        print(f"  {ir:,} instructions")
+        continue
+    if pct > 100 or "\x27" in where.split(" [")[0]:
+        continue
+    fn = where.split(":", 1)[1] if where.startswith("???:") or ".c:" in where else where
+    lib = re.search(r"\[.*/([^/\]]+?)(\.so[.\d]*)?\]$", fn)
+    fn = re.sub(r"\s*\[[^\]]*\]$", "", fn)
+    name = re.sub(r"\(.*$", "", fn) if not fn.startswith("(") else fn
+    if plumbing.match(name):
+        continue
+    print(f"  {pct:5.1f}%  {name}" + (f"  ({lib.group(1)})" if lib else ""))
+    shown += 1
+    if shown == 22:
+        break
+' || true
+      else
+        echo "  callgrind failed: $(tail -1 "$work/callgrind.$what.log")"
+        status=1
+      fi
+    done
+  fi
+
+  echo
+  echo "Summary (ratio = median over the pairs; goal on the ratio)"
+  if [ -f "$PAPERLET_BENCH_RESULTS" ]; then
+    awk -F'\t' '
+      $1 == "RESULT"  { printf "  %-82s %-14s goal %-9s %s\n", $2, $3, $5, $6 }
+      $1 == "REFUSED" { printf "  %-82s REFUSED: %s\n", $2, $6; refused = 1 }
+      END { exit refused }' "$PAPERLET_BENCH_RESULTS" || status=1
+  fi
+  return "$status"
+}
+
+run 2>&1 | grep -v '^QStandardPaths: XDG_RUNTIME_DIR' | tee "$report"
+exit "${PIPESTATUS[0]}"
