@@ -11,8 +11,11 @@ packages=(
   fonts-dejavu-core
   # The print tests read the PDFs back (pdfinfo, pdftotext, pdftoppm).
   poppler-utils
-  # The Python module's tests.
-  python3-pytest python3-jsonschema
+  # The Python module's tests; time(1) measures the peak memory of the
+  # command in the tests of the interface's limits.
+  python3-pytest python3-jsonschema time
+  # Fuzzing (scripts/fuzz.sh): clang, and its libFuzzer and sanitizer runtimes.
+  clang-14 libclang-rt-14-dev
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine
   # to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-tools

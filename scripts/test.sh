@@ -3,7 +3,8 @@
 #   scripts/test.sh            the normal build, in build/, then the Windows
 #                              build under Wine (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize the same tests under AddressSanitizer and
-#                              UndefinedBehaviorSanitizer, in build-asan/
+#                              UndefinedBehaviorSanitizer, in build-asan/, then
+#                              each fuzz target for 30 s (scripts/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,10 @@ export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 
-# The Windows build, cross-compiled and run under Wine: once, with the normal build.
+# The Windows build, cross-compiled and run under Wine: once, with the normal
+# build; fuzzing, with clang under the sanitizers, once with the sanitizer run.
 if [ "${1:-}" != "--sanitize" ]; then
   scripts/test-windows.sh
+else
+  scripts/fuzz.sh
 fi
