@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -403,8 +404,10 @@ paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
         if (!out_json) return code(fail(Status::InvalidPointer, where, "the place for the text is NULL"));
         *out_json = nullptr;
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
-        const std::string text =
-            paperlet::host::dumpText(paperlet::host::dumpWidgets(c->embedded->driver(), {}));
+        // Written as it is made: the text is all a large form's dump costs.
+        std::ostringstream written;
+        paperlet::host::writeDump(written, c->embedded->driver(), {});
+        const std::string text = std::move(written).str();
         char* copy = static_cast<char*>(std::malloc(text.size() + 1));
         if (!copy) return code(fail(Status::OutOfMemory, where));
         std::memcpy(copy, text.c_str(), text.size() + 1);

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QScreen>
 
+#include <sstream>
+
 #include <utility>
 
 namespace paperlet {
@@ -81,7 +83,11 @@ Status Paperlet::print(QPagedPaintDevice& device) const {
     return qt::printPages(impl_->toolkit, layout, device);
 }
 
-std::string Paperlet::dumpJson() const { return host::dumpText(host::dumpWidgets(impl_->toolkit, {})); }
+std::string Paperlet::dumpJson() const {
+    std::ostringstream written;
+    host::writeDump(written, impl_->toolkit, {});
+    return std::move(written).str();
+}
 
 QSize Paperlet::sizeHint() const { return impl_->toolkit.surface()->size(); }
 
