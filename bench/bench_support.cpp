@@ -200,8 +200,11 @@ std::string fixed(double v, int digits) {
     return o.str();
 }
 
-// Three significant digits or so, whatever the size.
+}  // namespace
+
 std::string sig(double v) { return fixed(v, v >= 100 ? 0 : v >= 10 ? 1 : v >= 1 ? 2 : 3); }
+
+namespace {
 
 std::string verdict(double measured, double goal) {
     if (measured <= goal) return "met";
@@ -242,13 +245,13 @@ void report(const Figure& f) {
                  verdict(f.ratio.median, f.goal) + "\tPaperlet " + f.paperlet + ", " + f.peer);
 }
 
-void reportAbsolute(const std::string& what, const std::string& value, double measured, double goal,
-                    const std::string& goalText, const std::string& note) {
-    std::cout << "  " << what << "\n      " << value << "   goal " << goalText << "   " << verdict(measured, goal)
-              << "\n";
+void reportAbsolute(const std::string& what, const std::string& value, const std::string& detail, double measured,
+                    double goal, const std::string& goalText) {
+    std::cout << "  " << what << "\n      Paperlet " << value << "   " << detail << "\n      goal " << goalText
+              << "   " << verdict(measured, goal) << "\n";
     std::cout.flush();
     appendResult("RESULT\t" + what + "\t" + value + "\t\t" + goalText + "\t" + verdict(measured, goal) + "\t" +
-                 note);
+                 detail);
 }
 
 void reportRefused(const std::string& what, const std::string& why) {

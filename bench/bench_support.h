@@ -88,6 +88,8 @@ Summary summarize(std::vector<double> values);
 // a[i] / b[i], pair by pair.
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b);
 
+// About three significant digits: 0.288, 1.50, 10.8, 396.
+std::string sig(double v);
 std::string formatSeconds(double s);
 std::string formatBytes(double b);
 
@@ -106,9 +108,10 @@ struct Figure {
 void report(const Figure& f);
 // A case whose figures are withheld, and why.
 void reportRefused(const std::string& what, const std::string& why);
-// A figure without a peer of its own (a goal in absolute terms).
-void reportAbsolute(const std::string& what, const std::string& value, double measured, double goal,
-                    const std::string& goalText, const std::string& note);
+// A figure whose goal is in absolute terms: `value` is the figure itself
+// ("1.5 KiB"), `detail` the peer's and how it was measured.
+void reportAbsolute(const std::string& what, const std::string& value, const std::string& detail, double measured,
+                    double goal, const std::string& goalText);
 
 // [SECTION] The event loop --------------------------------------------------------
 

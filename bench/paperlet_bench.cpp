@@ -365,21 +365,29 @@ void boxesCases(int rounds) {
         settle(watch);
         const PreparedForm form = prepareForm("32,000 text boxes", boxesForm(kBoxes));
         const std::vector<QString> texts = boxTexts(kBoxes);
-        const auto timed = [&](const std::function<QWidget*()>& build) {
+        // How much of each build is creating the widgets, and how much is
+        // showing them and painting what the window shows, kept beside.
+        std::vector<double> creating[2];
+        const auto timed = [&](int side, const std::function<QWidget*()>& build) {
             const Clock::time_point t0 = Clock::now();
-            area.setWidget(build());
+            QWidget* built = build();
+            creating[side].push_back(secondsSince(t0));
+            area.setWidget(built);
             settle(watch);
             const double t = secondsSince(t0);
             delete area.takeWidget();
             QApplication::processEvents();
             return t;
         };
-        const auto m = interleave({{"Paperlet", [&] { return timed([&] { return buildPaperletBoxes(form); }); }},
-                                   {"QLabel", [&] { return timed([&] { return buildLabelBoxes(texts); }); }}},
+        const auto m = interleave({{"Paperlet", [&] { return timed(0, [&] { return buildPaperletBoxes(form); }); }},
+                                   {"QLabel", [&] { return timed(1, [&] { return buildLabelBoxes(texts); }); }}},
                                   rounds);
-        report({what, formatSeconds(summarize(m[0]).median),
-                "QLabel x32,000 " + formatSeconds(summarize(m[1]).median), summarize(ratios(m[0], m[1])), "<= 1.0",
-                1.0});
+        const auto split = [&](int side) {
+            const double all = summarize(m[size_t(side)]).median, made = summarize(creating[side]).median;
+            return formatSeconds(all) + " (" + formatSeconds(made) + " creating, " + formatSeconds(all - made) +
+                   " showing and painting)";
+        };
+        report({what, split(0), "QLabel x32,000 " + split(1), summarize(ratios(m[0], m[1])), "<= 1.0", 1.0});
     });
 }
 
@@ -590,26 +598,42 @@ void processCases(const std::string& paperlet, const std::string& labelGrab, con
     heading("Memory, each in a process of its own");
     attempt("32,000 placed text boxes: memory each", [&] {
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        struct PerItem {
+            double rss = -1, heap = -1;
+        };
         const auto perItem = [&](const char* kind) {
             const ProcessRun r = runChecked({self, "boxes-memory", kind, std::to_string(kBoxes)}, "", "", work);
             std::istringstream in(r.out);
             std::string key;
-            double rss = -1;
-            while (in >> key)
-                if (key == "rss_per_item") in >> rss;
-            if (rss < 0) throw Refused(std::string("boxes-memory ") + kind + " reported nothing");
-            return rss;
+            PerItem p;
+            while (in >> key) {
+                if (key == "rss_per_item") in >> p.rss;
+                else if (key == "heap_per_item") in >> p.heap;
+            }
+            if (p.rss < 0 || p.heap < 0) throw Refused(std::string("boxes-memory ") + kind + " reported nothing");
+            return p;
         };
-        const auto m = interleave({{"Paperlet", [&] { return perItem("paperlet"); }},
-                                   {"QLabel", [&] { return perItem("qlabel"); }}},
+        std::vector<double> heapMine, heapPeer;
+        const auto m = interleave({{"Paperlet", [&] {
+                                        const PerItem p = perItem("paperlet");
+                                        heapMine.push_back(p.heap);
+                                        return p.rss;
+                                    }},
+                                   {"QLabel", [&] {
+                                        const PerItem p = perItem("qlabel");
+                                        heapPeer.push_back(p.heap);
+                                        return p.rss;
+                                    }}},
                                   memoryPairs, false);
         const Summary mine = summarize(m[0]), peer = summarize(m[1]);
         const Summary ratio = summarize(ratios(m[0], m[1]));
-        std::ostringstream value;
-        value << "Paperlet " << formatBytes(mine.median) << " a text box, QLabel " << formatBytes(peer.median)
-              << " a label (ratio " << ratio.median << ", resident set growth, " << mine.count << " runs each)";
-        reportAbsolute("32,000 placed text boxes: memory each", value.str(), mine.median, 1024, "<= 1 KiB",
-                       "ratio to QLabel " + std::to_string(ratio.median));
+        std::ostringstream detail;
+        detail << "QLabel " << formatBytes(peer.median) << " a label, ratio " << sig(ratio.median)
+               << "; heap (mallinfo2) " << formatBytes(summarize(heapMine).median) << " and "
+               << formatBytes(summarize(heapPeer).median) << "; growth of the resident set, " << mine.count
+               << " processes each";
+        reportAbsolute("32,000 placed text boxes: memory each", formatBytes(mine.median) + " a text box", detail.str(),
+                       mine.median, 1024, "<= 1 KiB");
     });
 
     attempt("dump of 32,000 text boxes, peak memory", [&] {
