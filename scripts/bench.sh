@@ -85,43 +85,14 @@ run() {
       out="$work/callgrind.$what.out"
       echo
       case "$what" in
-        scroll) echo "callgrind: 10 one-line scroll steps at 1,925 rows, offscreen (inclusive share of the instructions)" ;;
-        build) echo "callgrind: building examples/invoice.json's form 5 times, shown and painted (inclusive share)" ;;
-        member) echo "callgrind: tbForeColor put 10,000 times by name, by dispatch id, and directly (inclusive share)" ;;
+        scroll) times=10; echo "callgrind: 10 one-line scroll steps at 1,925 rows, offscreen" ;;
+        build) times=5; echo "callgrind: building examples/invoice.json's form 5 times, shown and painted" ;;
+        member) times=10000; echo "callgrind: tbForeColor put 10,000 times each by name, by dispatch id and directly" ;;
       esac
+      echo "  (inclusive share of the instructions, and instructions each time)"
       if QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" \
            "$bench" profile "$what" examples >"$work/callgrind.$what.log" 2>&1; then
-        callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | python3 -c '
-import re, sys
-# The event loop and the bench itself are how every cost is reached, not a
-# cost: they are left out, as are recursion cycles counted twice.
-plumbing = re.compile(r"^(main|\(below main\)|__libc_start|g_main_|QCoreApplication|QApplication|"
-                      r"QApplicationPrivate::notify|QEventDispatcher|QPAEventDispatcher|QWidget::event|"
-                      r"QFrame::event|QAbstractScrollArea::event|QScrollArea::event|bench::|0x)")
-total = None
-shown = 0
-for line in sys.stdin:
-    m = re.match(r"\s*([\d,]+)\s+\(\s*([\d.]+)%\)\s+(.*)", line)
-    if not m:
-        continue
-    ir, pct, where = int(m.group(1).replace(",", "")), float(m.group(2)), m.group(3)
-    if "PROGRAM TOTALS" in where:
-        total = ir
-        print(f"  {ir:,} instructions")
-        continue
-    if pct > 100 or "\x27" in where.split(" [")[0]:
-        continue
-    fn = where.split(":", 1)[1] if where.startswith("???:") or ".c:" in where else where
-    lib = re.search(r"\[.*/([^/\]]+?)(\.so[.\d]*)?\]$", fn)
-    fn = re.sub(r"\s*\[[^\]]*\]$", "", fn)
-    name = re.sub(r"\(.*$", "", fn) if not fn.startswith("(") else fn
-    if plumbing.match(name):
-        continue
-    print(f"  {pct:5.1f}%  {name}" + (f"  ({lib.group(1)})" if lib else ""))
-    shown += 1
-    if shown == 22:
-        break
-' || true
+        callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | python3 bench/callgrind_top.py 20 "$times" || true
       else
         echo "  callgrind failed: $(tail -1 "$work/callgrind.$what.log")"
         status=1
