@@ -139,6 +139,10 @@ def cases():
     out.append(Case("32,767 x 32,767 with user actions", "dump", big, 0, {}, 300, focused))
     out.append(Case("32,767 x 32,767 rendered", "render", big, 2, None, 300,
                     lambda _, err: None if "too large to render" in err else "not refused as too large"))
+    # The largest image render draws: two copies of its 256 M pixels at the
+    # most, the one drawn and the one written.
+    out.append(Case("16,000 x 16,000 rendered", "render", [["Width", 16000], ["Height", 16000], ["Start"], ["Finish"]],
+                    0, {}, 2100))
     out.append(Case("16,777,215 x 16,777,215 with user actions", "dump",
                     [["Width", 16777215], ["Height", 16777215]] + tall[1:], 0, {}, 300, focused))
     # Input the player refuses or reads as it stands.

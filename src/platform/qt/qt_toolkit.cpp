@@ -325,15 +325,17 @@ QImage QtToolkit::render(double scale) const {
 }
 
 Image QtToolkit::renderImage(double scale) const {
-    const QImage drawn = render(scale);
+    QImage drawn = render(scale);
     Image out;
     if (drawn.isNull()) return out;
-    const QImage rgba = drawn.convertToFormat(QImage::Format_RGBA8888);
-    out.width = rgba.width();
-    out.height = rgba.height();
+    // Converted where it lies: a large image costs two copies of its pixels,
+    // this one and the one handed out, not three.
+    drawn.convertTo(QImage::Format_RGBA8888);
+    out.width = drawn.width();
+    out.height = drawn.height();
     out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
     for (int y = 0; y < out.height; ++y)
-        std::copy_n(rgba.constScanLine(y), size_t(out.width) * 4, out.rgba.data() + size_t(y) * size_t(out.width) * 4);
+        std::copy_n(drawn.constScanLine(y), size_t(out.width) * 4, out.rgba.data() + size_t(y) * size_t(out.width) * 4);
     return out;
 }
 
