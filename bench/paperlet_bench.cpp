@@ -248,22 +248,22 @@ void invoiceCases(const std::string& examples, const std::string& work, int roun
         const PreparedForm invoice = readPreparedForm(examples + "/invoice.json");
 
         // The peers build what the finished form shows, read from the form itself.
-        FormSpec spec;
+        ShownForm shown;
         {
             Paperlet probe(&host);
             play(probe, invoice);
-            spec = formSpecFromDump(probe.dumpJson());
+            shown = shownFormOfDump(probe.dumpJson());
         }
         settle(watch);
-        const QByteArray ui = uiFile(spec);
+        const QByteArray ui = uiFile(shown);
         {
             QFile out(QString::fromStdString(work + "/invoice.ui"));
             if (out.open(QIODevice::WriteOnly)) out.write(ui);
         }
-        std::cout << "  the peers' form: " << spec.count(WidgetSpec::Kind::TextBox) << " QLineEdit, "
-                  << spec.count(WidgetSpec::Kind::Label) << " QLabel, "
-                  << spec.count(WidgetSpec::Kind::Line) + spec.count(WidgetSpec::Kind::Shape) << " QFrame, "
-                  << spec.count(WidgetSpec::Kind::ScrollBar) << " QScrollBar (" << work << "/invoice.ui)\n";
+        std::cout << "  the peers' form: " << shown.count(ShownWidget::Kind::TextBox) << " QLineEdit, "
+                  << shown.count(ShownWidget::Kind::Label) << " QLabel, "
+                  << shown.count(ShownWidget::Kind::Line) + shown.count(ShownWidget::Kind::Shape) << " QFrame, "
+                  << shown.count(ShownWidget::Kind::ScrollBar) << " QScrollBar (" << work << "/invoice.ui)\n";
 
         const auto timed = [&](const std::function<QWidget*()>& build, size_t expectChildren) {
             const Clock::time_point t0 = Clock::now();
@@ -303,10 +303,10 @@ void invoiceCases(const std::string& examples, const std::string& work, int roun
                                      if (!w) throw Refused("QUiLoader: " + loader.errorString().toStdString());
                                      return w;
                                  },
-                                 spec.widgets.size());
+                                 shown.widgets.size());
                          }});
 #endif
-        sides.push_back({"by hand", [&] { return timed([&] { return buildByHand(spec, &host); }, spec.widgets.size()); }});
+        sides.push_back({"by hand", [&] { return timed([&] { return buildByHand(shown, &host); }, shown.widgets.size()); }});
 
         const auto m = interleave(sides, rounds);
         const std::string mine = formatSeconds(summarize(m[0]).median);

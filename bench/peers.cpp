@@ -73,27 +73,27 @@ int integer(const nlohmann::json& w, const char* field, int otherwise = 0) {
 
 }  // namespace
 
-int FormSpec::count(WidgetSpec::Kind k) const {
-    return int(std::count_if(widgets.begin(), widgets.end(), [k](const WidgetSpec& w) { return w.kind == k; }));
+int ShownForm::count(ShownWidget::Kind k) const {
+    return int(std::count_if(widgets.begin(), widgets.end(), [k](const ShownWidget& w) { return w.kind == k; }));
 }
 
-FormSpec formSpecFromDump(const std::string& dumpJson) {
+ShownForm shownFormOfDump(const std::string& dumpJson) {
     const nlohmann::json dump = nlohmann::json::parse(dumpJson);
-    FormSpec form;
+    ShownForm form;
     form.size = QSize(integer(dump["surface"], "width"), integer(dump["surface"], "height"));
     form.back = colorOf(dump["surface"], "backColor");
     for (const nlohmann::json& w : dump["widgets"]) {
         if (!w.value("visible", false)) continue;
         const std::string kind = w["kind"].get<std::string>();
-        WidgetSpec s;
+        ShownWidget s;
         s.name = identifier(w["name"].get<std::string>());
-        if (kind == "TextBox") s.kind = WidgetSpec::Kind::TextBox;
-        else if (kind == "Label") s.kind = WidgetSpec::Kind::Label;
-        else if (kind == "Line") s.kind = WidgetSpec::Kind::Line;
-        else if (kind == "Shape") s.kind = WidgetSpec::Kind::Shape;
-        else if (kind == "VScrollBar") s.kind = WidgetSpec::Kind::ScrollBar;
+        if (kind == "TextBox") s.kind = ShownWidget::Kind::TextBox;
+        else if (kind == "Label") s.kind = ShownWidget::Kind::Label;
+        else if (kind == "Line") s.kind = ShownWidget::Kind::Line;
+        else if (kind == "Shape") s.kind = ShownWidget::Kind::Shape;
+        else if (kind == "VScrollBar") s.kind = ShownWidget::Kind::ScrollBar;
         else continue;  // the invoice shows no combo box or check box
-        if (s.kind == WidgetSpec::Kind::Line) {
+        if (s.kind == ShownWidget::Kind::Line) {
             const int x1 = integer(w, "x1"), y1 = integer(w, "y1"), x2 = integer(w, "x2"), y2 = integer(w, "y2");
             s.lineWidth = std::max(1, integer(w, "borderWidth", 1));
             s.horizontal = y1 == y2;
@@ -104,11 +104,11 @@ FormSpec formSpecFromDump(const std::string& dumpJson) {
         } else {
             s.geometry = QRect(integer(w, "left"), integer(w, "top"), integer(w, "width"), integer(w, "height"));
         }
-        if (s.kind == WidgetSpec::Kind::Shape) {
+        if (s.kind == ShownWidget::Kind::Shape) {
             s.lineWidth = std::max(1, integer(w, "borderWidth", 1));
             s.fore = colorOf(w, "borderColor");
         }
-        if (s.kind == WidgetSpec::Kind::TextBox || s.kind == WidgetSpec::Kind::Label) {
+        if (s.kind == ShownWidget::Kind::TextBox || s.kind == ShownWidget::Kind::Label) {
             s.text = QString::fromStdString(w.value("text", ""));
             s.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             s.toolTip = QString::fromStdString(w.value("toolTip", ""));
@@ -124,7 +124,7 @@ FormSpec formSpecFromDump(const std::string& dumpJson) {
             s.alignment = integer(w, "alignment");
             s.border = integer(w, "borderStyle") == 1;
         }
-        if (s.kind == WidgetSpec::Kind::ScrollBar) {
+        if (s.kind == ShownWidget::Kind::ScrollBar) {
             s.minimum = integer(w, "min");
             s.maximum = integer(w, "max");
             s.value = integer(w, "value");
@@ -140,12 +140,12 @@ FormSpec formSpecFromDump(const std::string& dumpJson) {
 
 namespace {
 
-Qt::Alignment alignmentOf(const WidgetSpec& s) {
+Qt::Alignment alignmentOf(const ShownWidget& s) {
     const Qt::Alignment h = s.alignment == 1 ? Qt::AlignRight : s.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     return h | Qt::AlignTop;
 }
 
-QFont fontOf(const WidgetSpec& s) {
+QFont fontOf(const ShownWidget& s) {
     QFont f(s.fontFamily, s.fontPoints);
     f.setBold(s.bold);
     f.setItalic(s.italic);
@@ -154,7 +154,7 @@ QFont fontOf(const WidgetSpec& s) {
     return f;
 }
 
-void setColors(QWidget* w, QPalette::ColorRole backRole, QPalette::ColorRole foreRole, const WidgetSpec& s) {
+void setColors(QWidget* w, QPalette::ColorRole backRole, QPalette::ColorRole foreRole, const ShownWidget& s) {
     if (!s.back && !s.fore) return;
     QPalette p = w->palette();
     if (s.back) p.setColor(backRole, *s.back);
@@ -164,19 +164,19 @@ void setColors(QWidget* w, QPalette::ColorRole backRole, QPalette::ColorRole for
 
 }  // namespace
 
-QWidget* buildByHand(const FormSpec& spec, QWidget* parent) {
+QWidget* buildByHand(const ShownForm& shown, QWidget* parent) {
     auto* form = new QWidget(parent);
     form->setObjectName(QStringLiteral("Invoice"));
-    form->resize(spec.size);
-    if (spec.back) {
+    form->resize(shown.size);
+    if (shown.back) {
         QPalette p = form->palette();
-        p.setColor(QPalette::Window, *spec.back);
+        p.setColor(QPalette::Window, *shown.back);
         form->setPalette(p);
         form->setAutoFillBackground(true);
     }
-    for (const WidgetSpec& s : spec.widgets) {
+    for (const ShownWidget& s : shown.widgets) {
         switch (s.kind) {
-        case WidgetSpec::Kind::TextBox: {
+        case ShownWidget::Kind::TextBox: {
             auto* e = new QLineEdit(form);
             e->setObjectName(s.name);
             e->setGeometry(s.geometry);
@@ -189,7 +189,7 @@ QWidget* buildByHand(const FormSpec& spec, QWidget* parent) {
             setColors(e, QPalette::Base, QPalette::Text, s);
             break;
         }
-        case WidgetSpec::Kind::Label: {
+        case ShownWidget::Kind::Label: {
             auto* l = new QLabel(form);
             l->setObjectName(s.name);
             l->setGeometry(s.geometry);
@@ -203,12 +203,12 @@ QWidget* buildByHand(const FormSpec& spec, QWidget* parent) {
             setColors(l, QPalette::Window, QPalette::WindowText, s);
             break;
         }
-        case WidgetSpec::Kind::Line:
-        case WidgetSpec::Kind::Shape: {
+        case ShownWidget::Kind::Line:
+        case ShownWidget::Kind::Shape: {
             auto* f = new QFrame(form);
             f->setObjectName(s.name);
             f->setGeometry(s.geometry);
-            f->setFrameShape(s.kind == WidgetSpec::Kind::Shape ? QFrame::Box
+            f->setFrameShape(s.kind == ShownWidget::Kind::Shape ? QFrame::Box
                              : s.horizontal                    ? QFrame::HLine
                                                                : QFrame::VLine);
             f->setFrameShadow(QFrame::Plain);
@@ -216,7 +216,7 @@ QWidget* buildByHand(const FormSpec& spec, QWidget* parent) {
             setColors(f, QPalette::Window, QPalette::WindowText, s);
             break;
         }
-        case WidgetSpec::Kind::ScrollBar: {
+        case ShownWidget::Kind::ScrollBar: {
             auto* b = new QScrollBar(Qt::Vertical, form);
             b->setObjectName(s.name);
             b->setGeometry(s.geometry);
@@ -259,7 +259,7 @@ struct UiWriter {
             x.writeEndElement();
         });
     }
-    void font(const WidgetSpec& s) {
+    void font(const ShownWidget& s) {
         property("font", [&] {
             x.writeStartElement(QStringLiteral("font"));
             x.writeTextElement(QStringLiteral("family"), s.fontFamily);
@@ -286,7 +286,7 @@ struct UiWriter {
         x.writeEndElement();
     }
     // The colours for the active and the inactive window, as Designer writes them.
-    void palette(const char* backRole, const char* foreRole, const WidgetSpec& s) {
+    void palette(const char* backRole, const char* foreRole, const ShownWidget& s) {
         if (!s.back && !s.fore) return;
         property("palette", [&] {
             x.writeStartElement(QStringLiteral("palette"));
@@ -300,7 +300,7 @@ struct UiWriter {
             x.writeEndElement();
         });
     }
-    void alignment(const WidgetSpec& s) {
+    void alignment(const ShownWidget& s) {
         const char* h = s.alignment == 1 ? "Qt::AlignRight" : s.alignment == 2 ? "Qt::AlignHCenter" : "Qt::AlignLeft";
         text("alignment", "set", QString::fromLatin1(h) + QStringLiteral("|Qt::AlignTop"));
     }
@@ -308,7 +308,7 @@ struct UiWriter {
 
 }  // namespace
 
-QByteArray uiFile(const FormSpec& spec) {
+QByteArray uiFile(const ShownForm& shown) {
     QByteArray out;
     QXmlStreamWriter x(&out);
     x.setAutoFormatting(true);
@@ -320,28 +320,28 @@ QByteArray uiFile(const FormSpec& spec) {
     x.writeAttribute(QStringLiteral("class"), QStringLiteral("QWidget"));
     x.writeAttribute(QStringLiteral("name"), QStringLiteral("Invoice"));
     UiWriter w{x};
-    w.geometry(QRect(QPoint(0, 0), spec.size));
-    if (spec.back) {
-        WidgetSpec surface;
-        surface.back = spec.back;
+    w.geometry(QRect(QPoint(0, 0), shown.size));
+    if (shown.back) {
+        ShownWidget surface;
+        surface.back = shown.back;
         w.palette("Window", "WindowText", surface);
         w.boolean("autoFillBackground", true);
     }
-    for (const WidgetSpec& s : spec.widgets) {
+    for (const ShownWidget& s : shown.widgets) {
         const char* cls = "QLineEdit";
         switch (s.kind) {
-        case WidgetSpec::Kind::TextBox: cls = "QLineEdit"; break;
-        case WidgetSpec::Kind::Label: cls = "QLabel"; break;
-        case WidgetSpec::Kind::Line:
-        case WidgetSpec::Kind::Shape: cls = "QFrame"; break;
-        case WidgetSpec::Kind::ScrollBar: cls = "QScrollBar"; break;
+        case ShownWidget::Kind::TextBox: cls = "QLineEdit"; break;
+        case ShownWidget::Kind::Label: cls = "QLabel"; break;
+        case ShownWidget::Kind::Line:
+        case ShownWidget::Kind::Shape: cls = "QFrame"; break;
+        case ShownWidget::Kind::ScrollBar: cls = "QScrollBar"; break;
         }
         x.writeStartElement(QStringLiteral("widget"));
         x.writeAttribute(QStringLiteral("class"), QString::fromLatin1(cls));
         x.writeAttribute(QStringLiteral("name"), s.name);
         w.geometry(s.geometry);
         switch (s.kind) {
-        case WidgetSpec::Kind::TextBox:
+        case ShownWidget::Kind::TextBox:
             w.font(s);
             w.text("text", "string", s.text);
             w.boolean("readOnly", true);
@@ -350,7 +350,7 @@ QByteArray uiFile(const FormSpec& spec) {
             if (!s.toolTip.isEmpty()) w.text("toolTip", "string", s.toolTip);
             w.palette("Base", "Text", s);
             break;
-        case WidgetSpec::Kind::Label:
+        case ShownWidget::Kind::Label:
             w.font(s);
             w.text("text", "string", s.text);
             w.text("textFormat", "enum", QStringLiteral("Qt::PlainText"));
@@ -360,17 +360,17 @@ QByteArray uiFile(const FormSpec& spec) {
             if (s.back) w.boolean("autoFillBackground", true);
             w.palette("Window", "WindowText", s);
             break;
-        case WidgetSpec::Kind::Line:
-        case WidgetSpec::Kind::Shape:
+        case ShownWidget::Kind::Line:
+        case ShownWidget::Kind::Shape:
             w.text("frameShape", "enum",
-                   s.kind == WidgetSpec::Kind::Shape ? QStringLiteral("QFrame::Box")
+                   s.kind == ShownWidget::Kind::Shape ? QStringLiteral("QFrame::Box")
                    : s.horizontal                    ? QStringLiteral("QFrame::HLine")
                                                      : QStringLiteral("QFrame::VLine"));
             w.text("frameShadow", "enum", QStringLiteral("QFrame::Plain"));
             w.number("lineWidth", s.lineWidth);
             w.palette("Window", "WindowText", s);
             break;
-        case WidgetSpec::Kind::ScrollBar:
+        case ShownWidget::Kind::ScrollBar:
             w.text("orientation", "enum", QStringLiteral("Qt::Vertical"));
             w.number("minimum", s.minimum);
             w.number("maximum", s.maximum);

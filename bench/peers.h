@@ -35,7 +35,7 @@ private:
 };
 
 // One shown widget of a finished form, as Paperlet's widget dump describes it.
-struct WidgetSpec {
+struct ShownWidget {
     enum class Kind { TextBox, Label, Line, Shape, ScrollBar } kind = Kind::TextBox;
     QString name;  // a C++ identifier: Texts_3 for Texts[3]
     QRect geometry;
@@ -51,22 +51,22 @@ struct WidgetSpec {
     int minimum = 0, maximum = 0, value = 0, singleStep = 1, pageStep = 1;  // the scroll bar
 };
 
-struct FormSpec {
+struct ShownForm {
     QSize size;
     std::optional<QColor> back;
-    std::vector<WidgetSpec> widgets;
-    int count(WidgetSpec::Kind k) const;
+    std::vector<ShownWidget> widgets;
+    int count(ShownWidget::Kind k) const;
 };
 
 // The shown widgets of a dump (paperlet::Paperlet::dumpJson): text boxes and
 // grid cells become QLineEdit, labels QLabel, lines and shapes QFrame, the
 // scroll bar a QScrollBar.
-FormSpec formSpecFromDump(const std::string& dumpJson);
+ShownForm shownFormOfDump(const std::string& dumpJson);
 
 // The form created widget by widget with the setters a Qt programmer calls.
-QWidget* buildByHand(const FormSpec& spec, QWidget* parent);
+QWidget* buildByHand(const ShownForm& shown, QWidget* parent);
 // The same form as a .ui file for QUiLoader.
-QByteArray uiFile(const FormSpec& spec);
+QByteArray uiFile(const ShownForm& shown);
 
 // A QObject with a slot for one member, which calls the member on the
 // Paperlet widget: what a Qt host that exposes the form to a script by name

@@ -42,10 +42,10 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  # A package that cannot be had leaves its part out; the rest still runs.
+  # A package that cannot be had leaves out what needs it; the rest still runs.
   { $SUDO apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } ||
-    echo "bench.sh: could not install ${missing[*]}; the parts that need them are left out" >&2
+    echo "bench.sh: could not install ${missing[*]}; what needs them is left out" >&2
 fi
 
 dir=build-bench
