@@ -87,6 +87,9 @@ TEST_F(LongText, DrawsWhatItsBoxShowsOfIt) {
         {"label words, right", kLabel, 1, repeated(u"word ", 1000), repeated(u"word ", 100)},
         {"label words, centred", kLabel, 2, repeated(u"word ", 1000), repeated(u"word ", 100)},
         {"label rows", kLabel, 0, repeated(u"line\r", 1000), repeated(u"line\n", 5)},
+        // Narrower than the part first taken holds: it grows until its rows are enough.
+        {"label, narrow characters", kLabel, 0, repeated(u"i ", 3000), repeated(u"i ", 400)},
+        {"label, a row of narrow characters", kLabel, 0, repeated(u".", 6000), repeated(u".", 1000)},
         // Centred in the height: one long word is one row.
         {"check box, one long word", kCheck, 0, std::u16string(6000, u'x'), std::u16string(400, u'x')},
     };

@@ -154,22 +154,23 @@ QString shownText(const QPainter& p, const WidgetSettings& e, const QRect& box, 
             lines = found.get();
         }
         const size_t last = flow == Flow::FirstRow ? 0 : lastRow;
-        const size_t chars = bounded(reach + 16, kMaxRowChars);
+        // A piece starts at four pixels a character and grows where they are narrower.
+        const size_t chars = bounded(reach / 4 + 16, kMaxRowChars);
         return shown(shownRows(e.text, *lines, std::min(firstRow, last), last, anchor, chars, covers));
     }
 
     // A wrapped text: as much of it as fills the rows down to one past the
     // last that shows, or about the middle of a centred one as fills its
-    // rows up and down to one past what shows. A row holds as many
-    // characters as the box is wide to begin with, and the part doubles
-    // until its rows are enough.
+    // rows up and down to one past what shows. A row holds a character for
+    // four pixels to begin with, and the part doubles until its rows are
+    // enough.
     const bool centred = flow == Flow::WrappedCentred;
     int64_t needed = int64_t(visible.bottom()) - box.top() + 1 + rowHeight;
     if (centred) {
         const int64_t middle = box.center().y();
         needed = 2 * (std::max(std::abs(visible.top() - middle), std::abs(visible.bottom() - middle)) + rowHeight);
     }
-    const size_t perRow = bounded(int64_t(box.width()) + 16, kMaxRowChars);
+    const size_t perRow = bounded(int64_t(box.width()) / 4 + 16, kMaxRowChars);
     size_t span = std::min(e.text.size(), (size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2) * perRow);
     for (;;) {
         const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span));
