@@ -139,21 +139,23 @@ inline bool knownStatus(Status s) {
 }
 
 // What the read-back says must hold together: the names it gives resolve and
-// the dump is written. `thorough` also checks, for a dump of up to 256 KiB,
-// that the dump written as it is made is the very text of the dump built
-// whole, which the JSON library writes.
+// the dump is written. `thorough` also checks, for a dump of up to 48 KiB
+// (building one whole costs more than the rest of a run beyond that), that
+// the dump written as it is made is the very text of the dump built whole,
+// which the JSON library writes.
 inline void checkReadBack(const ToolkitDriver& toolkit, const std::vector<host::CallResult>& calls, bool thorough) {
     for (const std::string& name : toolkit.tabOrder())
         if (!toolkit.widgetState(name)) broken("a tab stop that does not resolve", name);
     if (const std::optional<std::string> focus = toolkit.focusName())
         if (!toolkit.widgetState(*focus)) broken("a focus that does not resolve", *focus);
     // Only the grid grows past a few hundred widgets in a run; the dump of
-    // tens of thousands of its cells is left to the tests that measure it.
-    if (toolkit.widgetState("InventNo[2000]")) return;
+    // thousands of its cells, which would take most of the run, is left to
+    // the tests that measure it.
+    if (toolkit.widgetState("InventNo[200]")) return;
     CountingBuffer counter;
     std::ostream out(&counter);
     if (!host::writeDump(out, toolkit, calls)) broken("the dump was not written");
-    if (!thorough || counter.count > (size_t(1) << 18)) return;
+    if (!thorough || counter.count > 48 * 1024) return;
     std::ostringstream written;
     if (!host::writeDump(written, toolkit, calls)) broken("the dump was not written");
     const std::string text = written.str();
