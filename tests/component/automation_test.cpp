@@ -93,18 +93,8 @@ public:
         if constexpr (std::is_same_v<T, BSTR>) {
             return text(a.get<std::string>());
         } else if constexpr (std::is_same_v<T, VARIANT>) {
-            VARIANT v = omitted();
-            if (a.is_string()) {
-                V_VT(&v) = VT_BSTR;
-                V_BSTR(&v) = text(a.get<std::string>());
-            } else if (a.is_number_integer()) {
-                V_VT(&v) = VT_I4;
-                V_I4(&v) = a.get<int32_t>();
-            } else if (a.is_number()) {
-                V_VT(&v) = VT_R8;
-                V_R8(&v) = a.get<double>();
-            }
-            return v;
+            variants_.push_back(variantOf(a));
+            return variants_.back();
         } else if (a.is_boolean()) {
             return a.get<bool>() ? T(-1) : T(0);  // VARIANT_TRUE and VARIANT_FALSE
         } else {

@@ -108,4 +108,27 @@ std::wstring wide(const std::string& s) {
     return out;
 }
 
+VARIANT variantOf(const nlohmann::json& a) {
+    VARIANT v;
+    VariantInit(&v);
+    if (a.is_string()) {
+        const std::wstring w = wide(a.get<std::string>());
+        V_VT(&v) = VT_BSTR;
+        V_BSTR(&v) = SysAllocStringLen(w.data(), UINT(w.size()));
+    } else if (a.is_boolean()) {
+        V_VT(&v) = VT_BOOL;
+        V_BOOL(&v) = a.get<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if (a.is_number_integer()) {
+        V_VT(&v) = VT_I4;
+        V_I4(&v) = a.get<int32_t>();
+    } else if (a.is_number()) {
+        V_VT(&v) = VT_R8;
+        V_R8(&v) = a.get<double>();
+    } else {
+        V_VT(&v) = VT_ERROR;
+        V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
+    }
+    return v;
+}
+
 }  // namespace paperlet::test

@@ -59,4 +59,9 @@ ErrorObject takeErrorObject();
 
 std::wstring wide(const std::string& s);
 
+// One argument of a form description as a script passes it: a text as a
+// BSTR the VARIANT owns (VariantClear frees it), true and false as
+// VARIANT_BOOL, numbers as VT_I4 or VT_R8, null as an omitted argument.
+VARIANT variantOf(const nlohmann::json& a);
+
 }  // namespace paperlet::test

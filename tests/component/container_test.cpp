@@ -63,25 +63,7 @@ HRESULT callByName(IDispatch* d, const json& call) {
     if (HRESULT hr = d->GetIDsOfNames(IID_NULL, &names, 1, 0, &id); FAILED(hr)) return hr;
     std::vector<VARIANT> args;  // last argument first
     for (size_t i = call.size(); i-- > 1;) {
-        VARIANT v;
-        VariantInit(&v);
-        const json& a = call[i];
-        if (a.is_string()) {
-            V_VT(&v) = VT_BSTR;
-            V_BSTR(&v) = SysAllocString(wide(a.get<std::string>()).c_str());
-        } else if (a.is_boolean()) {
-            V_VT(&v) = VT_BOOL;
-            V_BOOL(&v) = a.get<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
-        } else if (a.is_number_integer()) {
-            V_VT(&v) = VT_I4;
-            V_I4(&v) = a.get<int32_t>();
-        } else if (a.is_number()) {
-            V_VT(&v) = VT_R8;
-            V_R8(&v) = a.get<double>();
-        } else {
-            V_VT(&v) = VT_ERROR;
-            V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
-        }
+        VARIANT v = variantOf(call[i]);
         args.push_back(v);
     }
     const bool put = m->kind == MemberKind::PropertyPut;
