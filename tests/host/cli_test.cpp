@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -101,16 +103,6 @@ protected:
     fs::path cli, dir;
 };
 
-// What a command of the poppler tools writes on its standard output.
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -274,11 +266,11 @@ TEST_F(Cli, PrintsAFormAsAPdfWhenTheOutputIsOne) {
         const Outcome r = run(args);
         ASSERT_TRUE(r.exited);
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::string info = capture("pdfinfo '" + pdf.string() + "'");
+        const std::string info = paperlet::test::commandOutput("pdfinfo '" + pdf.string() + "'");
         EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
         EXPECT_NE(info.find("Page size:       " + std::string(c.pageSize)), std::string::npos) << info;
         // Every stored line once, in order.
-        const std::string text = capture("pdftotext -layout '" + pdf.string() + "' -");
+        const std::string text = paperlet::test::commandOutput("pdftotext -layout '" + pdf.string() + "' -");
         size_t at = 0;
         for (const char* item : {"PP-A4-80", "FL-LEVER", "FL-SLEEVE", "CH-ERGO-M", "LM-LED-DK", "SV-DELIV"}) {
             const size_t found = text.find(item, at);

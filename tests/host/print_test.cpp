@@ -7,6 +7,8 @@
 
 #include <paperlet/PaperletWidget.h>
 
+#include "support/command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -40,27 +42,18 @@ using nlohmann::json;
 // The paper's margin, half an inch, in pixels at 96 dots per inch.
 constexpr int kMargin = 48;
 
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 int pageCount(const fs::path& pdf) {
     std::smatch m;
-    const std::string info = capture("pdfinfo " + quoted(pdf));
+    const std::string info = paperlet::test::commandOutput("pdfinfo " + quoted(pdf));
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
 std::string pageText(const fs::path& pdf, int page) {
     const std::string p = std::to_string(page);
-    return capture("pdftotext -layout -f " + p + " -l " + p + " " + quoted(pdf) + " -");
+    return paperlet::test::commandOutput("pdftotext -layout -f " + p + " -l " + p + " " + quoted(pdf) + " -");
 }
 
 // The page drawn at 96 dots per inch: one pixel a surface pixel, where the
@@ -68,7 +61,7 @@ std::string pageText(const fs::path& pdf, int page) {
 QImage pageImage(const fs::path& pdf, int page) {
     const std::string p = std::to_string(page);
     const fs::path png = pdf.parent_path() / ("page-" + p);
-    capture("pdftoppm -r 96 -png -singlefile -f " + p + " -l " + p + " " + quoted(pdf) + " " + quoted(png));
+    paperlet::test::commandOutput("pdftoppm -r 96 -png -singlefile -f " + p + " -l " + p + " " + quoted(pdf) + " " + quoted(png));
     return QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -121,7 +114,7 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-            if (capture(std::string("command -v ") + tool).empty())
+            if (paperlet::test::commandOutput(std::string("command -v ") + tool).empty())
                 GTEST_FAIL() << tool << " is missing: scripts/install-deps.sh installs poppler-utils";
     }
     // PAPERLET_KEEP_PRINTS=1 keeps the PDFs and their pages to look at.
@@ -353,7 +346,7 @@ TEST_F(Printing, TakesThePaperAsked) {
     for (const auto& [size, text] : {std::pair{PageSize::Letter, "612 x 792 pts"}, {PageSize::Legal, "612 x 1008 pts"},
                                      {PageSize::A5, "420 x 595 pts"}}) {
         const fs::path pdf = print(*c, "paper.pdf", size);
-        const std::string info = capture("pdfinfo " + quoted(pdf));
+        const std::string info = paperlet::test::commandOutput("pdfinfo " + quoted(pdf));
         EXPECT_NE(info.find(text), std::string::npos) << info;
         EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     }
