@@ -384,14 +384,14 @@ Status ModelToolkit::setInt(WidgetRef ref, Prop p, int32_t v) {
         // reports that change like any other.
         const int32_t before = w->value;
         w->value = std::clamp(w->value, std::min(w->min, w->max), std::max(w->min, w->max));
-        nativeChanged(*w, Change::ScrollRange);
+        nativeChanged(*w, Change::Scroll);
         if (w->value != before) valueChanged(*w);
         return Status::Success;
     }
     case Prop::SmallChange:
     case Prop::LargeChange:
         (p == Prop::SmallChange ? w->smallChange : w->largeChange) = v;
-        nativeChanged(*w, Change::ScrollSteps);
+        nativeChanged(*w, Change::Scroll);
         return Status::Success;
     case Prop::Alignment: return look(w->alignment);
     case Prop::BorderStyle:
@@ -672,7 +672,7 @@ void ModelToolkit::valueChanged(WidgetSettings& w) {
 void ModelToolkit::setScrollValue(WidgetSettings& bar, int32_t value, bool byUser) {
     if (value == bar.value) return;
     bar.value = value;
-    if (!byUser) nativeChanged(bar, Change::ScrollValue);
+    if (!byUser) nativeChanged(bar, Change::Scroll);
     valueChanged(bar);
 }
 

@@ -82,9 +82,7 @@ protected:
         Visible,
         Enabled,
         ToolTip,
-        ScrollRange,  // min, max and value, to be applied without a report
-        ScrollValue,  // value, to be applied without a report
-        ScrollSteps,  // small and large change
+        Scroll,       // min, max, value, small and large change, applied without a report
     };
     enum class SurfaceChange : uint8_t { Size, BackColor, Backdrop };
 

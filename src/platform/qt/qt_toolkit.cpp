@@ -211,9 +211,7 @@ void QtToolkit::nativeChanged(WidgetSettings& w, Change c) {
         // text goes in escaped so that it shows as it stands.
         if (!w.toolTip.empty() || !q->toolTip().isEmpty()) q->setToolTip(plainToolTip(w.toolTip));
         return;
-    case Change::ScrollRange:
-    case Change::ScrollValue:
-    case Change::ScrollSteps:
+    case Change::Scroll:
         if (auto* bar = qobject_cast<ScrollBarWidget*>(q)) bar->sync();
         return;
     }

@@ -760,7 +760,7 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     if (!w.enabled) EnableWindow(h, FALSE);
     if (HFONT f = hfontOf(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     nativeChanged(w, Change::Look);
-    if (w.kind == WidgetKind::VScrollBar) nativeChanged(w, Change::ScrollRange);
+    if (w.kind == WidgetKind::VScrollBar) nativeChanged(w, Change::Scroll);
     nativeChanged(w, Change::ToolTip);
 }
 
@@ -868,9 +868,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         SendMessageW(d.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
         return;
     }
-    case Change::ScrollRange:
-    case Change::ScrollValue:
-    case Change::ScrollSteps: {
+    case Change::Scroll: {
         SCROLLINFO si{};
         si.cbSize = sizeof si;
         si.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
