@@ -4,6 +4,7 @@
 // any operation fail by setting `failWhen`.
 
 #include "core/widgets.h"
+#include "platform/widget_model.h"
 #include "platform/widget_toolkit.h"
 
 #include <functional>
@@ -20,16 +21,6 @@ inline std::string refName(WidgetRef w) {
     std::string n(widgetName(w.id));
     if (w.id < WidgetCount && kDesignerSurface[w.id].isArray) n += "[" + std::to_string(w.index) + "]";
     return n;
-}
-
-inline std::string propName(Prop p) {
-    static const char* const names[] = {
-        "Left", "Top", "Width", "Height", "X1", "Y1", "X2", "Y2", "FontSize", "Visible", "Enabled",
-        "Locked", "TabStop", "FontBold", "FontItalic", "FontStrikethru", "FontUnderline", "BackColor",
-        "ForeColor", "FillColor", "BorderColor", "TabIndex", "Value", "Min", "Max", "SmallChange",
-        "LargeChange", "Alignment", "BorderStyle", "Shape", "BackStyle", "FillStyle", "BorderWidth",
-        "Text", "FontName", "ToolTipText"};
-    return names[static_cast<int>(p)];
 }
 
 class RecordingToolkit : public WidgetToolkit {
@@ -114,7 +105,7 @@ private:
     }
     template <typename T>
     Status put(WidgetRef w, Prop p, T v, const std::string& text) {
-        const std::string op = "set " + refName(w) + "." + propName(p) + "=" + text;
+        const std::string op = "set " + refName(w) + "." + std::string(propertyName(p)) + "=" + text;
         if (Status s = fail(op); failed(s)) return s;
         if (!loaded.count({w.id, w.index})) return Status::ElementNotLoaded;
         props[{w, p}] = Value(std::move(v));
