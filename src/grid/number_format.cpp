@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace paperlet {
 
@@ -41,10 +42,46 @@ Digits shortestDigits(double magnitude) {
     return d;
 }
 
+// Writes the decimal digits of n to end just before `end`; where they begin.
+char16_t* digitsBefore(char16_t* end, uint64_t n) {
+    do {
+        *--end = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
+// The amount in hundredths is floor(|s| * 100 + 0.5), s the value's shortest
+// decimal text: the digit below the hundredths decides, those below it
+// cannot carry past it. For an amount under 10^9, |value| * 100 + 0.5 in
+// double arithmetic lies within 2^-14 of that, so unless it falls next to a
+// whole number (an amount ending in exactly 5 thousandths), its floor is the
+// answer, with no decimal text made at all. A refill formats thousands of
+// amounts; the rest take the exact way below.
+bool fixedInHundredths(double value, char16_t decimalSeparator, std::u16string& out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e9)) return false;
+    const double scaled = magnitude * 100 + 0.5;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction < 1.0 / 256 || fraction > 1 - 1.0 / 256) return false;
+    const auto hundredths = uint64_t(whole);
+    char16_t text[24];
+    char16_t* const end = text + sizeof text / sizeof text[0];
+    end[-1] = char16_t(u'0' + hundredths % 10);
+    end[-2] = char16_t(u'0' + hundredths / 10 % 10);
+    end[-3] = decimalSeparator;
+    char16_t* first = digitsBefore(end - 3, hundredths / 100);
+    if (value < 0 && hundredths != 0) *--first = u'-';
+    out.append(first, size_t(end - first));
+    return true;
+}
+
 }  // namespace
 
 void FormatFixed(double value, char16_t decimalSeparator, std::u16string& out) {
     out.clear();
+    if (fixedInHundredths(value, decimalSeparator, out)) return;
     if (!std::isfinite(value)) {
         writeNonFinite(value, out);
         return;
@@ -81,6 +118,15 @@ void FormatGeneral(double value, char16_t decimalSeparator, std::u16string& out)
     }
     if (value == 0) {
         out.push_back(u'0');  // also for -0
+        return;
+    }
+    // A whole number of at most fifteen digits is its digits.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char16_t text[24];
+        char16_t* const end = text + sizeof text / sizeof text[0];
+        char16_t* first = digitsBefore(end, uint64_t(std::fabs(value)));
+        if (value < 0) *--first = u'-';
+        out.append(first, size_t(end - first));
         return;
     }
     // Fifteen significant digits in the %g manner: trailing zeros dropped, an

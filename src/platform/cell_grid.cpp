@@ -29,10 +29,18 @@ std::vector<WidgetSettings*> CellGrid::visibleCells() const {
     return cells;
 }
 
-PixelRect CellGrid::markDirty(const PixelRect& r) {
+PixelRect CellGrid::markNew(const PixelRect& r) {
     if (r.empty()) return {};
-    pending_ = pending_.united(r);
-    return ++pendingCount_ <= 16 ? r : pending_;
+    reach_ = reach_.united(r);
+    if (++pendingCount_ <= 16) {
+        pending_ = pending_.united(r);
+        return r;
+    }
+    if (marked_.covers(r)) return {};
+    // Past a few, every cell at once: the rest of a refill then lies inside.
+    marked_ = pending_.united(reach_);
+    pending_ = marked_;
+    return marked_;
 }
 
 }  // namespace paperlet

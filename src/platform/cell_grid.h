@@ -36,20 +36,32 @@ public:
     // What to repaint: a backend keeps the region as a union of rectangles,
     // and adding each of a refill's thousands of cells to it one by one takes
     // time that grows with the square of their number. Past a few, the grid
-    // marks the rectangle round all of them instead. Returns the rectangle to
-    // mark now.
-    PixelRect markDirty(const PixelRect& r);
+    // marks a rectangle round every visible cell instead, once, and the
+    // cells inside it need no mark of their own until the next paint. Returns
+    // the rectangle to mark now, empty when there is none.
+    PixelRect markDirty(const PixelRect& r) {
+        // Inside what is marked already, as most of a refill is.
+        if (marked_.covers(r)) return {};
+        return markNew(r);
+    }
     // A paint took everything marked so far.
     void painted() {
         pending_ = {};
+        marked_ = {};
         pendingCount_ = 0;
     }
 
 private:
+    PixelRect markNew(const PixelRect& r);
+
     std::vector<const std::vector<WidgetSettings*>*> columns_;
     std::vector<std::string> names_;
     WidgetSettings* current_ = nullptr;
     PixelRect pending_;
+    PixelRect marked_;  // marked since the last paint, as one rectangle
+    // Round every rectangle ever marked: a cell in sight was marked where it
+    // is when it came into sight or moved there, so this holds every one.
+    PixelRect reach_;
     int pendingCount_ = 0;
 };
 

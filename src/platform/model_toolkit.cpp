@@ -135,7 +135,7 @@ void ModelToolkit::makeCells(Array& a) {
         w->native = nullptr;
         w->cell = true;
         w->bounds = pixelBounds(*w);
-        if (w->visible) cellsDirty(grid_.markDirty(w->bounds));
+        if (w->visible) markCells(w->bounds);
         if (focused) giveFocus(*w, FocusReason::Other);
     }
 }
@@ -145,8 +145,8 @@ void ModelToolkit::applyGeometry(WidgetSettings& w) {
     const PixelRect g = pixelBounds(w);
     if (w.cell) {
         if (w.visible) {
-            cellsDirty(grid_.markDirty(w.bounds));
-            if (g != w.bounds) cellsDirty(grid_.markDirty(g));
+            markCells(w.bounds);
+            if (g != w.bounds) markCells(g);
         }
         w.bounds = g;
         return;
@@ -159,7 +159,12 @@ void ModelToolkit::repaint(WidgetSettings& w) {
     if (!w.cell)
         nativeChanged(w, Change::Look);
     else if (w.visible)
-        cellsDirty(grid_.markDirty(w.bounds));
+        markCells(w.bounds);
+}
+
+void ModelToolkit::markCells(const PixelRect& r) {
+    const PixelRect marked = grid_.markDirty(r);
+    if (!marked.empty()) cellsDirty(marked);
 }
 
 void ModelToolkit::setFont(WidgetSettings& w, const FontSettings& settings) {
@@ -289,7 +294,7 @@ Status ModelToolkit::setBool(WidgetRef ref, Prop p, bool v) {
         if (w->cell) {
             if (w->visible == v) return Status::Success;
             w->visible = v;
-            cellsDirty(grid_.markDirty(w->bounds));
+            markCells(w->bounds);
             if (!v) cellUnreachable(*w);
             return Status::Success;
         }
@@ -453,7 +458,7 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
             // Grid refills set thousands of texts, most of them as they were.
             if (w->text == v) return Status::Success;
             w->text.assign(v);
-            w->lines = findLines(w->text);
+            if (w->lines || v.size() > kWholeText) w->lines = findLines(w->text);
             repaint(*w);
             return Status::Success;
         case Prop::FontName: {

@@ -192,6 +192,8 @@ private:
     void makeCells(Array& a);
     void applyGeometry(WidgetSettings& w);
     void repaint(WidgetSettings& w);
+    // Cells' pixels to repaint.
+    void markCells(const PixelRect& r);
     void setFont(WidgetSettings& w, const FontSettings& settings);
     FontRef font(const FontSettings& settings);
     bool enabledInForm(const WidgetSettings& w) const;

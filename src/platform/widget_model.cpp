@@ -108,14 +108,6 @@ bool isValidColor(int32_t value) {
     return (v & 0x7F000000u) == 0 && (v & 0x00FFFFFFu) <= uint32_t(kHighestSystemColor);
 }
 
-PixelRect PixelRect::united(const PixelRect& o) const {
-    if (empty()) return o;
-    if (o.empty()) return *this;
-    const int32_t l = std::min(x, o.x), t = std::min(y, o.y);
-    const int32_t r = std::max(x + w, o.x + o.w), b = std::max(y + h, o.y + o.h);
-    return {l, t, r - l, b - t};
-}
-
 std::string_view kindName(WidgetKind k) {
     switch (k) {
     case TextBox: return "TextBox";
@@ -132,16 +124,41 @@ std::string_view kindName(WidgetKind k) {
 std::span<const PropertyRule> propertyRules() { return kRules; }
 std::span<const DumpField> dumpFields() { return kDumpFields; }
 
+namespace {
+
+constexpr size_t kPropCount = size_t(Prop::ToolTipText) + 1;
+constexpr size_t kKindCount = size_t(WidgetKind::VScrollBar) + 1;
+
+// Every set and get looks its rule up, a grid refill thousands of times: the
+// table by property and kind, made once from the rows above.
+struct RuleIndex {
+    const PropertyRule* rule[kPropCount][kKindCount] = {};
+    std::string_view name[kPropCount] = {};
+
+    constexpr RuleIndex() {
+        for (const PropertyRule& r : kRules) {
+            const size_t p = size_t(r.prop);
+            if (name[p].empty()) name[p] = r.name;
+            for (size_t k = 0; k < kKindCount; ++k)
+                if (!rule[p][k] && hasKind(r.kinds, WidgetKind(k))) rule[p][k] = &r;
+        }
+    }
+};
+
+constexpr RuleIndex kRuleIndex;
+const RuleIndex& ruleIndex() { return kRuleIndex; }
+
+}  // namespace
+
 const PropertyRule* propertyRule(Prop p, WidgetKind k) {
-    for (const PropertyRule& r : kRules)
-        if (r.prop == p && hasKind(r.kinds, k)) return &r;
-    return nullptr;
+    if (size_t(p) >= kPropCount || size_t(k) >= kKindCount) return nullptr;
+    return ruleIndex().rule[size_t(p)][size_t(k)];
 }
 
 std::string_view propertyName(Prop p) {
-    for (const PropertyRule& r : kRules)
-        if (r.prop == p) return r.name;
-    return "?";
+    if (size_t(p) >= kPropCount) return "?";
+    const std::string_view n = ruleIndex().name[size_t(p)];
+    return n.empty() ? "?" : n;
 }
 
 bool validCoordinate(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }

@@ -8,6 +8,7 @@
 
 #include "platform/widget_toolkit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,10 +52,20 @@ struct PixelRect {
     int32_t x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
     bool contains(int32_t px, int32_t py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    // Whether every pixel of `o` is one of these.
+    bool covers(const PixelRect& o) const {
+        return o.empty() || (!empty() && o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h);
+    }
     bool intersects(const PixelRect& o) const {
         return !empty() && !o.empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
     }
-    PixelRect united(const PixelRect& o) const;
+    PixelRect united(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        const int32_t l = std::min(x, o.x), t = std::min(y, o.y);
+        const int32_t r = std::max(x + w, o.x + o.w), b = std::max(y + h, o.y + o.h);
+        return {l, t, r - l, b - t};
+    }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

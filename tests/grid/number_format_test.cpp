@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace paperlet {
 namespace {
@@ -52,6 +57,62 @@ TEST(FormatFixed, TwoDecimalsRoundedHalfAwayFromZero) {
         std::u16string out;
         FormatFixed(c.value, u'.', out);
         EXPECT_EQ(ascii(out), c.shown) << c.value;
+    }
+}
+
+// The rule read off the value's shortest text, digit by digit: what every
+// amount must show, however the formatting gets there.
+std::string fixedByItsText(double value) {
+    char text[400];
+    const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed).ptr;
+    std::string digits(static_cast<const char*>(text), end);
+    const size_t dot = digits.find('.');
+    std::string whole = dot == std::string::npos ? digits : digits.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : digits.substr(dot + 1);
+    fraction.resize(3, '0');
+    std::string kept = "0" + whole + fraction.substr(0, 2);
+    if (fraction[2] >= '5') {
+        size_t i = kept.size() - 1;
+        while (kept[i] == '9') kept[i--] = '0';
+        ++kept[i];
+    }
+    while (kept.size() > 3 && kept[0] == '0') kept.erase(0, 1);
+    const bool zero = kept.find_first_not_of('0') == std::string::npos;
+    return std::string(value < 0 && !zero ? "-" : "") + kept.substr(0, kept.size() - 2) + "." + kept.substr(kept.size() - 2);
+}
+
+TEST(FormatFixed, EveryKindOfAmountFollowsItsShortestText) {
+    std::mt19937_64 random(7);
+    std::vector<double> values;
+    for (int64_t cents = -200000; cents <= 200000; cents += 7) values.push_back(double(cents) / 100);
+    // Thousandths: the halves between two amounts, as printed.
+    for (int64_t k = -100000; k <= 100000; ++k) values.push_back(double(k) / 1000);
+    for (int i = 0; i < 100000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-4, 12)(random));
+        values.push_back(random() & 1 ? magnitude : -magnitude);
+        // Prices times quantities, as a line's amounts are made.
+        values.push_back(double(random() % 100000) / 100 * double(random() % 1000) / 8);
+    }
+    for (double edge : {1e9, 999999999.995, 999999999.994999, 99999999.995, 0.005, 0.015, 0.025})
+        for (double v : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300), -edge}) values.push_back(v);
+    int wrong = 0;
+    std::u16string out;
+    for (double v : values) {
+        FormatFixed(v, u'.', out);
+        if (ascii(out) != fixedByItsText(v) && ++wrong <= 10)
+            ADD_FAILURE() << std::setprecision(17) << v << " shows " << ascii(out) << ", its text says "
+                          << fixedByItsText(v);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(FormatGeneral, WholeNumbersAreTheirDigits) {
+    std::u16string out;
+    for (double v : {1.0, -1.0, 7.0, 10.0, 999999999999999.0, -999999999999999.0, 4294967296.0, 100.0}) {
+        FormatGeneral(v, u'.', out);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        EXPECT_EQ(ascii(out), expected);
     }
 }
 

@@ -314,6 +314,57 @@ TEST(CellGrid, ACellMovedRetextedOrHiddenIsRepaintedWhereItWasAndWhereItIs) {
     }
 }
 
+// Cells in sight are copied from images of how they looked, kept between
+// paints. Whatever changes, the screen must show what widgets of their own
+// draw afresh: texts passed on from cell to cell as a scroll does, each look
+// a text box has, the focused cell, and the system colours changing.
+TEST(CellGrid, CellsCopiedFromEarlierPaintsLookAsDrawnAfresh) {
+    struct Look {
+        int16_t alignment, borderStyle;
+        int32_t back, fore;
+    } const kLooks[] = {
+        {0, 0, 0x00FFFFFF, 0}, {1, 0, systemColor(5), systemColor(8)}, {2, 1, 0x0000C0FF, 0x00800000},
+        {1, 1, systemColor(15), 0x000000FF}, {0, 1, 0x00E0E0E0, systemColor(18)}, {2, 0, systemColor(5), 0x00008000},
+    };
+    const std::u16string kTexts[] = {u"Item", u"12.50", u"two\nlines", u"a text wider than its cell", u"", u"7"};
+    const auto shown = [&](bool cells) {
+        Surface s(cells);
+        layOut(s);
+        QtToolkit& tk = s.tk;
+        for (int i = 0; i < 6; ++i) {
+            const WidgetRef w{kColumns[i % 2], i / 2};
+            EXPECT_EQ(tk.setInt(w, Prop::Alignment, kLooks[i].alignment), Status::Success);
+            EXPECT_EQ(tk.setInt(w, Prop::BorderStyle, kLooks[i].borderStyle), Status::Success);
+            EXPECT_EQ(tk.setInt(w, Prop::BackColor, kLooks[i].back), Status::Success);
+            EXPECT_EQ(tk.setInt(w, Prop::ForeColor, kLooks[i].fore), Status::Success);
+        }
+        tk.surface()->window()->show();
+        std::vector<QImage> frames;
+        for (int step = 0; step < 8; ++step) {
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(tk.setText({kColumns[i % 2], i / 2}, Prop::Text, kTexts[(i + step) % 6]), Status::Success);
+            frames.push_back(onScreen(tk.surface()));
+        }
+        EXPECT_EQ(tk.userFocus("Texts", 2), Status::Success);
+        frames.push_back(onScreen(tk.surface()));
+        const QPalette before = tk.surface()->palette();
+        QPalette changed = before;
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText})
+            changed.setColor(role, QColor(40, 90, 160));
+        tk.surface()->setPalette(changed);
+        frames.push_back(onScreen(tk.surface()));
+        tk.surface()->setPalette(before);
+        frames.push_back(onScreen(tk.surface()));
+        return frames;
+    };
+    const std::vector<QImage> cells = shown(true);
+    const std::vector<QImage> widgets = shown(false);
+    ASSERT_EQ(cells.size(), widgets.size());
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(cells[i] == widgets[i]) << "frame " << i;
+    EXPECT_FALSE(cells[9] == cells[8]) << "the system colours show";
+    EXPECT_TRUE(cells[10] == cells[8]);
+}
+
 TEST(CellGrid, TheGridWidgetIsNamedAndHoldsNoWidgetPerCell) {
     Surface s(true);
     layOut(s);

@@ -698,17 +698,20 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
     const QRect bounds = ev->rect();
     p.setClipRect(bounds);
     const WidgetSettings* current = hasFocus() ? cells_->current() : nullptr;
+    const QPalette& colours = palette();
+    looks_.beginPaint(p, colours);
+    const PixelRect area{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    const bool oneRect = dirty.rectCount() <= 1;
     for (const std::vector<WidgetSettings*>* col : cells_->columns()) {
         for (const WidgetSettings* c : *col) {
-            if (!c || !c->visible) continue;
+            // Most of a long grid lies outside what is painted.
+            if (!c || !c->visible || !c->bounds.intersects(area)) continue;
             const QRect r = toQRect(c->bounds);
-            if (!r.intersects(bounds) || !dirty.intersects(r)) continue;
-            p.save();
-            p.translate(r.topLeft());
-            paintTextBox(p, *c, QRect(QPoint(), r.size()), palette(), Look{.focused = c == current});
-            p.restore();
+            if (!oneRect && !dirty.intersects(r)) continue;
+            looks_.paint(p, *c, r, colours, c == current);
         }
     }
+    looks_.endPaint();
 }
 
 void CellGridWidget::focusInEvent(QFocusEvent* ev) {

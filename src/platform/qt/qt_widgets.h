@@ -9,6 +9,7 @@
 // that use the same one.
 
 #include "platform/cell_grid.h"
+#include "platform/qt/qt_cell_looks.h"
 #include "platform/model_toolkit.h"
 #include "platform/widget_model.h"
 
@@ -106,6 +107,7 @@ protected:
 private:
     WidgetOwner* owner_;
     CellGrid* cells_;
+    CellLooks looks_;
 };
 
 class ScrollBarWidget final : public QScrollBar {

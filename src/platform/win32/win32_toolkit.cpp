@@ -463,6 +463,8 @@ struct Win32Toolkit::Impl {
     void paintNow(HWND h) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
+        // BeginPaint takes the whole update region, the cells' with it.
+        tk.grid().painted();
         paintSurface(dc, ps.rcPaint);
         EndPaint(h, &ps);
     }
