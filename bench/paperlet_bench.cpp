@@ -662,10 +662,14 @@ int profile(const std::string& what, const std::string& examples) {
     PaintWatch watch;
     try {
         if (what == "scroll") {
-            PaperletScroll a(1925, QPoint(0, 0), watch);
+            // Other sizes and more steps for a sampling profiler:
+            // PAPERLET_PROFILE_ROWS=200 PAPERLET_PROFILE_STEPS=1000.
+            const char* rows = std::getenv("PAPERLET_PROFILE_ROWS");
+            const char* more = std::getenv("PAPERLET_PROFILE_STEPS");
+            PaperletScroll a(rows ? std::clamp(std::atoi(rows), 1, 1925) : 1925, QPoint(0, 0), watch);
             a.steps(2);
             CALLGRIND_START_INSTRUMENTATION;
-            a.steps(10);
+            a.steps(more ? std::max(1, std::atoi(more)) : 10);
             CALLGRIND_STOP_INSTRUMENTATION;
             return 0;
         }

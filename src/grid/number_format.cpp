@@ -62,10 +62,9 @@ bool fixedInHundredths(double value, char16_t decimalSeparator, std::u16string& 
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e9)) return false;
     const double scaled = magnitude * 100 + 0.5;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    const auto hundredths = uint64_t(scaled);  // under 2^37: exact, and the floor
+    const double fraction = scaled - double(hundredths);
     if (fraction < 1.0 / 256 || fraction > 1 - 1.0 / 256) return false;
-    const auto hundredths = uint64_t(whole);
     char16_t text[24];
     char16_t* const end = text + sizeof text / sizeof text[0];
     end[-1] = char16_t(u'0' + hundredths % 10);

@@ -71,10 +71,6 @@ FontRef ModelToolkit::font(const FontSettings& settings) {
     return f;
 }
 
-WidgetSettings* ModelToolkit::find(WidgetRef r) const {
-    auto it = byId_.find(r.id);
-    return it == byId_.end() ? nullptr : it->second->at(r.index);
-}
 
 WidgetSettings* ModelToolkit::find(std::string_view name, std::optional<int32_t> index) const {
     auto it = byName_.find(name);
@@ -91,7 +87,7 @@ const WidgetSettings* ModelToolkit::findWidget(std::string_view fullName) const 
 }
 
 std::string ModelToolkit::nameOf(const WidgetSettings& w) const {
-    const Array& a = *byId_.at(w.id);
+    const Array& a = *arrayOf(w.id);
     return a.isArray ? a.name + "[" + std::to_string(w.index) + "]" : a.name;
 }
 
@@ -162,11 +158,6 @@ void ModelToolkit::repaint(WidgetSettings& w) {
         markCells(w.bounds);
 }
 
-void ModelToolkit::markCells(const PixelRect& r) {
-    const PixelRect marked = grid_.markDirty(r);
-    if (!marked.empty()) cellsDirty(marked);
-}
-
 void ModelToolkit::setFont(WidgetSettings& w, const FontSettings& settings) {
     w.font = font(settings);
     applyGeometry(w);
@@ -178,7 +169,7 @@ Status ModelToolkit::createWidget(WidgetId id, WidgetKind kind, std::string_view
     if (!alive_) return Status::Unexpected;
     if (uint8_t(kind) > uint8_t(WidgetKind::VScrollBar)) return Status::InvalidArgument;
     if (name.empty() || name.find_first_of("[]") != std::string_view::npos) return Status::InvalidArgument;
-    if (byId_.count(id) || byName_.find(name) != byName_.end()) return Status::InvalidArgument;
+    if (arrayOf(id) || byName_.find(name) != byName_.end()) return Status::InvalidArgument;
     try {
         auto a = std::make_unique<Array>();
         a->name = std::string(name);
@@ -187,7 +178,8 @@ Status ModelToolkit::createWidget(WidgetId id, WidgetKind kind, std::string_view
         a->isArray = isArray;
         Array& ref = *a;
         arrays_.push_back(std::move(a));
-        byId_.emplace(id, &ref);
+        if (id >= byId_.size()) byId_.resize(size_t(id) + 1, nullptr);
+        byId_[id] = &ref;
         byName_.emplace(ref.name, &ref);
         create(ref, 0, nullptr);
     } catch (const std::bad_alloc&) {
@@ -202,11 +194,11 @@ Status ModelToolkit::groupCells(std::span<const WidgetId> ids) {
     if (hasGrid_) return Status::InvalidArgument;
     std::vector<Array*> columns;
     for (WidgetId id : ids) {
-        auto it = byId_.find(id);
-        if (it == byId_.end() || !it->second->isArray || it->second->kind != WidgetKind::TextBox ||
-            std::find(columns.begin(), columns.end(), it->second) != columns.end())
+        Array* a = arrayOf(id);
+        if (!a || !a->isArray || a->kind != WidgetKind::TextBox ||
+            std::find(columns.begin(), columns.end(), a) != columns.end())
             return Status::InvalidArgument;
-        columns.push_back(it->second);
+        columns.push_back(a);
     }
     try {
         nativeCreateGrid(*columns.front()->at(0));
@@ -220,9 +212,9 @@ Status ModelToolkit::groupCells(std::span<const WidgetId> ids) {
 
 Status ModelToolkit::loadElement(WidgetId array, int32_t index) {
     if (!alive_) return Status::Unexpected;
-    auto it = byId_.find(array);
-    if (it == byId_.end()) return Status::ElementNotLoaded;
-    Array& a = *it->second;
+    Array* found = arrayOf(array);
+    if (!found) return Status::ElementNotLoaded;
+    Array& a = *found;
     if (!a.isArray || index < 0 || index > kMaxElementIndex) return Status::InvalidArgument;
     if (a.at(index)) return Status::ElementAlreadyLoaded;
     try {
@@ -457,7 +449,14 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
         case Prop::Text:
             // Grid refills set thousands of texts, most of them as they were.
             if (w->text == v) return Status::Success;
-            w->text.assign(v);
+            // Within the capacity, which a refill's short texts mostly are:
+            // a copy, without assign's general replacing.
+            if (v.size() <= w->text.capacity()) {
+                w->text.clear();
+                w->text.append(v.data(), v.size());
+            } else {
+                w->text.assign(v);
+            }
             if (w->lines || v.size() > kWholeText) w->lines = findLines(w->text);
             repaint(*w);
             return Status::Success;
@@ -730,7 +729,7 @@ WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
 }
 
 void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
-    const Array& a = *byId_.at(e.id);
+    const Array& a = *arrayOf(e.id);
     s.name.assign(a.name);
     if (a.isArray) {
         s.name += '[';

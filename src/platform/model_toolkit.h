@@ -186,14 +186,21 @@ private:
         }
     };
 
-    WidgetSettings* find(WidgetRef r) const;
+    Array* arrayOf(WidgetId id) const { return id < byId_.size() ? byId_[id] : nullptr; }
+    WidgetSettings* find(WidgetRef r) const {
+        const Array* a = arrayOf(r.id);
+        return a ? a->at(r.index) : nullptr;
+    }
     WidgetSettings* find(std::string_view name, std::optional<int32_t> index) const;
     WidgetSettings* create(Array& a, int32_t index, const WidgetSettings* model);
     void makeCells(Array& a);
     void applyGeometry(WidgetSettings& w);
     void repaint(WidgetSettings& w);
     // Cells' pixels to repaint.
-    void markCells(const PixelRect& r);
+    void markCells(const PixelRect& r) {
+        const PixelRect marked = grid_.markDirty(r);
+        if (!marked.empty()) cellsDirty(marked);
+    }
     void setFont(WidgetSettings& w, const FontSettings& settings);
     FontRef font(const FontSettings& settings);
     bool enabledInForm(const WidgetSettings& w) const;
@@ -210,7 +217,8 @@ private:
     bool alive_ = true;
     ToolkitEvents* sink_ = nullptr;
     std::vector<std::unique_ptr<Array>> arrays_;  // in creation order
-    std::unordered_map<WidgetId, Array*> byId_;
+    // By id: the logic's ids are small numbers, and every call looks one up.
+    std::vector<Array*> byId_;
     std::map<std::string, Array*, std::less<>> byName_;
     TabOrder tabs_;
     CellGrid grid_;
