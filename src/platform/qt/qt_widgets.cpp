@@ -909,10 +909,22 @@ void SurfaceWidget::paintEvent(QPaintEvent* ev) {
     QPainter p(this);
     const QRect dirty = ev->rect();
     if (!owner_) return;
-    p.fillRect(dirty, resolveColor(owner_->surfaceColor(), palette()));
-    for (const BackdropRect& r : owner_->surfaceRects()) {
-        const QRect px = toQRect(pixelRect(r));
-        if (px.intersects(dirty)) p.fillRect(px, resolveColor(r.color, palette()));
+    // The rectangles are opaque and painted in order: what lies under the
+    // last one that covers all that is painted never shows. A scroll step
+    // repaints the grid, which mostly lies on one.
+    const std::vector<BackdropRect>& rects = owner_->surfaceRects();
+    size_t first = 0;
+    for (size_t i = rects.size(); i-- > 0;) {
+        if (toQRect(pixelRect(rects[i])).contains(dirty)) {
+            first = i + 1;
+            p.fillRect(dirty, resolveColor(rects[i].color, palette()));
+            break;
+        }
+    }
+    if (first == 0) p.fillRect(dirty, resolveColor(owner_->surfaceColor(), palette()));
+    for (size_t i = first; i < rects.size(); ++i) {
+        const QRect px = toQRect(pixelRect(rects[i]));
+        if (px.intersects(dirty)) p.fillRect(px, resolveColor(rects[i].color, palette()));
     }
 }
 
