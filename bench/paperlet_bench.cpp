@@ -349,6 +349,21 @@ QWidget* buildLabelBoxes(const std::vector<QString>& texts) {
     return w;
 }
 
+// The boxes of a built form show the texts the form gave them.
+void checkBoxTexts(Paperlet& built, int n) {
+    const nlohmann::json dump = nlohmann::json::parse(built.dumpJson());
+    int found = 0;
+    for (const nlohmann::json& w : dump["widgets"]) {
+        const std::string name = w.value("name", "");
+        if (name.rfind("Texts[", 0) != 0) continue;
+        const int i = std::atoi(name.c_str() + 6);
+        if (w.value("text", "") != boxText(i))
+            throw Refused(name + " shows \"" + w.value("text", "") + "\", not \"" + boxText(i) + "\"");
+        ++found;
+    }
+    if (found != n) throw Refused("the form has " + std::to_string(found) + " text boxes, not " + std::to_string(n));
+}
+
 std::vector<QString> boxTexts(int n) {
     std::vector<QString> t;
     for (int i = 0; i < n; ++i) t.push_back(QString::fromStdString(boxText(i)));
@@ -366,6 +381,10 @@ void boxesCases(int rounds) {
         settle(watch);
         const PreparedForm form = prepareForm("32,000 text boxes", boxesForm(kBoxes));
         const std::vector<QString> texts = boxTexts(kBoxes);
+        {
+            std::unique_ptr<QWidget> few(buildPaperletBoxes(prepareForm("16 text boxes", boxesForm(16))));
+            checkBoxTexts(*static_cast<Paperlet*>(few.get()), 16);
+        }
         // How much of each build is creating the widgets, and how much is
         // showing them and painting what the window shows, kept beside.
         std::vector<double> creating[2];
@@ -414,6 +433,7 @@ int boxesMemory(const std::string& kind, int n) {
         QScrollArea warm;
         warm.resize(200, 200);
         warm.setWidget(paperlet ? buildPaperletBoxes(small) : buildLabelBoxes(boxTexts(16)));
+        if (paperlet) checkBoxTexts(*static_cast<Paperlet*>(warm.widget()), 16);
         warm.show();
         settle(watch);
 
