@@ -51,6 +51,14 @@ nlohmann::json scrollForm(int rows) {
 int boxesSurfaceWidth(int count) { return kBoxWidth * std::min(count, kBoxesPerRow); }
 int boxesSurfaceHeight(int count) { return kBoxHeight * ((count + kBoxesPerRow - 1) / kBoxesPerRow); }
 std::string boxText(int index) {
+    // Form type 3 reads the first three as a whole number, a date and a whole
+    // number, and shows every other text as it stands.
+    switch (index) {
+    case 0: return "1";
+    case 1: return "2024-03-14";
+    case 2: return "3";
+    default: break;
+    }
     std::string t = "B";
     t += std::to_string(index + 1);
     return t;
@@ -59,7 +67,7 @@ std::string boxText(int index) {
 nlohmann::json boxesForm(int count) {
     using nlohmann::json;
     json f = json::array({{"Width", boxesSurfaceWidth(count)}, {"Height", boxesSurfaceHeight(count)},
-                          {"BackColor", 16777215}, {"FormType", 0}, {"Start"}});
+                          {"BackColor", 16777215}, {"FormType", 3}, {"Start"}});
     for (int i = 0; i < count; ++i) {
         f.push_back({"AddTextBox"});
         f.push_back({"tbSetDimensions", (i % kBoxesPerRow) * kBoxWidth, (i / kBoxesPerRow) * kBoxHeight, kBoxWidth,

@@ -27,7 +27,8 @@ nlohmann::json scrollForm(int rows);
 inline constexpr int kScrollFormTop = 7;
 
 // `count` placed text boxes of 48 x 16 pixels, tiled 160 to a row, each with
-// its own text, on a surface just large enough for them.
+// its own text, boxText(i), on a surface just large enough for them. The form
+// type is 3: with none (0), TextBox would set no text at all.
 nlohmann::json boxesForm(int count);
 inline constexpr int kBoxWidth = 48, kBoxHeight = 16, kBoxesPerRow = 160;
 int boxesSurfaceWidth(int count);

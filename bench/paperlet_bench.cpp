@@ -9,6 +9,7 @@
 //   paperlet_bench scroll                         the scroll cases only (for a second display)
 //   paperlet_bench procs PAPERLET LABEL_GRAB EXAMPLES_DIR WORK_DIR
 //                                                 whole processes: time and peak memory
+//   paperlet_bench boxes [WORK_DIR]               the 32,000 text boxes only: time, then memory
 //   paperlet_bench boxes-memory paperlet|qlabel N memory per item, in a process of its own
 //   paperlet_bench profile scroll|build|member EXAMPLES_DIR   the part callgrind measures
 //
@@ -348,6 +349,21 @@ QWidget* buildLabelBoxes(const std::vector<QString>& texts) {
     return w;
 }
 
+// The boxes of a built form show the texts the form gave them.
+void checkBoxTexts(Paperlet& built, int n) {
+    const nlohmann::json dump = nlohmann::json::parse(built.dumpJson());
+    int found = 0;
+    for (const nlohmann::json& w : dump["widgets"]) {
+        const std::string name = w.value("name", "");
+        if (name.rfind("Texts[", 0) != 0) continue;
+        const int i = std::atoi(name.c_str() + 6);
+        if (w.value("text", "") != boxText(i))
+            throw Refused(name + " shows \"" + w.value("text", "") + "\", not \"" + boxText(i) + "\"");
+        ++found;
+    }
+    if (found != n) throw Refused("the form has " + std::to_string(found) + " text boxes, not " + std::to_string(n));
+}
+
 std::vector<QString> boxTexts(int n) {
     std::vector<QString> t;
     for (int i = 0; i < n; ++i) t.push_back(QString::fromStdString(boxText(i)));
@@ -365,6 +381,10 @@ void boxesCases(int rounds) {
         settle(watch);
         const PreparedForm form = prepareForm("32,000 text boxes", boxesForm(kBoxes));
         const std::vector<QString> texts = boxTexts(kBoxes);
+        {
+            std::unique_ptr<QWidget> few(buildPaperletBoxes(prepareForm("16 text boxes", boxesForm(16))));
+            checkBoxTexts(*static_cast<Paperlet*>(few.get()), 16);
+        }
         // How much of each build is creating the widgets, and how much is
         // showing them and painting what the window shows, kept beside.
         std::vector<double> creating[2];
@@ -413,6 +433,7 @@ int boxesMemory(const std::string& kind, int n) {
         QScrollArea warm;
         warm.resize(200, 200);
         warm.setWidget(paperlet ? buildPaperletBoxes(small) : buildLabelBoxes(boxTexts(16)));
+        if (paperlet) checkBoxTexts(*static_cast<Paperlet*>(warm.widget()), 16);
         warm.show();
         settle(watch);
 
@@ -575,27 +596,10 @@ ProcessRun runChecked(const std::vector<std::string>& argv, const std::string& o
     return r;
 }
 
-void processCases(const std::string& paperlet, const std::string& labelGrab, const std::string& examples,
-                  const std::string& work, int renderPairs, int memoryPairs) {
+// The memory of each text box against each QLabel: a process of its own for
+// every measurement (boxes-memory), offscreen, in turns.
+void boxesMemoryCase(const std::string& work, int memoryPairs) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    heading("Whole processes, offscreen, wall clock from start to exit");
-    attempt("paperlet render, whole process", [&] {
-        const std::string invoicePng = work + "/invoice.png", labelsPng = work + "/labels.png";
-        const auto m = interleave(
-            {{"paperlet render",
-              [&] {
-                  return runChecked({paperlet, "render", examples + "/invoice.json", "-o", invoicePng}, "/dev/null",
-                                    invoicePng, work)
-                      .seconds;
-              }},
-             {"label_grab", [&] { return runChecked({labelGrab, labelsPng}, "/dev/null", labelsPng, work).seconds; }}},
-            renderPairs);
-        report({"paperlet render examples/invoice.json, whole process", formatSeconds(summarize(m[0]).median),
-                "40 labels grabbed to a PNG " + formatSeconds(summarize(m[1]).median), summarize(ratios(m[0], m[1])),
-                "<= 1.2", 1.2});
-    });
-
-    heading("Memory, each in a process of its own");
     attempt("32,000 placed text boxes: memory each", [&] {
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         struct PerItem {
@@ -635,6 +639,30 @@ void processCases(const std::string& paperlet, const std::string& labelGrab, con
         reportAbsolute("32,000 placed text boxes: memory each", formatBytes(mine.median) + " a text box", detail.str(),
                        mine.median, 1024, "<= 1 KiB");
     });
+}
+
+void processCases(const std::string& paperlet, const std::string& labelGrab, const std::string& examples,
+                  const std::string& work, int renderPairs, int memoryPairs) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    heading("Whole processes, offscreen, wall clock from start to exit");
+    attempt("paperlet render, whole process", [&] {
+        const std::string invoicePng = work + "/invoice.png", labelsPng = work + "/labels.png";
+        const auto m = interleave(
+            {{"paperlet render",
+              [&] {
+                  return runChecked({paperlet, "render", examples + "/invoice.json", "-o", invoicePng}, "/dev/null",
+                                    invoicePng, work)
+                      .seconds;
+              }},
+             {"label_grab", [&] { return runChecked({labelGrab, labelsPng}, "/dev/null", labelsPng, work).seconds; }}},
+            renderPairs);
+        report({"paperlet render examples/invoice.json, whole process", formatSeconds(summarize(m[0]).median),
+                "40 labels grabbed to a PNG " + formatSeconds(summarize(m[1]).median), summarize(ratios(m[0], m[1])),
+                "<= 1.2", 1.2});
+    });
+
+    heading("Memory, each in a process of its own");
+    boxesMemoryCase(work, memoryPairs);
 
     attempt("dump of 32,000 text boxes, peak memory", [&] {
         const std::string form = work + "/boxes32000.json";
@@ -738,7 +766,7 @@ int main(int argc, char** argv) {
     using namespace bench;
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty()) {
-        std::cerr << "usage: paperlet_bench inproc|scroll|procs|boxes-memory|profile ...\n";
+        std::cerr << "usage: paperlet_bench inproc|scroll|procs|boxes|boxes-memory|profile ...\n";
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -748,6 +776,15 @@ int main(int argc, char** argv) {
 
     if (a[0] == "procs" && a.size() == 5) {
         processCases(a[1], a[2], a[3], a[4], rounds(20), rounds(5));
+        return 0;
+    }
+    if (a[0] == "boxes" && a.size() <= 2) {
+        const std::string work = a.size() == 2 ? a[1] : std::filesystem::temp_directory_path().string();
+        {
+            QApplication app(argc, argv);
+            boxesCases(rounds(5));
+        }
+        boxesMemoryCase(work, rounds(5));
         return 0;
     }
     QApplication app(argc, argv);

@@ -236,10 +236,10 @@ Status ModelToolkit::setFloat(WidgetRef ref, Prop p, float v) {
     case Prop::Top: w->top = v; break;
     case Prop::Width: w->width = v; break;
     case Prop::Height: w->height = v; break;
-    case Prop::X1: w->x1 = v; break;
-    case Prop::Y1: w->y1 = v; break;
-    case Prop::X2: w->x2 = v; break;
-    case Prop::Y2: w->y2 = v; break;
+    case Prop::X1: w->ensureExtras().x1 = v; break;
+    case Prop::Y1: w->ensureExtras().y1 = v; break;
+    case Prop::X2: w->ensureExtras().x2 = v; break;
+    case Prop::Y2: w->ensureExtras().y2 = v; break;
     case Prop::FontSize: {
         FontSettings style = w->font->settings;
         style.size = v;
@@ -263,10 +263,10 @@ Status ModelToolkit::getFloat(WidgetRef ref, Prop p, float& out) {
     case Prop::Top: out = w->top; break;
     case Prop::Width: out = w->width; break;
     case Prop::Height: out = w->height; break;
-    case Prop::X1: out = w->x1; break;
-    case Prop::Y1: out = w->y1; break;
-    case Prop::X2: out = w->x2; break;
-    case Prop::Y2: out = w->y2; break;
+    case Prop::X1: out = w->extras().x1; break;
+    case Prop::Y1: out = w->extras().y1; break;
+    case Prop::X2: out = w->extras().x2; break;
+    case Prop::Y2: out = w->extras().y2; break;
     case Prop::FontSize: out = w->font->settings.size; break;
     default: return Status::InvalidPropertyValue;
     }
@@ -376,7 +376,7 @@ Status ModelToolkit::setInt(WidgetRef ref, Prop p, int32_t v) {
         return Status::Success;
     case Prop::Min:
     case Prop::Max: {
-        (p == Prop::Min ? w->min : w->max) = v;
+        (p == Prop::Min ? w->min : w->max) = int16_t(v);
         // A range that no longer holds the value pulls it in, and the bar
         // reports that change like any other.
         const int32_t before = w->value;
@@ -387,13 +387,13 @@ Status ModelToolkit::setInt(WidgetRef ref, Prop p, int32_t v) {
     }
     case Prop::SmallChange:
     case Prop::LargeChange:
-        (p == Prop::SmallChange ? w->smallChange : w->largeChange) = v;
+        (p == Prop::SmallChange ? w->smallChange : w->largeChange) = int16_t(v);
         nativeChanged(*w, Change::Scroll);
         return Status::Success;
     case Prop::Alignment: return look(w->alignment);
     case Prop::BorderStyle:
         if (isDrawing(w->kind)) {
-            w->borderStyle = int16_t(v);
+            w->borderStyle = int8_t(v);
             applyGeometry(*w);
             return Status::Success;
         }
@@ -402,7 +402,7 @@ Status ModelToolkit::setInt(WidgetRef ref, Prop p, int32_t v) {
     case Prop::BackStyle: return look(w->backStyle);
     case Prop::FillStyle: return look(w->fillStyle);
     case Prop::BorderWidth:
-        w->borderWidth = v;
+        w->borderWidth = int16_t(v);
         applyGeometry(*w);
         return Status::Success;
     default:
@@ -468,8 +468,8 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
             return Status::Success;
         }
         case Prop::ToolTipText:
-            if (w->toolTip == v) return Status::Success;
-            w->toolTip.assign(v);
+            if (w->toolTip() == v) return Status::Success;
+            w->ensureExtras().toolTip.assign(v);
             if (!w->cell) nativeChanged(*w, Change::ToolTip);
             return Status::Success;
         default:
@@ -675,14 +675,14 @@ void ModelToolkit::valueChanged(WidgetSettings& w) {
 // value, or a range that pulled the value in.
 void ModelToolkit::setScrollValue(WidgetSettings& bar, int32_t value, bool byUser) {
     if (value == bar.value) return;
-    bar.value = value;
+    bar.value = int16_t(value);
     if (!byUser) nativeChanged(bar, Change::Scroll);
     valueChanged(bar);
 }
 
 void ModelToolkit::reportScroll(WidgetSettings& bar, int32_t value) {
     if (!alive_) return;
-    setScrollValue(bar, std::clamp(value, std::min(bar.min, bar.max), std::max(bar.min, bar.max)), true);
+    setScrollValue(bar, std::clamp<int32_t>(value, std::min(bar.min, bar.max), std::max(bar.min, bar.max)), true);
 }
 
 bool ModelToolkit::tabMove(bool next, bool wrap) {
@@ -744,10 +744,11 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
     s.top = e.top;
     s.width = e.width;
     s.height = e.height;
-    s.x1 = e.x1;
-    s.y1 = e.y1;
-    s.x2 = e.x2;
-    s.y2 = e.y2;
+    const WidgetExtras& extras = e.extras();
+    s.x1 = extras.x1;
+    s.y1 = extras.y1;
+    s.x2 = extras.x2;
+    s.y2 = extras.y2;
     s.text = e.text;
     s.backColor = e.backColor;
     s.foreColor = e.foreColor;
@@ -755,7 +756,7 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
         s.font = e.font->settings;
     else
         s.font = FontSettings{};
-    s.toolTip = e.toolTip;
+    s.toolTip = extras.toolTip;
     s.locked = e.locked;
     s.enabled = e.enabled;
     s.tabStop = e.tabStop;
@@ -868,7 +869,7 @@ Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
     if (!w) return Status::ElementNotLoaded;
     if (w->kind != WidgetKind::VScrollBar || !w->visible || !w->enabled) return Status::InvalidArgument;
     // Dragging the thumb: it stops at the ends, and the value follows it.
-    dragScroll(*w, std::clamp(value, std::min(w->min, w->max), std::max(w->min, w->max)));
+    dragScroll(*w, std::clamp<int32_t>(value, std::min(w->min, w->max), std::max(w->min, w->max)));
     return Status::Success;
 }
 

@@ -98,7 +98,41 @@ constexpr DumpField kDumpFields[] = {
 
 constexpr int32_t sysColor(int index) { return systemColor(index); }
 
+// The packed fields of WidgetSettings hold every value the table accepts.
+constexpr bool rulesFitTheirFields() {
+    for (const PropertyRule& r : kRules) {
+        if (r.type != ValueType::Int || r.check != Check::Range) continue;
+        switch (r.prop) {
+        case Prop::Alignment:
+        case Prop::BorderStyle:
+        case Prop::Shape:
+        case Prop::BackStyle:
+        case Prop::FillStyle:
+            if (r.lo < INT8_MIN || r.hi > INT8_MAX) return false;
+            break;
+        case Prop::Value:
+        case Prop::Min:
+        case Prop::Max:
+        case Prop::SmallChange:
+        case Prop::LargeChange:
+        case Prop::BorderWidth:
+            if (r.lo < INT16_MIN || r.hi > INT16_MAX) return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+static_assert(rulesFitTheirFields());
+#if defined(__GLIBCXX__) && UINTPTR_MAX == UINT64_MAX
+// Three to a block of the deque (512 bytes in libstdc++).
+static_assert(sizeof(WidgetSettings) <= 512 / 3);
+#endif
+
 }  // namespace
+
+const WidgetExtras WidgetSettings::kNoExtras{};
 
 bool isValidColor(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -235,8 +269,8 @@ void setDefaults(WidgetSettings& e, const FontRef& font) {
         e.borderColor = sysColor(8);
         e.borderStyle = 1;
         e.borderWidth = 1;
-        e.x2 = 80;
-        e.y2 = 32;
+        e.ensureExtras().x2 = 80;
+        e.ensureExtras().y2 = 32;
         break;
     case VScrollBar:
         e.width = 17;
@@ -265,7 +299,8 @@ int outlinePad(const WidgetSettings& e) {
 PixelRect pixelBounds(const WidgetSettings& e) {
     const int pad = outlinePad(e);
     if (e.kind == Line) {
-        const int ax = roundPixel(e.x1), ay = roundPixel(e.y1), bx = roundPixel(e.x2), by = roundPixel(e.y2);
+        const WidgetExtras& x = e.extras();
+        const int ax = roundPixel(x.x1), ay = roundPixel(x.y1), bx = roundPixel(x.x2), by = roundPixel(x.y2);
         // Both end points are pixels of the line.
         const int l = std::min(ax, bx), t = std::min(ay, by);
         const int r = std::max(ax, bx), b = std::max(ay, by);

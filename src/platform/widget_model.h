@@ -69,30 +69,73 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// Every setting of one widget, as last set.
+// What only some widgets have: a tool tip, which few are given, and a line's
+// end points. Kept out of line, so that each of the tens of thousands of text
+// boxes a form may hold does not carry them.
+struct WidgetExtras {
+    std::u16string toolTip;  // raw, as the host gave it
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// An owned value on the heap, null until first written, copied with its owner.
+template <typename T>
+class OwnedValue {
+public:
+    OwnedValue() = default;
+    OwnedValue(const OwnedValue& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    OwnedValue(OwnedValue&&) noexcept = default;
+    OwnedValue& operator=(const OwnedValue& o) {
+        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    OwnedValue& operator=(OwnedValue&&) noexcept = default;
+    ~OwnedValue() = default;
+
+    const T* get() const { return p_.get(); }
+    T& ensure() {
+        if (!p_) p_ = std::make_unique<T>();
+        return *p_;
+    }
+
+private:
+    std::unique_ptr<T> p_;
+};
+
+// Every setting of one widget, as last set. A form may hold tens of thousands
+// of these, so the fields are packed as their ranges allow (the property
+// table's checks keep every value within its field) and the rare ones live in
+// `extras`: 168 bytes, three to a block of the deque that holds them.
 struct WidgetSettings {
     WidgetId id = 0;
     WidgetKind kind = WidgetKind::TextBox;
-    int32_t index = 0;
-    float left = 0, top = 0, width = 0, height = 0;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::u16string text;
-    std::u16string toolTip;  // raw, as the host gave it
-    FontRef font;
-    int32_t backColor = 0, foreColor = 0, fillColor = 0, borderColor = 0;
-    int32_t value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;
-    int32_t borderWidth = 1;
-    int64_t tabKey = 0;  // place in the tab order: smaller goes first
-    int16_t alignment = 0, borderStyle = 0, shape = 0, backStyle = 0, fillStyle = 0;
     bool visible = false;
     bool enabled = true;
     bool locked = false;
     bool tabStop = false;
     bool cell = false;      // held and painted by the grid of cells, no native widget
+    int32_t index = 0;
+    int8_t alignment = 0, borderStyle = 0, shape = 0, backStyle = 0, fillStyle = 0;
+    int16_t borderWidth = 1;
+    int16_t value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;
+    float left = 0, top = 0, width = 0, height = 0;
+    int32_t backColor = 0, foreColor = 0, fillColor = 0, borderColor = 0;
+    int64_t tabKey = 0;  // place in the tab order: smaller goes first
     PixelRect bounds;       // the pixels it covers, outline included
+    std::u16string text;
+    FontRef font;
     void* native = nullptr;  // the backend's widget, when it has one of its own
     // Where the rows of a long text are (shown_text.h), found when it was set.
     std::shared_ptr<const TextLines> lines;
+
+    // The tool tip and the line's ends: the defaults until one is set.
+    const WidgetExtras& extras() const { return extras_.get() ? *extras_.get() : kNoExtras; }
+    // The same to change, made on first use.
+    WidgetExtras& ensureExtras() { return extras_.ensure(); }
+    const std::u16string& toolTip() const { return extras().toolTip; }
+
+private:
+    static const WidgetExtras kNoExtras;
+    OwnedValue<WidgetExtras> extras_;
 };
 
 // -- Kinds --------------------------------------------------------------------

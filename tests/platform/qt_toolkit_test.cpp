@@ -214,6 +214,33 @@ TEST_F(ToolkitTest, ValuesReadBackAsTheyWereSetAndPlaceTheWidgetOnWholePixels) {
     EXPECT_FALSE(widget("Checks[0]")->isVisible());
 }
 
+// The settings are packed as the table's ranges allow: the ends of each
+// range must come back whole.
+TEST_F(ToolkitTest, TheEndsOfEveryRangeReadBackExactly) {
+    const struct {
+        WidgetId id;
+        Prop prop;
+        int32_t value;
+    } kCases[] = {
+        {kBar, Prop::Max, 32767},  {kBar, Prop::Min, -32768},       {kBar, Prop::Value, -32768},
+        {kBar, Prop::Value, 32767}, {kBar, Prop::SmallChange, 32767}, {kBar, Prop::LargeChange, 32767},
+        {kBar, Prop::Min, 32767},  {kBar, Prop::Max, -32768},       {kCheck, Prop::Value, 2},
+        {kShape, Prop::BorderWidth, 8192}, {kLine, Prop::BorderWidth, 8192}, {kShape, Prop::FillStyle, 7},
+        {kShape, Prop::BorderStyle, 6}, {kShape, Prop::Shape, 5},   {kLabel, Prop::Alignment, 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "case #" << (&c - kCases));
+        ASSERT_EQ(tk.setInt({c.id, 0}, c.prop, c.value), Status::Success);
+        int32_t out = 0;
+        ASSERT_EQ(tk.getInt({c.id, 0}, c.prop, out), Status::Success);
+        EXPECT_EQ(out, c.value);
+    }
+    // The bar turned round (Min above Max) with its value pulled in.
+    EXPECT_EQ(state("Bar").min, 32767);
+    EXPECT_EQ(state("Bar").max, -32768);
+    EXPECT_EQ(state("Bar").value, 32767);
+}
+
 TEST_F(ToolkitTest, TheSurfaceTakesItsSizeColourAndRectangles) {
     EXPECT_EQ(tk.setSurfaceWidth(612.4f), Status::Success);
     EXPECT_EQ(tk.setSurfaceHeight(340), Status::Success);
@@ -343,6 +370,8 @@ TEST_F(ToolkitTest, ALoadedElementCopiesElementZeroAsItStandsAtThatMoment) {
     ASSERT_EQ(tk.setInt(first, Prop::BackColor, 0x0000FF00), Status::Success);
     ASSERT_EQ(tk.setFloat(first, Prop::FontSize, 20), Status::Success);
     ASSERT_EQ(tk.move(first, 100, 100), Status::Success);
+    ASSERT_EQ(tk.setText(first, Prop::ToolTipText, u"changed tip"), Status::Success);
+    EXPECT_EQ(state("Texts[0]").toolTip, u"changed tip");
 
     const WidgetState copy = state("Texts[1]");
     EXPECT_FALSE(copy.visible);  // loaded hidden
@@ -367,6 +396,18 @@ TEST_F(ToolkitTest, ALoadedElementCopiesElementZeroAsItStandsAtThatMoment) {
     EXPECT_EQ(state("Texts[2]").text, u"changed");
     EXPECT_EQ(state("Texts[2]").font.size, 20);
     EXPECT_EQ(state("Texts[2]").left, 100);
+}
+
+TEST_F(ToolkitTest, ALoadedLineCopiesItsEndsAndKeepsThemApart) {
+    ASSERT_EQ(tk.setFloat({kLine, 0}, Prop::X1, 7), Status::Success);
+    ASSERT_EQ(tk.loadElement(kLine, 1), Status::Success);
+    ASSERT_EQ(tk.setFloat({kLine, 0}, Prop::X1, 9), Status::Success);
+    ASSERT_EQ(tk.setFloat({kLine, 1}, Prop::Y2, 50), Status::Success);
+    EXPECT_EQ(state("Lines[0]").x1, 9);
+    EXPECT_EQ(state("Lines[0]").y2, 32);
+    EXPECT_EQ(state("Lines[1]").x1, 7);
+    EXPECT_EQ(state("Lines[1]").x2, 80);
+    EXPECT_EQ(state("Lines[1]").y2, 50);
 }
 
 TEST_F(ToolkitTest, ALoadedCheckBoxCopiesBeingDisabled) {

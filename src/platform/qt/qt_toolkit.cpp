@@ -158,10 +158,10 @@ void QtToolkit::nativeCreate(WidgetSettings& w, const WidgetSettings* model) {
     q->setAccessibleName(name);
     q->hide();
     if (!w.enabled) q->setEnabled(false);
-    if (model && !model->toolTip.empty() && model->native)
+    if (model && !model->toolTip().empty() && model->native)
         q->setToolTip(nativeOf(*model)->toolTip());  // shares the converted text
-    else if (!w.toolTip.empty())
-        q->setToolTip(plainToolTip(w.toolTip));
+    else if (!w.toolTip().empty())
+        q->setToolTip(plainToolTip(w.toolTip()));
     q->setGeometry(toQRect(w.bounds));
     if (auto* bar = qobject_cast<ScrollBarWidget*>(q)) bar->sync();
 }
@@ -209,7 +209,7 @@ void QtToolkit::nativeChanged(WidgetSettings& w, Change c) {
     case Change::ToolTip:
         // Tool tips are rich text to Qt whenever they look like it; the host's
         // text goes in escaped so that it shows as it stands.
-        if (!w.toolTip.empty() || !q->toolTip().isEmpty()) q->setToolTip(plainToolTip(w.toolTip));
+        if (!w.toolTip().empty() || !q->toolTip().isEmpty()) q->setToolTip(plainToolTip(w.toolTip()));
         return;
     case Change::Scroll:
         if (auto* bar = qobject_cast<ScrollBarWidget*>(q)) bar->sync();

@@ -244,12 +244,12 @@ public:
             // else the widget's name.
             if ((e.kind == WidgetKind::Label || e.kind == WidgetKind::CheckBox) && !e.text.empty())
                 return withLineFeeds(qtext(e.text)).simplified();
-            if (!e.toolTip.empty()) return qtext(e.toolTip).simplified();
+            if (!e.toolTip().empty()) return qtext(e.toolTip()).simplified();
             return widget()->accessibleName();
         case QAccessible::Value:
             return QString::fromStdU16String(e.text);
         case QAccessible::Description:
-            return QString::fromStdU16String(e.toolTip);
+            return QString::fromStdU16String(e.toolTip());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -306,7 +306,7 @@ public:
         switch (t) {
         case QAccessible::Name: return QString::fromStdString(grid_->cells().cellName(*cell_));
         case QAccessible::Value: return QString::fromStdU16String(cell_->text);
-        case QAccessible::Description: return QString::fromStdU16String(cell_->toolTip);
+        case QAccessible::Description: return QString::fromStdU16String(cell_->toolTip());
         default: return QString();
         }
     }
@@ -641,8 +641,9 @@ void paintShape(QPainter& p, const WidgetSettings& e, const QWidget& native) {
 void paintLine(QPainter& p, const WidgetSettings& e, const QWidget& native) {
     if (e.borderStyle == 0) return;
     const QPointF origin(e.bounds.x, e.bounds.y);
-    const QPointF a = QPointF(roundPixel(e.x1), roundPixel(e.y1)) - origin + QPointF(0.5, 0.5);
-    const QPointF b = QPointF(roundPixel(e.x2), roundPixel(e.y2)) - origin + QPointF(0.5, 0.5);
+    const WidgetExtras& ends = e.extras();
+    const QPointF a = QPointF(roundPixel(ends.x1), roundPixel(ends.y1)) - origin + QPointF(0.5, 0.5);
+    const QPointF b = QPointF(roundPixel(ends.x2), roundPixel(ends.y2)) - origin + QPointF(0.5, 0.5);
     const bool straight = a.x() == b.x() || a.y() == b.y();
     p.setRenderHint(QPainter::Antialiasing, !straight);
     const bool solid = e.borderStyle == 1 || e.borderStyle == 6;
@@ -681,7 +682,7 @@ bool CellGridWidget::event(QEvent* ev) {
     if (ev->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(ev);
         const WidgetSettings* c = cellAt(he->pos());
-        const QString tip = c ? plainToolTip(c->toolTip) : QString();
+        const QString tip = c ? plainToolTip(c->toolTip()) : QString();
         if (tip.isEmpty())
             QToolTip::hideText();
         else

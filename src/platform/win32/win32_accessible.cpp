@@ -111,8 +111,8 @@ public:
         if (!text) return E_POINTER;
         *text = nullptr;
         const WidgetSettings* c = cellOf(child);
-        if (!c || c->toolTip.empty()) return S_FALSE;
-        *text = bstr(c->toolTip);
+        if (!c || c->toolTip().empty()) return S_FALSE;
+        *text = bstr(c->toolTip());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {

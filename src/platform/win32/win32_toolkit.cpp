@@ -276,7 +276,7 @@ struct Win32Toolkit::Impl {
     static HPEN makePen(const WidgetSettings& w, DWORD cap) {
         LOGBRUSH lb{BS_SOLID, colorOf(w.borderColor), 0};
         const DWORD style = w.borderStyle == 6 ? PS_SOLID : penStyle(w.borderStyle);
-        return ExtCreatePen(PS_GEOMETRIC | style | cap | PS_JOIN_MITER, DWORD(std::max(1, w.borderWidth)), &lb, 0, nullptr);
+        return ExtCreatePen(PS_GEOMETRIC | style | cap | PS_JOIN_MITER, DWORD(std::max(1, int(w.borderWidth))), &lb, 0, nullptr);
     }
 
     void paintShape(HDC dc, const WidgetSettings& w) const {
@@ -335,7 +335,8 @@ struct Win32Toolkit::Impl {
         const int saved = SaveDC(dc);
         SelectObject(dc, pen);
         SetBkMode(dc, TRANSPARENT);
-        const int x1 = roundPixel(w.x1), y1 = roundPixel(w.y1), x2 = roundPixel(w.x2), y2 = roundPixel(w.y2);
+        const WidgetExtras& ends = w.extras();
+        const int x1 = roundPixel(ends.x1), y1 = roundPixel(ends.y1), x2 = roundPixel(ends.x2), y2 = roundPixel(ends.y2);
         MoveToEx(dc, x1, y1, nullptr);
         LineTo(dc, x2, y2);
         // Both end points are pixels of the line; LineTo leaves out the last.
@@ -863,9 +864,9 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         ti.hwnd = d.surface;
         ti.uId = reinterpret_cast<UINT_PTR>(h);
         SendMessageW(d.tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-        if (w.toolTip.empty()) return;
+        if (w.toolTip().empty()) return;
         // Plain text: the tool tip window shows it as it stands.
-        std::wstring t = withCrLf(w.toolTip);
+        std::wstring t = withCrLf(w.toolTip());
         ti.lpszText = t.data();
         SendMessageW(d.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
         return;
