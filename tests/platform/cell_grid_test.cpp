@@ -365,6 +365,37 @@ TEST(CellGrid, CellsCopiedFromEarlierPaintsLookAsDrawnAfresh) {
     EXPECT_TRUE(cells[10] == cells[8]);
 }
 
+// A repaint within a painted rectangle paints only from that rectangle up;
+// what shows must still be what a whole fresh render gives.
+TEST(CellGrid, ARepaintOverPaintedRectanglesShowsThemAsAFreshRender) {
+    Surface s(true);
+    layOut(s);
+    QtToolkit& tk = s.tk;
+    // Beside the Under box, which hides the surface behind the rest of the grid.
+    ASSERT_EQ(tk.paintRectangle(0, 0, 299, 199, 0x00C0C0C0), Status::Success);     // the whole surface
+    ASSERT_EQ(tk.paintRectangle(210, 128, 299, 199, 0x00E0E0E0), Status::Success);  // where a cell goes
+    ASSERT_EQ(tk.paintRectangle(240, 140, 260, 170, 0x000000FF), Status::Success);  // across part of it
+    tk.surface()->window()->show();
+    onScreen(tk.surface());
+    const std::function<void()> kChanges[] = {
+        [&] { tk.move({kQty, 2}, 220, 135, 70, 22); },
+        [&] { tk.setText({kQty, 2}, Prop::Text, u"77"); },
+        [&] { tk.setBool({kQty, 2}, Prop::Visible, false); },
+        [&] { tk.setBool({kQty, 2}, Prop::Visible, true); },
+    };
+    for (size_t i = 0; i < std::size(kChanges); ++i) {
+        kChanges[i]();
+        const QImage shown = onScreen(tk.surface());
+        EXPECT_TRUE(shown == tk.render()) << "change " << i;
+        if (i == 2) {
+            // The cell is hidden: the rectangles show where it was, in their order.
+            EXPECT_EQ(shown.pixelColor(215, 150), QColor(0xE0, 0xE0, 0xE0));
+            EXPECT_EQ(shown.pixelColor(250, 150), QColor(0xFF, 0, 0));
+            EXPECT_EQ(shown.pixelColor(205, 130), QColor(0xC0, 0xC0, 0xC0));
+        }
+    }
+}
+
 TEST(CellGrid, TheGridWidgetIsNamedAndHoldsNoWidgetPerCell) {
     Surface s(true);
     layOut(s);
