@@ -446,9 +446,12 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
     if (!rule || rule->type != ValueType::Text) return Status::InvalidPropertyValue;
     try {
         switch (p) {
-        case Prop::Text:
+        case Prop::Text: {
             // Grid refills set thousands of texts, most of them as they were.
             if (w->text == v) return Status::Success;
+            // A long text has its rows found (and only a long one: the
+            // settings' far end need not be read for the others).
+            const bool wasLong = w->text.size() > kWholeText;
             // Within the capacity, which a refill's short texts mostly are:
             // a copy, without assign's general replacing.
             if (v.size() <= w->text.capacity()) {
@@ -457,9 +460,10 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
             } else {
                 w->text.assign(v);
             }
-            if (w->lines || v.size() > kWholeText) w->lines = findLines(w->text);
+            if (wasLong || v.size() > kWholeText) w->lines = findLines(w->text);
             repaint(*w);
             return Status::Success;
+        }
         case Prop::FontName: {
             if (w->font->settings.name == v) return Status::Success;
             FontSettings style = w->font->settings;

@@ -106,6 +106,8 @@ private:
 // table's checks keep every value within its field) and the rare ones live in
 // `extras`: 168 bytes, three to a block of the deque that holds them.
 struct WidgetSettings {
+    // What a grid refill reads and writes of each of its thousands of cells
+    // comes first, within 64 bytes: one cache line where the block allows.
     WidgetId id = 0;
     WidgetKind kind = WidgetKind::TextBox;
     bool visible = false;
@@ -114,14 +116,15 @@ struct WidgetSettings {
     bool tabStop = false;
     bool cell = false;      // held and painted by the grid of cells, no native widget
     int32_t index = 0;
+    PixelRect bounds;       // the pixels it covers, outline included
+    int32_t backColor = 0;
+    std::u16string text;
     int8_t alignment = 0, borderStyle = 0, shape = 0, backStyle = 0, fillStyle = 0;
     int16_t borderWidth = 1;
     int16_t value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;
     float left = 0, top = 0, width = 0, height = 0;
-    int32_t backColor = 0, foreColor = 0, fillColor = 0, borderColor = 0;
+    int32_t foreColor = 0, fillColor = 0, borderColor = 0;
     int64_t tabKey = 0;  // place in the tab order: smaller goes first
-    PixelRect bounds;       // the pixels it covers, outline included
-    std::u16string text;
     FontRef font;
     void* native = nullptr;  // the backend's widget, when it has one of its own
     // Where the rows of a long text are (shown_text.h), found when it was set.
