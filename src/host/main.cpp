@@ -229,6 +229,32 @@ std::unique_ptr<EmbeddedControl> newControl() {
     return control;
 }
 
+// `render` and `dump` end the process once what they write is written and
+// closed (savePng and printPdf close their files; the streams are flushed
+// here): the widgets, the form and Qt's own state go with the process rather
+// than one object at a time, about a millisecond of rendering a small form.
+// Builds with the sanitizers tear down as usual, so that the leak check that
+// runs at exit sees the whole run; so does Windows, whose native windows and
+// component state the backend takes down itself.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAPERLET_TEARDOWN_AT_EXIT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+#define PAPERLET_TEARDOWN_AT_EXIT 1
+#endif
+
+int endWithoutTeardown(int status) {
+#ifndef PAPERLET_TEARDOWN_AT_EXIT
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
 // The worse of two exit statuses: a bad form over a failed call over success.
 int worse(int a, int b) { return std::max(a, b); }
 
@@ -295,7 +321,7 @@ int run(int argc, char** argv) {
         std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
         return kExitBadForm;
     }
-    if (!o.forms.empty()) return renderEach(o);
+    if (!o.forms.empty()) return endWithoutTeardown(renderEach(o));
 
     std::unique_ptr<EmbeddedControl> control = newControl();
     if (!control) return kExitBadForm;
@@ -306,14 +332,15 @@ int run(int argc, char** argv) {
 
     const PlayResult result = playForm(o.form, form, *control);
 
-    if (o.command == "render" && isPdf(o.output)) return print(o.form, o.output, o.page, result, *control);
-    if (o.command == "render") return render(o.form, o.output, o.scale, result, *control);
+    if (o.command == "render" && isPdf(o.output))
+        return endWithoutTeardown(print(o.form, o.output, o.page, result, *control));
+    if (o.command == "render") return endWithoutTeardown(render(o.form, o.output, o.scale, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
         const bool written = writeDump(std::cout, control->driver(), result.calls);
         std::cout << "\n";
         std::cout.flush();
-        return written && std::cout ? exitStatus(result) : kExitBadForm;
+        return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);
     }
     runUntilClosed();
     return exitStatus(result);

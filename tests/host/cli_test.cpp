@@ -247,6 +247,37 @@ TEST_F(Cli, RendersAPngAtTheScaleAsked) {
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
 }
 
+// The command ends as soon as its output is written: all of it must be in the
+// file or on stdout by then, well past what any buffer holds (the invoice's
+// dump is some 100 KB), each output ending as its format ends.
+TEST_F(Cli, LeavesItsWholeOutputBehindWhenItEnds) {
+    const std::string invoice = std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json";
+    const std::string kPngEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    struct {
+        std::vector<std::string> args;
+        fs::path file;  // empty: the output is stdout
+        std::string ending;
+    } const kCases[] = {
+        {{"dump", invoice}, {}, "}\n"},
+        {{"render", invoice, "-o", (dir / "one.png").string()}, dir / "one.png", kPngEnd},
+        {{"render", invoice, "-d", (dir / "batch").string()}, dir / "batch" / "invoice.png", kPngEnd},
+        {{"render", invoice, "-o", (dir / "one.pdf").string()}, dir / "one.pdf", "%%EOF\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const Outcome r = run(c.args);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string output = c.file.empty() ? r.out : slurp(c.file);
+        ASSERT_GE(output.size(), c.ending.size());
+        EXPECT_EQ(output.substr(output.size() - c.ending.size()), c.ending);
+        if (c.file.empty()) {
+            const json d = json::parse(r.out);
+            EXPECT_FALSE(d["widgets"].empty());
+        }
+    }
+}
+
 // The output's extension decides: the invoice prints as a PDF with a page for
 // each eight of its 24 lines, on the paper asked for.
 TEST_F(Cli, PrintsAFormAsAPdfWhenTheOutputIsOne) {
