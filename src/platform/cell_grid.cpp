@@ -5,6 +5,30 @@ namespace paperlet {
 void CellGrid::addColumn(const std::vector<WidgetSettings*>* cells, std::string name) {
     columns_.push_back(cells);
     names_.push_back(std::move(name));
+    orderKnown_ = false;
+}
+
+const std::vector<bool>& CellGrid::columnsInOrder() const {
+    if (orderKnown_) return inOrder_;
+    inOrder_.assign(columns_.size(), true);
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const WidgetSettings* above = nullptr;
+        for (const WidgetSettings* c : *columns_[k]) {
+            // Empty bounds lie nowhere; any may sit anywhere in a column.
+            if (!c || c->bounds.empty()) {
+                inOrder_[k] = false;
+                break;
+            }
+            if (above && (c->bounds.y < above->bounds.y ||
+                          int64_t(c->bounds.y) + c->bounds.h < int64_t(above->bounds.y) + above->bounds.h)) {
+                inOrder_[k] = false;
+                break;
+            }
+            above = c;
+        }
+    }
+    orderKnown_ = true;
+    return inOrder_;
 }
 
 std::string CellGrid::cellName(const WidgetSettings& cell) const {

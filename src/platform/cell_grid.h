@@ -10,6 +10,7 @@
 
 #include "platform/widget_model.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ public:
     WidgetSettings* cellAt(int32_t x, int32_t y) const;
     // The visible cells, column by column.
     std::vector<WidgetSettings*> visibleCells() const;
+
+    // Calls f(cell) for every visible cell whose bounds meet `area`, column
+    // by column in row order. A long grid's rows mostly lie outside what a
+    // paint covers: where a column's rows run down the surface in order, as
+    // a grid's do, only those that reach the area are looked at.
+    template <typename F>
+    void forEachVisibleIn(const PixelRect& area, F&& f) const;
+    // A cell was added, or its bounds changed.
+    void cellsMoved() { orderKnown_ = false; }
 
     // The cell the grid holds the focus for, whether or not it has it now.
     WidgetSettings* current() const { return current_; }
@@ -53,6 +63,12 @@ public:
 
 private:
     PixelRect markNew(const PixelRect& r);
+    // Whether each column's cells are all loaded and their tops and bottoms
+    // never go up from one row to the next.
+    const std::vector<bool>& columnsInOrder() const;
+
+    mutable std::vector<bool> inOrder_;
+    mutable bool orderKnown_ = false;
 
     std::vector<const std::vector<WidgetSettings*>*> columns_;
     std::vector<std::string> names_;
@@ -64,5 +80,27 @@ private:
     PixelRect reach_;
     int pendingCount_ = 0;
 };
+
+template <typename F>
+void CellGrid::forEachVisibleIn(const PixelRect& area, F&& f) const {
+    if (area.empty()) return;
+    const std::vector<bool>& ordered = columnsInOrder();
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const std::vector<WidgetSettings*>& cells = *columns_[k];
+        auto first = cells.begin();
+        if (ordered[k]) {
+            // The first row whose bottom is below the area's top.
+            first = std::partition_point(cells.begin(), cells.end(), [&](const WidgetSettings* c) {
+                return c->bounds.y + c->bounds.h <= area.y;
+            });
+        }
+        for (auto it = first; it != cells.end(); ++it) {
+            const WidgetSettings* c = *it;
+            if (!c) continue;
+            if (ordered[k] && c->bounds.y >= area.y + area.h) break;
+            if (c->visible && c->bounds.intersects(area)) f(*c);
+        }
+    }
+}
 
 }  // namespace paperlet

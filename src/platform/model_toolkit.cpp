@@ -112,6 +112,7 @@ WidgetSettings* ModelToolkit::create(Array& a, int32_t index, const WidgetSettin
     }
     w.cell = a.cells;
     w.bounds = pixelBounds(w);
+    if (w.cell) grid_.cellsMoved();
     if (size_t(index) >= a.elements.size()) a.elements.resize(size_t(index) + 1, nullptr);
     a.elements[size_t(index)] = &w;
     if (!w.cell) nativeCreate(w, model);
@@ -131,6 +132,7 @@ void ModelToolkit::makeCells(Array& a) {
         w->native = nullptr;
         w->cell = true;
         w->bounds = pixelBounds(*w);
+        grid_.cellsMoved();
         if (w->visible) markCells(w->bounds);
         if (focused) giveFocus(*w, FocusReason::Other);
     }
@@ -144,6 +146,7 @@ void ModelToolkit::applyGeometry(WidgetSettings& w) {
             markCells(w.bounds);
             if (g != w.bounds) markCells(g);
         }
+        if (g != w.bounds) grid_.cellsMoved();
         w.bounds = g;
         return;
     }

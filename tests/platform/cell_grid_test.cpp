@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -393,6 +394,53 @@ TEST(CellGrid, ARepaintOverPaintedRectanglesShowsThemAsAFreshRender) {
             EXPECT_EQ(shown.pixelColor(250, 150), QColor(0xFF, 0, 0));
             EXPECT_EQ(shown.pixelColor(205, 130), QColor(0xC0, 0xC0, 0xC0));
         }
+    }
+}
+
+// The cells a paint looks at are found by row where a column runs down in
+// order; whatever the columns look like, they must be exactly the visible
+// cells that meet the area, in the order a full walk gives.
+TEST(CellGrid, TheCellsMeetingAnAreaAreThoseAFullWalkFinds) {
+    struct Column {
+        const char* what;
+        std::vector<PixelRect> rows;  // an empty one: no cell loaded there
+    };
+    std::vector<PixelRect> grid, shuffled, taller;
+    for (int32_t r = 0; r < 200; ++r) {
+        grid.push_back({10, 5 + 17 * r, 60, 17});
+        shuffled.push_back({80, 5 + 17 * ((r * 37) % 200), 60, 17});
+        taller.push_back({150, 5 + 17 * r, 30, r == 50 ? 400 : 17});  // a bottom that goes back up after it
+    }
+    std::vector<PixelRect> gaps = grid;
+    gaps[7] = {};
+    const Column kColumns[] = {{"in order", grid}, {"shuffled", shuffled}, {"a tall row", taller}, {"a gap", gaps}};
+    const PixelRect kAreas[] = {{0, 0, 300, 40}, {0, 400, 300, 300}, {12, 1000, 20, 1}, {0, 3390, 300, 50},
+                                {0, -50, 300, 40}, {0, 0, 300, 4000}};
+    for (const Column& column : kColumns) {
+        std::vector<WidgetSettings> settings(column.rows.size());
+        std::vector<WidgetSettings*> cells;
+        for (size_t i = 0; i < column.rows.size(); ++i) {
+            settings[i].index = int32_t(i);
+            settings[i].bounds = column.rows[i];
+            settings[i].visible = i % 5 != 3;
+            cells.push_back(column.rows[i].empty() ? nullptr : &settings[i]);
+        }
+        CellGrid g;
+        g.addColumn(&cells, "Cells");
+        for (const PixelRect& area : kAreas) {
+            std::vector<int32_t> expected, found;
+            for (const WidgetSettings* c : cells)
+                if (c && c->visible && c->bounds.intersects(area)) expected.push_back(c->index);
+            g.forEachVisibleIn(area, [&](const WidgetSettings& c) { found.push_back(c.index); });
+            EXPECT_EQ(found, expected) << column.what << " in " << area.x << "," << area.y << " " << area.w << "x"
+                                       << area.h;
+        }
+        // Moved out of order, and told so.
+        settings[4].bounds.y = 3000;
+        g.cellsMoved();
+        std::vector<int32_t> found;
+        g.forEachVisibleIn({0, 2990, 300, 30}, [&](const WidgetSettings& c) { found.push_back(c.index); });
+        EXPECT_NE(std::find(found.begin(), found.end(), 4), found.end()) << column.what;
     }
 }
 

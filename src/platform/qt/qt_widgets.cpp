@@ -703,15 +703,10 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
     looks_.beginPaint(p, colours);
     const PixelRect area{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
     const bool oneRect = dirty.rectCount() <= 1;
-    for (const std::vector<WidgetSettings*>* col : cells_->columns()) {
-        for (const WidgetSettings* c : *col) {
-            // Most of a long grid lies outside what is painted.
-            if (!c || !c->visible || !c->bounds.intersects(area)) continue;
-            const QRect r = toQRect(c->bounds);
-            if (!oneRect && !dirty.intersects(r)) continue;
-            looks_.paint(p, *c, r, colours, c == current);
-        }
-    }
+    cells_->forEachVisibleIn(area, [&](const WidgetSettings& c) {
+        const QRect r = toQRect(c.bounds);
+        if (oneRect || dirty.intersects(r)) looks_.paint(p, c, r, colours, &c == current);
+    });
     looks_.endPaint();
 }
 
