@@ -4,6 +4,7 @@
 // read-back and pixels.
 
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_widgets.h"
 #include "toolkit_support.h"
 
 #include <gtest/gtest.h>
@@ -444,6 +445,39 @@ TEST(CellGrid, TheCellsMeetingAnAreaAreThoseAFullWalkFinds) {
     }
 }
 
+// A render of a long grid draws thousands of cells in one paint, each text
+// different: what the grid keeps of them stays within a few megabytes.
+TEST(CellGrid, ImagesKeptOfAWholeLongGridStayBounded) {
+    constexpr int kRows = 1000;
+    QtToolkit tk;
+    const WidgetId ids[] = {100, 101, 102};
+    for (WidgetId id : ids)
+        ASSERT_EQ(tk.createWidget(id, WidgetKind::TextBox, "Col" + std::to_string(id), true), Status::Success);
+    ASSERT_EQ(tk.groupCells(ids), Status::Success);
+    tk.setSurfaceWidth(240);
+    tk.setSurfaceHeight(float(kRows * 20));
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            const WidgetRef w{ids[c], r};
+            if (r > 0) {
+                ASSERT_EQ(tk.loadElement(w.id, r), Status::Success);
+            }
+            ASSERT_EQ(tk.move(w, float(c * 80), float(r * 20), 80, 20), Status::Success);
+            const std::string n = std::to_string(c * kRows + r);
+            ASSERT_EQ(tk.setText(w, Prop::Text, std::u16string(n.begin(), n.end())), Status::Success);
+            ASSERT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
+        }
+    }
+    const QImage first = tk.render();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(tk.render() == first);
+    const auto* cells = tk.surface()->findChild<CellGridWidget*>(QStringLiteral("Cells"));
+    ASSERT_NE(cells, nullptr);
+    EXPECT_GT(cells->looks().size(), 0u);
+    EXPECT_LE(cells->looks().size(), 4096u);
+    EXPECT_LE(cells->looks().pixels(), int64_t(4) << 20);
+}
+
 TEST(CellGrid, TheGridWidgetIsNamedAndHoldsNoWidgetPerCell) {
     Surface s(true);
     layOut(s);
@@ -490,14 +524,15 @@ TEST(CellGrid, AFullGridRendersAndRefills) {
     auto refill = [&](int first) {
         for (int c = 0; c < kCols; ++c)
             for (int r = 0; r < kRows; ++r) {
-                const std::u16string t = u"R" + std::u16string(1, char16_t(u'0' + (first + r) % 10));
+                const std::string n = "R" + std::to_string(first + r);
+                const std::u16string t(n.begin(), n.end());
                 ASSERT_EQ(tk.setText({ids[size_t(c)], r}, Prop::Text, t), Status::Success);
             }
         QCoreApplication::processEvents();
     };
     for (int step = 0; step < 3; ++step) refill(step);
     EXPECT_EQ(tk.widgetStates().size(), size_t(kRows * kCols));
-    EXPECT_EQ(tk.widgetState("Col8[1924]").value().text, u"R6");
+    EXPECT_EQ(tk.widgetState("Col8[1924]").value().text, u"R1926");
     const QImage image = tk.render();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(onScreen(tk.surface()) == image);

@@ -14,6 +14,15 @@
 
 namespace paperlet::qt {
 
+namespace {
+
+// A generation holds at most this many images and pixels: two of them about
+// 16 MB at four bytes a pixel.
+constexpr size_t kMostImages = 2048;
+constexpr int64_t kMostPixels = int64_t(2) << 20;
+
+}  // namespace
+
 size_t CellLooks::KeyHash::operator()(const Key& k) const noexcept {
     size_t h = std::hash<std::u16string_view>()(k.text);
     const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
@@ -38,6 +47,8 @@ void CellLooks::beginPaint(const QPainter& p, const QPalette& palette) {
     if (format != format_ || ratio != ratio_ || palette.cacheKey() != paletteKey_) {
         fresh_.clear();
         older_.clear();
+        freshPixels_ = 0;
+        olderPixels_ = 0;
         format_ = format;
         ratio_ = ratio;
         paletteKey_ = palette.cacheKey();
@@ -47,7 +58,15 @@ void CellLooks::beginPaint(const QPainter& p, const QPalette& palette) {
 void CellLooks::endPaint() {
     // Room for what one paint draws, and a little more: a paint of a few
     // cells lowers it only slowly.
-    limit_ = std::max({size_t(64), paintedNow_ + paintedNow_ / 4, limit_ / 2});
+    limit_ = std::min(kMostImages, std::max({size_t(64), paintedNow_ + paintedNow_ / 4, limit_ / 2}));
+}
+
+void CellLooks::turnIfFull() {
+    if (fresh_.size() < limit_ && freshPixels_ < kMostPixels) return;
+    older_ = std::move(fresh_);
+    fresh_.clear();
+    olderPixels_ = freshPixels_;
+    freshPixels_ = 0;
 }
 
 const QImage* CellLooks::find(const Key& key) {
@@ -55,11 +74,11 @@ const QImage* CellLooks::find(const Key& key) {
     auto it = older_.find(key);
     if (it == older_.end()) return nullptr;
     auto node = older_.extract(it);
-    if (fresh_.size() >= limit_) {
-        older_ = std::move(fresh_);
-        fresh_.clear();
-    }
-    return &fresh_.insert(std::move(node)).position->second.image;
+    olderPixels_ -= int64_t(node.mapped().image.width()) * node.mapped().image.height();
+    turnIfFull();
+    const QImage& image = fresh_.insert(std::move(node)).position->second.image;
+    freshPixels_ += int64_t(image.width()) * image.height();
+    return &image;
 }
 
 void CellLooks::paint(QPainter& p, const WidgetSettings& cell, const QRect& r, const QPalette& palette, bool focused) {
@@ -93,10 +112,8 @@ void CellLooks::paint(QPainter& p, const WidgetSettings& cell, const QRect& r, c
             QPainter ip(&drawn);
             paintTextBox(ip, cell, QRect(QPoint(), r.size()), palette, look);
         }
-        if (fresh_.size() >= limit_) {
-            older_ = std::move(fresh_);
-            fresh_.clear();
-        }
+        turnIfFull();
+        freshPixels_ += int64_t(drawn.width()) * drawn.height();
         image = &fresh_.emplace(probe_, Stored{std::move(drawn), cell.font}).first->second.image;
     }
     p.drawImage(r.topLeft(), *image);

@@ -9,7 +9,8 @@
 // of its rectangle, so the copy is what drawing it would have given.
 //
 // The images of the last paint or two are kept, no more: about the pixels of
-// the cells in sight.
+// the cells in sight, and never more than a few megabytes, however many
+// cells one paint draws (a whole grid rendered at once).
 
 #include "platform/widget_model.h"
 
@@ -35,7 +36,9 @@ public:
     // The paint ended.
     void endPaint();
 
+    // The images kept, and their pixels.
     size_t size() const { return fresh_.size() + older_.size(); }
+    int64_t pixels() const { return freshPixels_ + olderPixels_; }
 
 private:
     struct Key {
@@ -58,9 +61,14 @@ private:
 
     const QImage* find(const Key& key);
 
+    // Makes fresh_ the older generation when it is full.
+    void turnIfFull();
+
     Map fresh_;   // drawn or used since the last turn
     Map older_;   // from the turn before; what is used again moves to fresh_
-    size_t limit_ = 256;
+    size_t limit_ = 256;         // images in fresh_ before it turns
+    int64_t freshPixels_ = 0;    // their pixels
+    int64_t olderPixels_ = 0;
     size_t paintedNow_ = 0;
     Key probe_;   // the key looked up, reusing its text's buffer
     qint64 paletteKey_ = 0;

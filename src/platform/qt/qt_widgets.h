@@ -91,6 +91,7 @@ public:
     CellGridWidget(QWidget* sheet, WidgetOwner* owner, CellGrid* cells);
 
     CellGrid& cells() const { return *cells_; }
+    const CellLooks& looks() const { return looks_; }
     // The visible cell at a point of the grid, the topmost if several.
     WidgetSettings* cellAt(QPoint p) const { return cells_->cellAt(p.x(), p.y()); }
 
