@@ -17,6 +17,9 @@ void TransactionArray::resize(int64_t slots) {
 
 const TransactionLine& TransactionArray::line(int64_t slot) const {
     if (slot < 1 || slot > size_) return kEmptyLine;
+    // Lines mostly come one to a slot from the first: slot n is then the
+    // n-th written, and a refill reads thousands of them in a row.
+    if (const size_t at = size_t(slot - 1); at < lines_.size() && lines_[at].first == slot) return lines_[at].second;
     auto it = std::lower_bound(lines_.begin(), lines_.end(), slot, slotBefore);
     return it != lines_.end() && it->first == slot ? it->second : kEmptyLine;
 }

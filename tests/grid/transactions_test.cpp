@@ -2,10 +2,13 @@
 // AddTrans, the scroll range, and the six total boxes.
 
 #include "recorded_grid.h"
+#include "grid/transaction_store.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace paperlet {
 namespace {
@@ -235,6 +238,43 @@ TEST_F(Transactions, AFailingCellStopsTheLineBeforeItIsStored) {
     toolkit.failWhen = nullptr;
     EXPECT_EQ(add(1), Status::Success);
     EXPECT_EQ(state().TransactionStore.LinesAdded, 1);
+}
+
+}  // namespace
+}  // namespace paperlet
+
+namespace paperlet {
+namespace {
+
+// A line is found by its slot whether the slots were written one after
+// another from the first, with gaps, or out of order.
+TEST(TransactionArray, EachSlotGivesTheLineWrittenThere) {
+    struct {
+        const char* what;
+        std::vector<int64_t> written;  // in the order written
+    } const kCases[] = {
+        {"every slot from the first", {1, 2, 3, 4, 5, 6}},
+        {"gaps", {2, 3, 5, 9}},
+        {"out of order", {6, 1, 4, 2}},
+        {"the first missing, then dense", {2, 3, 4, 5, 6}},
+        {"rewritten", {1, 2, 2, 3}},
+    };
+    for (const auto& c : kCases) {
+        TransactionArray array;
+        array.resize(10);
+        std::map<int64_t, double> expected;
+        double n = 0;
+        for (int64_t slot : c.written) {
+            TransactionLine line;
+            line.Quantity = ++n;
+            array.write(slot, line);
+            expected[slot] = n;
+        }
+        for (int64_t slot = -1; slot <= 12; ++slot) {
+            const auto it = expected.find(slot);
+            EXPECT_EQ(array.line(slot).Quantity, it == expected.end() ? 0 : it->second) << c.what << ", slot " << slot;
+        }
+    }
 }
 
 }  // namespace
