@@ -1,6 +1,7 @@
 #include "platform/widget_model.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -132,10 +133,29 @@ std::string_view kindName(WidgetKind k) {
 std::span<const PropertyRule> propertyRules() { return kRules; }
 std::span<const DumpField> dumpFields() { return kDumpFields; }
 
+namespace {
+
+constexpr size_t kProps = size_t(Prop::ToolTipText) + 1;
+constexpr size_t kKinds = size_t(WidgetKind::VScrollBar) + 1;
+
+// The rule of each property and kind, as its place in kRules + 1, or 0 for
+// none: every property set looks its rule up, so it is not searched for.
+// Where two rows would match, the first counts.
+constexpr auto kRuleOf = [] {
+    std::array<std::array<uint8_t, kKinds>, kProps> t{};
+    for (size_t i = std::size(kRules); i-- > 0;)
+        for (size_t k = 0; k < kKinds; ++k)
+            if (hasKind(kRules[i].kinds, WidgetKind(k))) t[size_t(kRules[i].prop)][k] = uint8_t(i + 1);
+    return t;
+}();
+static_assert(std::size(kRules) < 255);
+
+}  // namespace
+
 const PropertyRule* propertyRule(Prop p, WidgetKind k) {
-    for (const PropertyRule& r : kRules)
-        if (r.prop == p && hasKind(r.kinds, k)) return &r;
-    return nullptr;
+    if (size_t(p) >= kProps || size_t(k) >= kKinds) return nullptr;
+    const uint8_t at = kRuleOf[size_t(p)][size_t(k)];
+    return at != 0 ? &kRules[at - 1] : nullptr;
 }
 
 std::string_view propertyName(Prop p) {
