@@ -143,9 +143,6 @@ std::u16string numberText(double v) {
 
 // -- Coercion into a parameter's type -----------------------------------------
 
-// What an argument converts to, one function a parameter type. The argument
-// is not Empty; the caller has dealt with that.
-
 // A number or a numeric text, rounded to an integer in [lo, hi].
 Status roundedInteger(const ArgView& a, int64_t lo, int64_t hi, int64_t& out) {
     double number = 0;
@@ -155,60 +152,7 @@ Status roundedInteger(const ArgView& a, int64_t lo, int64_t hi, int64_t& out) {
     return roundToInteger(number, lo, hi, out);
 }
 
-// Integers of either width, and a Boolean as received, need no rounding:
-// the common case, kept where the member's call is made.
-[[gnu::always_inline]] inline Status toInteger(const ArgView& a, int64_t lo, int64_t hi, int64_t& out) {
-    switch (a.type) {
-        case VariantType::Int16:
-        case VariantType::Bool: out = a.int16; break;
-        case VariantType::Int32: out = a.int32; break;
-        default: return roundedInteger(a, lo, hi, out);
-    }
-    return out >= lo && out <= hi ? Status::Success : Status::Overflow;
-}
-
-[[gnu::always_inline]] inline Status toValue(const ArgView& a, int16_t& out, std::integral_constant<ParamType, ParamType::Int16>) {
-    int64_t v = 0;
-    if (Status s = toInteger(a, INT16_MIN, INT16_MAX, v); failed(s)) return s;
-    out = int16_t(v);
-    return Status::Success;
-}
-
-[[gnu::always_inline]] inline Status toValue(const ArgView& a, int32_t& out, std::integral_constant<ParamType, ParamType::Int32>) {
-    int64_t v = 0;
-    if (Status s = toInteger(a, INT32_MIN, INT32_MAX, v); failed(s)) return s;
-    out = int32_t(v);
-    return Status::Success;
-}
-
-[[gnu::always_inline]] inline Status toValue(const ArgView& a, int16_t& out, std::integral_constant<ParamType, ParamType::Bool>) {
-    switch (a.type) {
-        case VariantType::Bool: out = a.int16; return Status::Success;  // kept as received
-        case VariantType::Int16: out = a.int16 != 0 ? -1 : 0; return Status::Success;
-        case VariantType::Int32: out = a.int32 != 0 ? -1 : 0; return Status::Success;
-        case VariantType::Double:
-            if (std::isnan(a.real)) return Status::Overflow;
-            out = a.real != 0 ? -1 : 0;
-            return Status::Success;
-        case VariantType::String: return parseBool(a.text(), out) ? Status::Success : Status::TypeMismatch;
-        case VariantType::Empty: break;
-    }
-    return Status::ParamNotOptional;
-}
-
-[[gnu::always_inline]] inline Status toValue(const ArgView& a, double& out, std::integral_constant<ParamType, ParamType::Double>) {
-    switch (a.type) {
-        case VariantType::Int16:
-        case VariantType::Bool: out = a.int16; return Status::Success;
-        case VariantType::Int32: out = a.int32; return Status::Success;
-        case VariantType::Double: out = a.real; return Status::Success;
-        case VariantType::String: return parseNumberOrHex(a.text(), out) ? Status::Success : Status::TypeMismatch;
-        case VariantType::Empty: break;
-    }
-    return Status::ParamNotOptional;
-}
-
-Status toValue(const ArgView& a, std::u16string& out, std::integral_constant<ParamType, ParamType::String>) {
+Status toText(const ArgView& a, std::u16string& out) {
     switch (a.type) {
         case VariantType::String: out.assign(a.text()); return Status::Success;
         case VariantType::Bool: out = a.int16 ? u"True" : u"False"; return Status::Success;
@@ -220,14 +164,57 @@ Status toValue(const ArgView& a, std::u16string& out, std::integral_constant<Par
     return Status::ParamNotOptional;
 }
 
+// An argument, not Empty, as a value of parameter type T. Every member call
+// comes through here, so what converts numbers is made in line; rounding and
+// texts are not.
 template <ParamType T, typename Out>
 [[gnu::always_inline]] inline Status toValue(const ArgView& a, Out& out) {
-    return toValue(a, out, std::integral_constant<ParamType, T>{});
+    if constexpr (T == ParamType::Int16 || T == ParamType::Int32) {
+        constexpr int64_t lo = std::numeric_limits<Out>::min(), hi = std::numeric_limits<Out>::max();
+        int64_t v = 0;
+        switch (a.type) {
+            // Integers of either width, and a Boolean as received, need no rounding.
+            case VariantType::Int16:
+            case VariantType::Bool: v = a.int16; break;
+            case VariantType::Int32: v = a.int32; break;
+            default:
+                if (Status s = roundedInteger(a, lo, hi, v); failed(s)) return s;
+        }
+        if (v < lo || v > hi) return Status::Overflow;
+        out = Out(v);
+        return Status::Success;
+    } else if constexpr (T == ParamType::Bool) {
+        switch (a.type) {
+            case VariantType::Bool: out = a.int16; return Status::Success;  // kept as received
+            case VariantType::Int16: out = a.int16 != 0 ? -1 : 0; return Status::Success;
+            case VariantType::Int32: out = a.int32 != 0 ? -1 : 0; return Status::Success;
+            case VariantType::Double:
+                if (std::isnan(a.real)) return Status::Overflow;
+                out = a.real != 0 ? -1 : 0;
+                return Status::Success;
+            case VariantType::String: return parseBool(a.text(), out) ? Status::Success : Status::TypeMismatch;
+            case VariantType::Empty: break;
+        }
+        return Status::ParamNotOptional;
+    } else if constexpr (T == ParamType::Double) {
+        switch (a.type) {
+            case VariantType::Int16:
+            case VariantType::Bool: out = a.int16; return Status::Success;
+            case VariantType::Int32: out = a.int32; return Status::Success;
+            case VariantType::Double: out = a.real; return Status::Success;
+            case VariantType::String:
+                return parseNumberOrHex(a.text(), out) ? Status::Success : Status::TypeMismatch;
+            case VariantType::Empty: break;
+        }
+        return Status::ParamNotOptional;
+    } else {
+        static_assert(T == ParamType::String);
+        return toText(a, out);
+    }
 }
 
 // One parameter's value from its argument, or from its absence: an omitted
-// optional argument stands for the empty text or 0. Every member call comes
-// through here, so the conversions of numbers are made in line.
+// optional argument stands for the empty text or 0.
 template <ParamType T, typename Out>
 [[gnu::always_inline]] inline Status take(const ArgView* a, bool optional, Out& out) {
     if (!a || a->type == VariantType::Empty) {
@@ -283,9 +270,10 @@ Status callMember(Interface& t, Status (Interface::*fn)(Args...), const ArgView*
 
 // A member's call from its arguments as the caller gave them.
 using Thunk = Status (*)(Interface&, const ArgView*, size_t);
-#define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                                   \
-    [](Interface& t, const ArgView* a, size_t n) {                                                      \
-        return callMember<kParams_##name, MemberKind::kind == MemberKind::PropertyPut>(t, &Interface::name, a, n); \
+#define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                  \
+    [](Interface& t, const ArgView* a, size_t n) {                                     \
+        constexpr bool put = MemberKind::kind == MemberKind::PropertyPut;               \
+        return callMember<kParams_##name, put>(t, &Interface::name, a, n);              \
     },
 constexpr Thunk kThunks[] = {
 #include <paperlet/members.def>

@@ -190,6 +190,12 @@ template <typename Where>
     return fail(s, where(), "argument " + std::to_string(position + 1) + ": " + why);
 }
 
+template <typename Where>
+[[gnu::noinline]] Status failVarType(uint16_t vt, size_t position, Where& where) {
+    return failArgument(Status::BadVarType, where, position,
+                        "variant type " + std::to_string(vt) + " is not one the interface takes");
+}
+
 // The checks of a handle not called on this thread since the last
 // destruction: live, and called on the user-interface thread. One that
 // passes is remembered, so that the next call needs only checkedBefore.
@@ -249,17 +255,15 @@ Status toView(const paperlet_variant& in, size_t position, ArgView& out, Convert
             return Status::Success;
         case PAPERLET_VT_BSTR:
         case PAPERLET_VT_UTF8: return textView(in, position, out, texts, where);
-        default:
-            return failArgument(Status::BadVarType, where, position,
-                                "variant type " + std::to_string(in.vt) + " is not one the interface takes");
+        default: return failVarType(in.vt, position, where);
     }
 }
 
 // The common path of the three invoke entry points. `call` must not touch
 // the handle: a destruction asked for during the call may free it on return.
 template <typename Where, typename Call>
-[[gnu::always_inline]] inline paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, size_t count, Where&& where,
-                           Call&& call) {
+[[gnu::always_inline]] inline paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args,
+                                                        size_t count, Where&& where, Call&& call) {
     try {
         tThread.lastError.clear();
         if (!checkedBefore(c))
