@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <type_traits>
@@ -295,13 +297,13 @@ std::span<const MemberInfo> members() { return kMembers; }
 
 namespace {
 
-// A name is found by its key: its letters lowered, eight to a word from the
-// low byte up, and its length in the top byte of the last word. Keys are
-// compared whole, so a look-up is one pass over the name's characters, a
-// hash of three words and, nearly always, one compare. No look-up allocates,
-// and the tables are made by the compiler.
-using Key = std::array<uint64_t, 3>;
-constexpr size_t kKeyChars = 3 * 8 - 1;  // the last byte holds the length
+// A name is read into three words: its characters eight to a word from the
+// low byte up, and its length in the top byte of the last word. A look-up is
+// one pass over the name's characters, a hash of the words and, nearly
+// always, one compare of them. No look-up allocates, and the tables are made
+// by the compiler.
+using Words = std::array<uint64_t, 3>;
+constexpr size_t kWordChars = 3 * 8 - 1;  // the last byte holds the length
 
 constexpr size_t longestName() {
     size_t n = 0;
@@ -309,63 +311,69 @@ constexpr size_t longestName() {
     return n;
 }
 constexpr size_t kLongestName = longestName();
-static_assert(kLongestName <= kKeyChars);
+static_assert(kLongestName <= kWordChars);
 
-constexpr uint64_t keyByte(char c, size_t at) { return uint64_t(uint8_t(c)) << (8 * (at % 8)); }
+constexpr uint64_t wordByte(char c, size_t at) { return uint64_t(uint8_t(c)) << (8 * (at % 8)); }
+constexpr uint64_t wordLength(size_t n) { return uint64_t(n) << 56; }
 
-// asciiLower on the eight characters of a word at once.
-constexpr uint64_t lowered(uint64_t w) {
-    constexpr uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-    const uint64_t low7 = w & ~high;
-    const uint64_t fromA = low7 + ones * (0x80 - 'A');    // the high bit where low7 >= 'A'
-    const uint64_t pastZ = low7 + ones * (0x80 - 'Z' - 1);  // the high bit where low7 > 'Z'
-    const uint64_t upper = fromA & ~pastZ & ~w & high;
-    return w | upper >> 2;  // 0x80 >> 2 is the bit of lower case
+constexpr Words wordsOf(std::string_view name) {
+    Words w{};
+    for (size_t i = 0; i < name.size(); ++i) w[i / 8] |= wordByte(name[i], i);
+    w[2] |= wordLength(name.size());
+    return w;
 }
 
-constexpr bool loweredIsAsciiLower() {
-    for (unsigned c = 0; c < 256; ++c)
-        for (unsigned at = 0; at < 8; ++at)
-            if (lowered(uint64_t(c) << (8 * at)) != uint64_t(uint8_t(asciiLower(char(c)))) << (8 * at)) return false;
-    return true;
-}
-static_assert(loweredIsAsciiLower());
+// 0x20 tells the two cases of a letter apart. Set in every byte before the
+// hash, it leaves a name where letter case does not move it.
+constexpr uint64_t kCaseBits = 0x2020202020202020u;
 
-// The key of the characters read, `n` of them, as words.
-constexpr Key keyOf(const Key& read, size_t n) {
-    return {lowered(read[0]), lowered(read[1]), lowered(read[2]) | uint64_t(n) << 56};
-}
-
-constexpr Key keyOf(std::string_view name) {
-    Key read{};
-    for (size_t i = 0; i < name.size(); ++i) read[i / 8] |= keyByte(name[i], i);
-    return keyOf(read, name.size());
-}
-
-constexpr bool sameKey(const Key& a, const Key& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0; }
-
-constexpr size_t kHashBits = 9;  // 512 places for the 121 names: few share a place
+constexpr size_t kHashBits = 10;  // 1,024 places for the 121 names: few share one
 constexpr size_t kPlaces = size_t(1) << kHashBits;
 
-constexpr size_t placeOf(const Key& k) {
-    const uint64_t h = k[0] * 0x9E3779B97F4A7C15u + k[1] * 0xC2B2AE3D27D4EB4Fu + k[2] * 0x165667B19E3779F9u;
+constexpr size_t placeOf(const Words& w) {
+    const uint64_t h = (w[0] | kCaseBits) * 0x9E3779B97F4A7C15u + (w[1] | kCaseBits) * 0xC2B2AE3D27D4EB4Fu +
+                       (w[2] | kCaseBits) * 0x165667B19E3779F9u;
     return size_t(h >> (64 - kHashBits));
+}
+
+// What a member's name is matched by: its words lowered, and the case bit of
+// each of its letters. A name read matches when, with those bits set, its
+// words are the lowered ones: each letter in either case, every other
+// character and the length as they are. That is asciiLower's rule.
+struct NameKey {
+    Words lowered{};
+    Words caseBits{};
+};
+
+constexpr NameKey nameKeyOf(std::string_view name) {
+    NameKey k;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char lower = asciiLower(name[i]);
+        k.lowered[i / 8] |= wordByte(lower, i);
+        if (lower >= 'a' && lower <= 'z') k.caseBits[i / 8] |= wordByte(0x20, i);
+    }
+    k.lowered[2] |= wordLength(name.size());
+    return k;
+}
+
+constexpr bool matches(const NameKey& k, const Words& w) {
+    return (((w[0] | k.caseBits[0]) ^ k.lowered[0]) | ((w[1] | k.caseBits[1]) ^ k.lowered[1]) |
+            ((w[2] | k.caseBits[2]) ^ k.lowered[2])) == 0;
 }
 
 // Open addressing: a name that finds its place taken goes on to the next.
 struct NameTable {
     std::array<uint8_t, kPlaces> slotAt{};  // 0 for a free place
-    std::array<Key, std::size(kMembers)> keys{};
+    std::array<NameKey, std::size(kMembers)> keys{};
     size_t longestProbe = 0;  // places looked at to find a name, at most
 };
 
 constexpr NameTable makeNameTable() {
     NameTable t;
     for (const MemberInfo& m : kMembers) {
-        const Key k = keyOf(m.name);
-        t.keys[size_t(m.slot - 1)] = k;
+        t.keys[size_t(m.slot - 1)] = nameKeyOf(m.name);
         size_t probe = 1;
-        size_t at = placeOf(k);
+        size_t at = placeOf(wordsOf(m.name));
         for (; t.slotAt[at] != 0; at = (at + 1) % kPlaces) ++probe;
         t.slotAt[at] = uint8_t(m.slot);
         t.longestProbe = std::max(t.longestProbe, probe);
@@ -375,13 +383,29 @@ constexpr NameTable makeNameTable() {
 constexpr NameTable kNames = makeNameTable();
 static_assert(kNames.longestProbe <= 4, "choose other multipliers for placeOf");
 
-const MemberInfo* findKey(const Key& k) {
-    for (size_t at = placeOf(k);; at = (at + 1) % kPlaces) {
+constexpr const MemberInfo* findWords(const Words& w) {
+    for (size_t at = placeOf(w);; at = (at + 1) % kPlaces) {
         const uint8_t slot = kNames.slotAt[at];
         if (slot == 0) return nullptr;
-        if (sameKey(kNames.keys[slot - 1u], k)) return &kMembers[slot - 1u];
+        if (matches(kNames.keys[slot - 1u], w)) return &kMembers[slot - 1u];
     }
 }
+
+// Every member is found by its name, in its own letter case and in others.
+constexpr bool everyNameIsFound() {
+    for (const MemberInfo& m : kMembers) {
+        if (findWords(wordsOf(m.name)) != &m) return false;
+        std::array<char, kWordChars> upper{}, lower{};
+        for (size_t i = 0; i < m.name.size(); ++i) {
+            lower[i] = asciiLower(m.name[i]);
+            upper[i] = lower[i] >= 'a' && lower[i] <= 'z' ? char(lower[i] - 'a' + 'A') : lower[i];
+        }
+        if (findWords(wordsOf(std::string_view(upper.data(), m.name.size()))) != &m) return false;
+        if (findWords(wordsOf(std::string_view(lower.data(), m.name.size()))) != &m) return false;
+    }
+    return true;
+}
+static_assert(everyNameIsFound());
 
 // Dispatch ids by their low word, which is below 256 and names one member only.
 constexpr std::array<uint8_t, 256> makeDispIdTable() {
@@ -417,25 +441,56 @@ const MemberInfo* memberOfSlot(int slot) {
 
 const MemberInfo* findMember(std::string_view name) {
     if (name.size() > kLongestName) return nullptr;
-    return findKey(keyOf(name));
+    return findWords(wordsOf(name));
 }
 
-const MemberInfo* findMember(const char* name) {
-    // The characters are read into words, each in a register of its own; no
-    // character past the longest name's length and the name's end is read.
-    Key k{};
-    size_t n = 0;
-    const auto word = [&](uint64_t& w, size_t end) {
-        for (; n < end; ++n) {
-            const char c = name[n];
-            if (c == '\0') return false;
-            w |= keyByte(c, n);
+namespace {
+
+// Eight or four characters of a name at once, the first in the low byte.
+uint64_t load8(const char* p) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+uint64_t load4(const char* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The words of a name `n` long: a few loads of eight, four or one character
+// that overlap where the length is no multiple of them, each shifted into
+// place. None reads outside the name, and they take far fewer steps than one
+// character at a time.
+Words readWords(const char* name, size_t n) {
+    Words w{};
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 8) {
+            w[0] = load8(name);
+            if (n > 16) {
+                w[1] = load8(name + 8);
+                w[2] = load8(name + n - 8) >> (8 * (24 - n));
+            } else if (n > 8) {
+                w[1] = load8(name + n - 8) >> (8 * (16 - n));
+            }
+        } else if (n >= 4) {
+            w[0] = load4(name) | load4(name + n - 4) << (8 * (n - 4));
+        } else if (n > 0) {
+            w[0] = wordByte(name[0], 0) | wordByte(name[n / 2], n / 2) | wordByte(name[n - 1], n - 1);
         }
-        return true;
-    };
-    constexpr size_t first = std::min<size_t>(8, kLongestName), second = std::min<size_t>(16, kLongestName);
-    if (word(k[0], first) && word(k[1], second) && word(k[2], kLongestName) && name[n] != '\0') return nullptr;
-    return findKey(keyOf(k, n));
+    } else {
+        for (size_t i = 0; i < n; ++i) w[i / 8] |= wordByte(name[i], i);
+    }
+    w[2] |= wordLength(n);
+    return w;
+}
+
+}  // namespace
+
+const MemberInfo* findMember(const char* name) {
+    // No more than one character past the longest name is looked at.
+    const size_t n = strnlen(name, kLongestName + 1);
+    return n <= kLongestName ? findWords(readWords(name, n)) : nullptr;
 }
 
 const MemberInfo* findMember(std::u16string_view name) {

@@ -13,9 +13,9 @@
 
 #include <paperlet/members.h>
 
-#include <atomic>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,32 +231,48 @@ template <typename Where>
     return Status::Success;
 }
 
-// One argument as the dispatch sees it. A number or a Boolean sets only the
-// type and its own field, all the dispatch reads of it.
-template <typename Where>
-Status toView(const paperlet_variant& in, size_t position, ArgView& out, ConvertedTexts& texts, Where& where) {
+// A number, a Boolean or an omitted argument as the dispatch sees it: only
+// the type and its own field are set, all the dispatch reads of it. False
+// for any other variant type.
+bool scalarView(const paperlet_variant& in, ArgView& out) {
     switch (in.vt) {
-        case PAPERLET_VT_EMPTY: out.type = VariantType::Empty; return Status::Success;
+        case PAPERLET_VT_EMPTY: out.type = VariantType::Empty; return true;
         case PAPERLET_VT_I2:
             out.type = VariantType::Int16;
             out.int16 = in.value.i2;
-            return Status::Success;
+            return true;
         case PAPERLET_VT_I4:
             out.type = VariantType::Int32;
             out.int32 = in.value.i4;
-            return Status::Success;
+            return true;
         case PAPERLET_VT_R8:
             out.type = VariantType::Double;
             out.real = in.value.r8;
-            return Status::Success;
+            return true;
         case PAPERLET_VT_BOOL:
             out.type = VariantType::Bool;
             out.int16 = in.value.boolean;
-            return Status::Success;
-        case PAPERLET_VT_BSTR:
-        case PAPERLET_VT_UTF8: return textView(in, position, out, texts, where);
-        default: return failVarType(in.vt, position, where);
+            return true;
+        default: return false;
     }
+}
+
+// The rest of a call whose argument `first` is not a number: its arguments
+// seen from there on, and the call made. Apart from the common call, which
+// then holds no storage for texts.
+template <typename Where, typename Call>
+[[gnu::noinline]] Status callWithTexts(paperlet_control* c, const paperlet_variant* args, size_t count,
+                                       ArgView* views, size_t first, Where& where, Call& call) {
+    ConvertedTexts texts;
+    for (size_t i = first; i < count; ++i) {
+        if (scalarView(args[i], views[i])) continue;
+        const uint16_t vt = args[i].vt;
+        const Status s = vt == PAPERLET_VT_BSTR || vt == PAPERLET_VT_UTF8 ? textView(args[i], i, views[i], texts, where)
+                                                                         : failVarType(vt, i, where);
+        if (paperlet::failed(s)) return s;
+    }
+    const Status s = call(*c->iface, std::span<const ArgView>(views, count));
+    return paperlet::failed(s) ? failCall(s, where) : s;
 }
 
 // The common path of the three invoke entry points. `call` must not touch
@@ -272,9 +288,9 @@ template <typename Where, typename Call>
         if (count > kMaxArguments)
             return code(failCall(Status::BadParamCount, where, "no member takes that many arguments"));
         ArgView views[kMaxArguments];  // only the first `count` are set
-        ConvertedTexts texts;
-        for (size_t i = 0; i < count; ++i)
-            if (Status s = toView(args[i], i, views[i], texts, where); paperlet::failed(s)) return code(s);
+        size_t i = 0;
+        while (i < count && scalarView(args[i], views[i])) ++i;
+        if (i < count) return code(callWithTexts(c, args, count, views, i, where, call));
         const Status s = call(*c->iface, std::span<const ArgView>(views, count));
         return code(paperlet::failed(s) ? failCall(s, where) : s);
     } catch (const std::bad_alloc&) {
