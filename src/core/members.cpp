@@ -1,6 +1,8 @@
 // The member table expanded from members.def, the look-ups by name, slot and
 // dispatch id, argument coercion and the dispatch itself.
 
+#include "core/arg_view.h"
+
 #include <paperlet/member_macros.h>
 #include <paperlet/members.h>
 

@@ -7,6 +7,7 @@
 
 #include <paperlet/paperlet.h>
 
+#include "core/arg_view.h"
 #include "host/embedding.h"
 #include "host/widget_dump.h"
 #include "platform/utf.h"
