@@ -300,10 +300,10 @@ std::span<const MemberInfo> members() { return kMembers; }
 namespace {
 
 // A name is read into three words: its characters eight to a word from the
-// low byte up, and its length in the top byte of the last word. A look-up is
-// one pass over the name's characters, a hash of the words and, nearly
-// always, one compare of them. No look-up allocates, and the tables are made
-// by the compiler.
+// low byte up, and its length in the top byte of the last word. A look-up
+// reads the name in a few loads, hashes the words and, nearly always,
+// compares them with one member's. No look-up allocates, and the tables are
+// made by the compiler.
 using Words = std::array<uint64_t, 3>;
 constexpr size_t kWordChars = 3 * 8 - 1;  // the last byte holds the length
 
@@ -441,11 +441,6 @@ const MemberInfo* memberOfSlot(int slot) {
 
 }  // namespace
 
-const MemberInfo* findMember(std::string_view name) {
-    if (name.size() > kLongestName) return nullptr;
-    return findWords(wordsOf(name));
-}
-
 namespace {
 
 // Eight or four characters of a name at once, the first in the low byte.
@@ -465,8 +460,8 @@ uint64_t load4(const char* p) {
 // place. None reads outside the name, and they take far fewer steps than one
 // character at a time.
 Words readWords(const char* name, size_t n) {
-    Words w{};
     if constexpr (std::endian::native == std::endian::little) {
+        Words w{};
         if (n >= 8) {
             w[0] = load8(name);
             if (n > 16) {
@@ -480,14 +475,18 @@ Words readWords(const char* name, size_t n) {
         } else if (n > 0) {
             w[0] = wordByte(name[0], 0) | wordByte(name[n / 2], n / 2) | wordByte(name[n - 1], n - 1);
         }
+        w[2] |= wordLength(n);
+        return w;
     } else {
-        for (size_t i = 0; i < n; ++i) w[i / 8] |= wordByte(name[i], i);
+        return wordsOf(std::string_view(name, n));
     }
-    w[2] |= wordLength(n);
-    return w;
 }
 
 }  // namespace
+
+const MemberInfo* findMember(std::string_view name) {
+    return name.size() <= kLongestName ? findWords(readWords(name.data(), name.size())) : nullptr;
+}
 
 const MemberInfo* findMember(const char* name) {
     // No more than one character past the longest name is looked at.
@@ -616,6 +615,7 @@ Status invokeViewsBySlot(Interface& target, int slot, std::span<const ArgView> a
 
 Status invoke(Interface& target, const MemberInfo& member, std::span<const Variant> args, InvokeKind kind) {
     if (Status s = refusal(member, kind); failed(s)) return s;
+    // The member's thunk counts the arguments too; this keeps them to the views' room.
     if (args.size() > member.params.size()) return Status::BadParamCount;
     std::array<ArgView, kMaxParams> views;  // only the first args.size() are set
     for (size_t i = 0; i < args.size(); ++i) views[i] = viewOf(args[i]);
