@@ -258,9 +258,9 @@ bool scalarView(const paperlet_variant& in, ArgView& out) {
     }
 }
 
-// The rest of a call whose argument `first` is not a number: its arguments
-// seen from there on, and the call made. Apart from the common call, which
-// then holds no storage for texts.
+// The rest of a call whose argument `first` is a text or of a type the
+// interface does not take: its arguments seen from there on, and the call
+// made. Apart from the common call, which then holds no storage for texts.
 template <typename Where, typename Call>
 [[gnu::noinline]] Status callWithTexts(paperlet_control* c, const paperlet_variant* args, size_t count,
                                        ArgView* views, size_t first, Where& where, Call& call) {

@@ -90,7 +90,8 @@ class CInterfaceAllocations : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
-        for (const char* member : {"Start", "AddTextBox"}) ASSERT_EQ(paperlet_invoke(c, member, nullptr, 0), PAPERLET_OK);
+        for (const char* member : {"Start", "AddTextBox"})
+            ASSERT_EQ(paperlet_invoke(c, member, nullptr, 0), PAPERLET_OK) << member;
         ASSERT_EQ(paperlet_find_member("tbForeColor", &foreColorSlot, &foreColorId), PAPERLET_OK);
         ASSERT_EQ(paperlet_find_member("tbSetDimensions", nullptr, &dimensionsId), PAPERLET_OK);
     }
