@@ -458,8 +458,9 @@ uint64_t load4(const char* p) {
 // The words of a name `n` long: a few loads of eight, four or one character
 // that overlap where the length is no multiple of them, each shifted into
 // place. None reads outside the name, and they take far fewer steps than one
-// character at a time.
-Words readWords(const char* name, size_t n) {
+// character at a time. Made in line in each look-up, so that the words stay
+// in registers.
+[[gnu::always_inline]] inline Words readWords(const char* name, size_t n) {
     if constexpr (std::endian::native == std::endian::little) {
         Words w{};
         if (n >= 8) {
