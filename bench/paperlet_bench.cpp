@@ -7,6 +7,7 @@
 //
 //   paperlet_bench inproc EXAMPLES_DIR WORK_DIR   the cases inside one process
 //   paperlet_bench scroll                         the scroll cases only (for a second display)
+//   paperlet_bench members                        the member-call cases only
 //   paperlet_bench procs PAPERLET LABEL_GRAB EXAMPLES_DIR WORK_DIR
 //                                                 whole processes: time and peak memory
 //   paperlet_bench boxes [WORK_DIR]               the 32,000 text boxes only: time, then memory
@@ -766,7 +767,7 @@ int main(int argc, char** argv) {
     using namespace bench;
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty()) {
-        std::cerr << "usage: paperlet_bench inproc|scroll|procs|boxes|boxes-memory|profile ...\n";
+        std::cerr << "usage: paperlet_bench inproc|scroll|members|procs|boxes|boxes-memory|profile ...\n";
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -797,6 +798,10 @@ int main(int argc, char** argv) {
     }
     if (a[0] == "scroll") {
         scrollCases(rounds(31));
+        return 0;
+    }
+    if (a[0] == "members") {
+        memberCases(rounds(31));
         return 0;
     }
     if (a[0] == "boxes-memory" && a.size() == 3) return boxesMemory(a[1], std::atoi(a[2].c_str()));

@@ -39,6 +39,9 @@ std::span<const MemberInfo> members();
 // Look-ups; each returns nullptr when nothing matches. Names compare without
 // regard to letter case, as automation names do.
 const MemberInfo* findMember(std::string_view name);
+// A zero-terminated name; read no further than one character past the
+// longest member name.
+const MemberInfo* findMember(const char* name);
 const MemberInfo* findMember(std::u16string_view name);
 const MemberInfo* findMemberByDispId(uint32_t dispid);
 const MemberInfo* findMemberBySlot(int slot);

@@ -7,18 +7,21 @@
 
 #include <paperlet/paperlet.h>
 
+#include "core/arg_view.h"
 #include "host/embedding.h"
 #include "host/widget_dump.h"
 #include "platform/utf.h"
 
 #include <paperlet/members.h>
 
-#include <atomic>
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -30,27 +33,65 @@
 
 struct paperlet_control {
     std::unique_ptr<paperlet::host::EmbeddedControl> embedded;
+    paperlet::ControlInterface* iface = nullptr;  // the embedded control's, kept for member calls
 };
 
 namespace {
 
+using paperlet::ArgView;
 using paperlet::Status;
-using paperlet::Variant;
+using paperlet::VariantType;
 
 constexpr size_t kMaxArguments = 16;  // more than any member takes
 constexpr double kMaxScale = 16;
 constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
 
-thread_local std::string tLastError;
-
 // Handles that are alive and not yet destroyed. Only the user-interface thread
 // changes it; the lock keeps a caller on a wrong thread from reading it torn.
 std::mutex gLiveLock;
 std::set<const paperlet_control*> gLive;
+// Counts the destructions, so that a handle found live before one is looked
+// up again after it.
+std::atomic<uint64_t> gDestructions{0};
 
 bool isLive(const paperlet_control* c) {
     std::lock_guard<std::mutex> lock(gLiveLock);
     return gLive.count(c) != 0;
+}
+
+// The message of a thread's last failed call. Its storage needs no
+// destruction, so that a call reaches it without the bookkeeping a
+// thread's std::string needs at its first use and at the thread's end;
+// every message made here is far shorter.
+class LastError {
+public:
+    void clear() { text_[0] = '\0'; }
+    void set(std::string_view message) {
+        const size_t n = std::min(message.size(), sizeof text_ - 1);
+        std::memcpy(text_, message.data(), n);
+        text_[n] = '\0';
+    }
+    const char* c_str() const { return text_; }
+
+private:
+    char text_[1024] = {};
+};
+
+// What the C interface keeps for each thread: the message of its last failed
+// call, and the handle of its last member call that passed the checks, live
+// and called on the user-interface thread as of `destructions`. A host calls
+// one control many times in a row; each call after the first costs two
+// compares rather than the lock and the set. A handle the host made up never
+// matches, so nothing of it is read.
+struct ThreadState {
+    LastError lastError;
+    const paperlet_control* checked = nullptr;
+    uint64_t destructions = 0;
+};
+thread_local ThreadState tThread;
+
+bool checkedBefore(const paperlet_control* c) {
+    return c && c == tThread.checked && tThread.destructions == gDestructions.load(std::memory_order_acquire);
 }
 
 paperlet_status code(Status s) { return static_cast<paperlet_status>(s); }
@@ -68,8 +109,9 @@ std::string shown(const char* text) {
 Status fail(Status s, const std::string& where, const std::string& why = {}) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", unsigned(s));
-    tLastError = where + ": " + hex + " " + std::string(paperlet::statusMessage(s));
-    if (!why.empty()) tLastError += ": " + why;
+    std::string message = where + ": " + hex + " " + std::string(paperlet::statusMessage(s));
+    if (!why.empty()) message += ": " + why;
+    tThread.lastError.set(message);
     return s;
 }
 
@@ -112,66 +154,150 @@ size_t textLength(const uint16_t* s, int32_t length) {
     return n;
 }
 
-// `where` gives the call's name for a message; a call that succeeds builds
-// no text at all.
+// The UTF-16 copies of a call's UTF-8 texts, made one by one as they come;
+// a UTF-16 text is seen where the host holds it.
+class ConvertedTexts {
+public:
+    ConvertedTexts() {}
+    ConvertedTexts(const ConvertedTexts&) = delete;
+    ConvertedTexts& operator=(const ConvertedTexts&) = delete;
+    ~ConvertedTexts() {
+        for (size_t i = 0; i < made_; ++i) std::destroy_at(&texts_[i]);
+    }
+
+    std::u16string_view keep(std::u16string text) { return *std::construct_at(&texts_[made_++], std::move(text)); }
+
+private:
+    union {
+        std::u16string texts_[kMaxArguments];  // the first made_ are made
+    };
+    size_t made_ = 0;
+};
+
+// What follows is the path of every member call through the C interface.
+// `where()` names the call in a message and is asked only when the call
+// fails: a call that succeeds builds no text and allocates nothing here. What
+// only a first or a failing call does is kept out of line, so that the
+// common call pays for none of it.
+
+// A member call's failure, with the message naming the call.
 template <typename Where>
-Status toVariant(const paperlet_variant& in, size_t position, Variant& out, Where&& where) {
-    auto which = [position] { return "argument " + std::to_string(position + 1); };
-    switch (in.vt) {
-        case PAPERLET_VT_EMPTY: out = Variant(); return Status::Success;
-        case PAPERLET_VT_I2: out = Variant(in.value.i2); return Status::Success;
-        case PAPERLET_VT_I4: out = Variant(in.value.i4); return Status::Success;
-        case PAPERLET_VT_R8: out = Variant(in.value.r8); return Status::Success;
-        case PAPERLET_VT_BOOL: out = Variant::boolean(in.value.boolean); return Status::Success;
-        case PAPERLET_VT_BSTR:
-        case PAPERLET_VT_UTF8: {
-            if (in.length < -1) return fail(Status::InvalidArgument, where(), which() + ": a text length below -1");
-            const bool utf16 = in.vt == PAPERLET_VT_BSTR;
-            const void* p = utf16 ? static_cast<const void*>(in.value.utf16) : static_cast<const void*>(in.value.utf8);
-            if (!p) {
-                if (in.length == 0) {
-                    out = Variant(std::u16string());
-                    return Status::Success;
-                }
-                return fail(Status::InvalidPointer, where(), which() + ": the text is NULL");
-            }
-            if (utf16) {
-                const size_t n = textLength(in.value.utf16, in.length);
-                out = Variant(std::u16string(reinterpret_cast<const char16_t*>(in.value.utf16), n));
-            } else {
-                const size_t n = textLength(in.value.utf8, in.length);
-                out = Variant(paperlet::toUtf16(std::string_view(in.value.utf8, n)));
-            }
+[[gnu::noinline]] Status failCall(Status s, Where& where, const std::string& why = {}) {
+    return fail(s, where(), why);
+}
+
+template <typename Where>
+[[gnu::noinline]] Status failArgument(Status s, Where& where, size_t position, const std::string& why) {
+    return fail(s, where(), "argument " + std::to_string(position + 1) + ": " + why);
+}
+
+template <typename Where>
+[[gnu::noinline]] Status failVarType(uint16_t vt, size_t position, Where& where) {
+    return failArgument(Status::BadVarType, where, position,
+                        "variant type " + std::to_string(vt) + " is not one the interface takes");
+}
+
+// The checks of a handle not called on this thread since the last
+// destruction: live, and called on the user-interface thread. One that
+// passes is remembered, so that the next call needs only checkedBefore.
+template <typename Where>
+[[gnu::noinline]] Status checkFirstCall(const paperlet_control* c, Where& where) {
+    const uint64_t destructions = gDestructions.load(std::memory_order_acquire);
+    if (!c || !isLive(c) || !paperlet::host::onUiThread()) return checkControl(c, where().c_str());
+    tThread.checked = c;
+    tThread.destructions = destructions;
+    return Status::Success;
+}
+
+template <typename Where>
+[[gnu::noinline]] Status textView(const paperlet_variant& in, size_t position, ArgView& out, ConvertedTexts& texts,
+                                  Where& where) {
+    if (in.length < -1) return failArgument(Status::InvalidArgument, where, position, "a text length below -1");
+    const bool utf16 = in.vt == PAPERLET_VT_BSTR;
+    const void* p = utf16 ? static_cast<const void*>(in.value.utf16) : static_cast<const void*>(in.value.utf8);
+    if (!p) {
+        if (in.length == 0) {
+            out = ArgView::ofText({});
             return Status::Success;
         }
-        default:
-            return fail(Status::BadVarType, where(),
-                        which() + ": variant type " + std::to_string(in.vt) + " is not one the interface takes");
+        return failArgument(Status::InvalidPointer, where, position, "the text is NULL");
+    }
+    if (utf16) {
+        const size_t n = textLength(in.value.utf16, in.length);
+        out = ArgView::ofText(std::u16string_view(reinterpret_cast<const char16_t*>(in.value.utf16), n));
+    } else {
+        const size_t n = textLength(in.value.utf8, in.length);
+        out = ArgView::ofText(texts.keep(paperlet::toUtf16(std::string_view(in.value.utf8, n))));
+    }
+    return Status::Success;
+}
+
+// A number, a Boolean or an omitted argument as the dispatch sees it: only
+// the type and its own field are set, all the dispatch reads of it. False
+// for any other variant type.
+bool scalarView(const paperlet_variant& in, ArgView& out) {
+    switch (in.vt) {
+        case PAPERLET_VT_EMPTY: out.type = VariantType::Empty; return true;
+        case PAPERLET_VT_I2:
+            out.type = VariantType::Int16;
+            out.int16 = in.value.i2;
+            return true;
+        case PAPERLET_VT_I4:
+            out.type = VariantType::Int32;
+            out.int32 = in.value.i4;
+            return true;
+        case PAPERLET_VT_R8:
+            out.type = VariantType::Double;
+            out.real = in.value.r8;
+            return true;
+        case PAPERLET_VT_BOOL:
+            out.type = VariantType::Bool;
+            out.int16 = in.value.boolean;
+            return true;
+        default: return false;
     }
 }
 
-// The common path of the three invoke entry points. `where()` names the call
-// in a message and is asked only when the call fails: a call that succeeds
-// allocates nothing here. `call` must not touch the handle: a destruction
-// asked for during the call may free it on return.
+// The rest of a call whose argument `first` is a text or of a type the
+// interface does not take: its arguments seen from there on, and the call
+// made. Apart from the common call, which then holds no storage for texts.
 template <typename Where, typename Call>
-paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args, size_t count, Where&& where,
-                           Call&& call) {
+[[gnu::noinline]] Status callWithTexts(paperlet_control* c, const paperlet_variant* args, size_t count,
+                                       ArgView* views, size_t first, Where& where, Call& call) {
+    ConvertedTexts texts;
+    for (size_t i = first; i < count; ++i) {
+        if (scalarView(args[i], views[i])) continue;
+        const uint16_t vt = args[i].vt;
+        const Status s = vt == PAPERLET_VT_BSTR || vt == PAPERLET_VT_UTF8 ? textView(args[i], i, views[i], texts, where)
+                                                                         : failVarType(vt, i, where);
+        if (paperlet::failed(s)) return s;
+    }
+    const Status s = call(*c->iface, std::span<const ArgView>(views, count));
+    return paperlet::failed(s) ? failCall(s, where) : s;
+}
+
+// The common path of the three invoke entry points. `call` must not touch
+// the handle: a destruction asked for during the call may free it on return.
+template <typename Where, typename Call>
+[[gnu::always_inline]] inline paperlet_status invokeWith(paperlet_control* c, const paperlet_variant* args,
+                                                        size_t count, Where&& where, Call&& call) {
     try {
-        tLastError.clear();
-        if (!c || !isLive(c) || !paperlet::host::onUiThread()) return code(checkControl(c, where().c_str()));
-        if (count > 0 && !args) return code(fail(Status::InvalidPointer, where(), "the arguments are NULL"));
-        if (count > kMaxArguments) return code(fail(Status::BadParamCount, where(), "no member takes that many arguments"));
-        std::array<Variant, kMaxArguments> values;
-        for (size_t i = 0; i < count; ++i)
-            if (Status s = toVariant(args[i], i, values[i], where); paperlet::failed(s)) return code(s);
-        paperlet::Interface& target = c->embedded->iface();
-        const Status s = call(target, std::span<const Variant>(values.data(), count));
-        return code(paperlet::failed(s) ? fail(s, where()) : s);
+        tThread.lastError.clear();
+        if (!checkedBefore(c))
+            if (Status s = checkFirstCall(c, where); paperlet::failed(s)) return code(s);
+        if (count > 0 && !args) return code(failCall(Status::InvalidPointer, where, "the arguments are NULL"));
+        if (count > kMaxArguments)
+            return code(failCall(Status::BadParamCount, where, "no member takes that many arguments"));
+        ArgView views[kMaxArguments];  // only the first `count` are set
+        size_t i = 0;
+        while (i < count && scalarView(args[i], views[i])) ++i;
+        if (i < count) return code(callWithTexts(c, args, count, views, i, where, call));
+        const Status s = call(*c->iface, std::span<const ArgView>(views, count));
+        return code(paperlet::failed(s) ? failCall(s, where) : s);
     } catch (const std::bad_alloc&) {
-        return code(fail(Status::OutOfMemory, where()));
+        return code(failCall(Status::OutOfMemory, where));
     } catch (...) {
-        return code(fail(Status::Unexpected, where()));
+        return code(failCall(Status::Unexpected, where));
     }
 }
 
@@ -204,7 +330,7 @@ template <typename Action>
 paperlet_status userAction(paperlet_control* c, const char* widget, int32_t index, uint32_t modifiers,
                            const char* where, Action&& action) {
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         if ((modifiers & ~PAPERLET_MODIFIER_SHIFT) != 0)
             return code(fail(Status::InvalidArgument, where, "the only modifier is PAPERLET_MODIFIER_SHIFT"));
@@ -248,7 +374,7 @@ extern "C" {
 paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
     const char* where = "paperlet_create";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (!out) return code(fail(Status::InvalidPointer, where, "the place for the handle is NULL"));
         *out = nullptr;
         if (Status s = ensureApplication(); paperlet::failed(s)) return code(s);
@@ -261,6 +387,7 @@ paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
         if (!embedded) return code(fail(status, where, why));
         auto* c = new paperlet_control;
         c->embedded = std::move(embedded);
+        c->iface = &c->embedded->iface();
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.insert(c);
@@ -279,11 +406,12 @@ paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
 paperlet_status paperlet_destroy(paperlet_control* c) {
     const char* where = "paperlet_destroy";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.erase(c);
+            gDestructions.fetch_add(1, std::memory_order_release);
         }
         // A member call of this control may be in progress further up the
         // stack (a member that lets waiting messages run): free it when the
@@ -297,22 +425,22 @@ paperlet_status paperlet_destroy(paperlet_control* c) {
 
 paperlet_status paperlet_invoke(paperlet_control* c, const char* name, const paperlet_variant* args, size_t count) {
     if (!name) {
-        tLastError.clear();
+        tThread.lastError.clear();
         return code(fail(Status::InvalidPointer, "paperlet_invoke", "the member name is NULL"));
     }
     auto where = [name] { return shown(name); };
-    const paperlet::MemberInfo* m = paperlet::findMember(std::string_view(name));
+    const paperlet::MemberInfo* m = paperlet::findMember(name);
     if (!m) {
         try {
-            tLastError.clear();
+            tThread.lastError.clear();
             if (Status s = checkControl(c, where().c_str()); paperlet::failed(s)) return code(s);
             return code(fail(Status::UnknownName, where(), "no member has that name"));
         } catch (...) {
             return code(Status::OutOfMemory);
         }
     }
-    return invokeWith(c, args, count, where, [m](paperlet::Interface& target, std::span<const Variant> v) {
-        return paperlet::invoke(target, *m, v);
+    return invokeWith(c, args, count, where, [m](paperlet::Interface& target, std::span<const ArgView> v) {
+        return paperlet::invokeViews(target, *m, v);
     });
 }
 
@@ -326,8 +454,8 @@ paperlet_status paperlet_invoke_dispid(paperlet_control* c, uint32_t dispid, con
             std::snprintf(text, sizeof text, "dispatch id 0x%08X", unsigned(dispid));
         return std::string(text);
     };
-    return invokeWith(c, args, count, where, [dispid](paperlet::Interface& target, std::span<const Variant> v) {
-        return paperlet::invokeDispId(target, dispid, v);
+    return invokeWith(c, args, count, where, [dispid](paperlet::Interface& target, std::span<const ArgView> v) {
+        return paperlet::invokeViewsByDispId(target, dispid, v);
     });
 }
 
@@ -340,12 +468,12 @@ paperlet_status paperlet_invoke_slot(paperlet_control* c, int32_t slot, const pa
             std::snprintf(text, sizeof text, "slot %d", int(slot));
         return std::string(text);
     };
-    return invokeWith(c, args, count, where, [slot](paperlet::Interface& target, std::span<const Variant> v) {
-        return paperlet::invokeSlot(target, slot, v);
+    return invokeWith(c, args, count, where, [slot](paperlet::Interface& target, std::span<const ArgView> v) {
+        return paperlet::invokeViewsBySlot(target, slot, v);
     });
 }
 
-const char* paperlet_last_error(void) { return tLastError.c_str(); }
+const char* paperlet_last_error(void) { return tThread.lastError.c_str(); }
 
 const char* paperlet_status_message(paperlet_status status) {
     // The messages are string literals, so the view is zero-terminated.
@@ -355,7 +483,7 @@ const char* paperlet_status_message(paperlet_status status) {
 paperlet_status paperlet_render_png(paperlet_control* c, const char* path, double scale) {
     const char* where = "paperlet_render_png";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
         paperlet::Image image;
@@ -373,7 +501,7 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
 paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const char* page_size) {
     const char* where = "paperlet_print_pdf";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
         std::optional<paperlet::PageSize> size;
@@ -400,7 +528,7 @@ paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const 
 paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
     const char* where = "paperlet_dump_json";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (!out_json) return code(fail(Status::InvalidPointer, where, "the place for the text is NULL"));
         *out_json = nullptr;
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
@@ -425,7 +553,7 @@ void paperlet_free_string(char* text) { std::free(text); }
 paperlet_status paperlet_qwidget(paperlet_control* c, void** out_widget) {
     const char* where = "paperlet_qwidget";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (!out_widget) return code(fail(Status::InvalidPointer, where, "the place for the widget is NULL"));
         *out_widget = nullptr;
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
@@ -440,7 +568,7 @@ paperlet_status paperlet_qwidget(paperlet_control* c, void** out_widget) {
 paperlet_status paperlet_set_visible(paperlet_control* c, int visible) {
     const char* where = "paperlet_set_visible";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         c->embedded->setVisible(visible != 0);
         return PAPERLET_OK;
@@ -452,7 +580,7 @@ paperlet_status paperlet_set_visible(paperlet_control* c, int visible) {
 paperlet_status paperlet_process_events(void) {
     const char* where = "paperlet_process_events";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (!gEmbeddingReady) return PAPERLET_OK;
         if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
         paperlet::host::processEvents();
@@ -506,11 +634,11 @@ int32_t paperlet_member_param_optional(int32_t slot, int32_t index) {
 paperlet_status paperlet_find_member(const char* name, int32_t* out_slot, uint32_t* out_dispid) {
     const char* where = "paperlet_find_member";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (out_slot) *out_slot = 0;
         if (out_dispid) *out_dispid = 0;
         if (!name) return code(fail(Status::InvalidPointer, where, "the member name is NULL"));
-        const paperlet::MemberInfo* m = paperlet::findMember(std::string_view(name));
+        const paperlet::MemberInfo* m = paperlet::findMember(name);
         if (!m) return code(fail(Status::UnknownName, shown(name), "no member has that name"));
         if (out_slot) *out_slot = m->slot;
         if (out_dispid) *out_dispid = m->dispid;
@@ -533,7 +661,7 @@ paperlet_status paperlet_render_rgba(paperlet_control* c, double scale, uint8_t*
                                      int32_t* out_width, int32_t* out_height) {
     const char* where = "paperlet_render_rgba";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (out_width) *out_width = 0;
         if (out_height) *out_height = 0;
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
@@ -559,7 +687,7 @@ paperlet_status paperlet_render_rgba_alloc(paperlet_control* c, double scale, ui
                                            int32_t* out_width, int32_t* out_height) {
     const char* where = "paperlet_render_rgba_alloc";
     try {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (out_width) *out_width = 0;
         if (out_height) *out_height = 0;
         if (!out_pixels) return code(fail(Status::InvalidPointer, where, "the place for the pixels is NULL"));
@@ -585,7 +713,7 @@ void paperlet_free_image(uint8_t* pixels) { std::free(pixels); }
 paperlet_status paperlet_user_focus(paperlet_control* c, const char* widget, int32_t index) {
     const char* where = "paperlet_user_focus";
     if (!widget) {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
     }
@@ -597,7 +725,7 @@ paperlet_status paperlet_user_key(paperlet_control* c, const char* widget, int32
                                   uint32_t modifiers) {
     const char* where = "paperlet_user_key";
     if (!widget) {
-        tLastError.clear();
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
     }

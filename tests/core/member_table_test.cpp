@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +68,73 @@ TEST(MemberTable, MatchesTheInterfaceRowByRow) {
         EXPECT_EQ(findMemberBySlot(r.slot), &m);
         EXPECT_EQ(findMemberByDispId(m.dispid), &m);
         EXPECT_EQ(findMember(r.name), &m);
+    }
+}
+
+// A name as a host hands it over: zero-terminated, in memory of its own
+// length, so that a look-up that read past its end would be caught under
+// the address sanitizer.
+std::unique_ptr<char[]> hostText(std::string_view s) {
+    auto text = std::make_unique<char[]>(s.size() + 1);
+    std::memcpy(text.get(), s.data(), s.size());
+    text[s.size()] = '\0';
+    return text;
+}
+
+std::string withCase(std::string_view name, int (*change)(int)) {
+    std::string s(name);
+    for (char& c : s) c = char(change(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every way of looking a name up agrees, in any letter case.
+const MemberInfo* foundEveryWay(std::string_view name) {
+    const MemberInfo* byView = findMember(name);
+    const MemberInfo* byText = findMember(hostText(name).get());
+    const std::u16string wide(name.begin(), name.end());
+    const MemberInfo* byWide = findMember(std::u16string_view(wide));
+    EXPECT_EQ(byText, byView) << name;
+    EXPECT_EQ(byWide, byView) << name;
+    return byView;
+}
+
+TEST(MemberTable, FindsEveryNameInAnyLetterCaseAndNothingNextToIt) {
+    for (const MemberInfo& m : members()) {
+        SCOPED_TRACE(std::string(m.name));
+        EXPECT_EQ(foundEveryWay(m.name), &m);
+        EXPECT_EQ(foundEveryWay(withCase(m.name, ::toupper)), &m);
+        EXPECT_EQ(foundEveryWay(withCase(m.name, ::tolower)), &m);
+        // A character more or less, or a space.
+        EXPECT_EQ(foundEveryWay(std::string(m.name) + "x"), nullptr);
+        EXPECT_EQ(foundEveryWay(std::string(m.name) + " "), nullptr);
+        EXPECT_EQ(foundEveryWay(" " + std::string(m.name)), nullptr);
+        const std::string shorter(m.name.substr(0, m.name.size() - 1));
+        if (const MemberInfo* other = foundEveryWay(shorter)) {
+            EXPECT_EQ(other->name, shorter);
+        }
+        // One letter in the other case, or made into something else that is
+        // close to it in its bits: punctuation, a control or a byte past ASCII.
+        for (size_t i = 0; i < m.name.size(); ++i) {
+            std::string changed(m.name);
+            changed[i] = char(m.name[i] ^ 0x20);
+            EXPECT_EQ(foundEveryWay(changed), &m) << changed;
+            for (int bit : {0x40, 0x60, 0x80, 0xA0}) {
+                changed[i] = char(m.name[i] ^ bit);
+                EXPECT_EQ(foundEveryWay(changed), nullptr) << changed;
+            }
+        }
+    }
+}
+
+TEST(MemberTable, FindsNoNameThatIsNone) {
+    const std::string kNames[] = {"", "W", "Wi", "Wid", "Widt", "NoSuchMember", "Width ", "W\xC3\xAE" "dth",
+                                  "tbForeColour", "tbForeColo", std::string(5000, 'x'), "tbFontStrikeThroughX",
+                                  std::string("Width\0", 6)};
+    for (const std::string& name : kNames) {
+        EXPECT_EQ(findMember(std::string_view(name)), nullptr) << name;
+        if (name.find('\0') == std::string::npos) {
+            EXPECT_EQ(findMember(hostText(name).get()), nullptr) << name;
+        }
     }
 }
 

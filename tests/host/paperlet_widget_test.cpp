@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace paperlet {
@@ -154,6 +156,73 @@ TEST(PaperletCInterface, DestroyingAControlDuringItsOwnCallWaitsForTheCallToRetu
     // The handle is dead from now on.
     EXPECT_EQ(paperlet_invoke(c, "FormType", nullptr, 0), PAPERLET_E_INVALID_ARG);
     EXPECT_EQ(paperlet_destroy(c), PAPERLET_E_INVALID_ARG);
+}
+
+// A call remembers the handle it checked; a destruction makes every call
+// check its handle again, whichever way it names the member.
+TEST(PaperletCInterface, AHandleCalledBeforeIsRefusedOnceDestroyed) {
+    const paperlet_variant width = i4(120);
+    const MemberInfo& member = *findMember("Width");
+    struct {
+        const char* way;
+        paperlet_status (*call)(paperlet_control*, const MemberInfo&, const paperlet_variant&);
+    } const kWays[] = {
+        {"by name", [](paperlet_control* c, const MemberInfo& m, const paperlet_variant& v) {
+             return paperlet_invoke(c, m.name.data(), &v, 1);
+         }},
+        {"by dispatch id", [](paperlet_control* c, const MemberInfo& m, const paperlet_variant& v) {
+             return paperlet_invoke_dispid(c, m.dispid, &v, 1);
+         }},
+        {"by slot", [](paperlet_control* c, const MemberInfo& m, const paperlet_variant& v) {
+             return paperlet_invoke_slot(c, m.slot, &v, 1);
+         }},
+    };
+    for (const auto& w : kWays) {
+        SCOPED_TRACE(w.way);
+        paperlet_control* kept = nullptr;
+        paperlet_control* gone = nullptr;
+        ASSERT_EQ(paperlet_create(nullptr, &kept), PAPERLET_OK);
+        ASSERT_EQ(paperlet_create(nullptr, &gone), PAPERLET_OK);
+        ASSERT_EQ(w.call(kept, member, width), PAPERLET_OK);
+        ASSERT_EQ(w.call(gone, member, width), PAPERLET_OK);
+        ASSERT_EQ(paperlet_destroy(gone), PAPERLET_OK);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(w.call(gone, member, width), PAPERLET_E_INVALID_ARG);
+            EXPECT_NE(std::string(paperlet_last_error()).find("not a live control handle"), std::string::npos)
+                << paperlet_last_error();
+        }
+        // A handle that never was one, after a call that succeeded.
+        ASSERT_EQ(w.call(kept, member, width), PAPERLET_OK);
+        EXPECT_EQ(w.call(reinterpret_cast<paperlet_control*>(uintptr_t(0x1000)), member, width),
+                  PAPERLET_E_INVALID_ARG);
+        // The control that lives on is called as before.
+        EXPECT_EQ(w.call(kept, member, width), PAPERLET_OK);
+        EXPECT_STREQ(paperlet_last_error(), "");
+        EXPECT_EQ(paperlet_destroy(kept), PAPERLET_OK);
+    }
+}
+
+// A handle checked on the user-interface thread is refused on another one.
+TEST(PaperletCInterface, AHandleCalledOnThisThreadIsRefusedOnAnother) {
+    paperlet_control* c = nullptr;
+    ASSERT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
+    const paperlet_variant width = i4(120), other = i4(77);
+    const uint32_t dispid = findMember("Width")->dispid;
+    ASSERT_EQ(paperlet_invoke_dispid(c, dispid, &width, 1), PAPERLET_OK);
+    paperlet_status status = PAPERLET_OK;
+    std::string message;
+    std::thread([&] {
+        status = paperlet_invoke_dispid(c, dispid, &other, 1);
+        message = paperlet_last_error();
+    }).join();
+    EXPECT_EQ(status, PAPERLET_E_UNEXPECTED);
+    EXPECT_NE(message.find("thread"), std::string::npos) << message;
+    EXPECT_STREQ(paperlet_last_error(), "");
+    char* json = nullptr;
+    ASSERT_EQ(paperlet_dump_json(c, &json), PAPERLET_OK);
+    EXPECT_EQ(nlohmann::json::parse(json)["surface"]["width"], 120) << "the call from another thread ran";
+    paperlet_free_string(json);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
 }
 
 TEST(PaperletCInterface, DestroyingAnIdleControlFreesItAtOnce) {

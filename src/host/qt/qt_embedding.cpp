@@ -87,8 +87,12 @@ Status prepareEmbedding(std::string& why) {
 }
 
 bool onUiThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    // Asked on every member call: QThread::currentThread() is a look-up in
+    // Qt's thread data, and a thread's QThread stays the same while it runs.
+    thread_local const QThread* tCurrent = QThread::currentThread();
+    return app->thread() == tCurrent;
 }
 
 std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why) {
