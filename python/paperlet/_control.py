@@ -286,6 +286,13 @@ class Paperlet:
         """Saves the form as a PNG file, `scale` device pixels a surface pixel."""
         _check(self._lib, self._lib.paperlet_render_png(self._live(), str(path).encode("utf-8"), float(scale)))
 
+    def print_pdf(self, path, page_size: Optional[str] = None) -> None:
+        """Prints the form as a PDF file: the items marked for printing, every
+        stored line of the grid over as many pages as it takes. `page_size` is
+        "A4", "Letter", "Legal" or "A5", or None for the regional paper."""
+        size = None if page_size is None else str(page_size).encode("utf-8")
+        _check(self._lib, self._lib.paperlet_print_pdf(self._live(), str(path).encode("utf-8"), size))
+
     def render_image(self, scale: float = 1.0) -> Image:
         """The form drawn as RGBA pixels."""
         pixels = ctypes.POINTER(ctypes.c_uint8)()

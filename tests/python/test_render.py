@@ -2,7 +2,10 @@
 
 import ctypes
 import math
+import re
+import shutil
 import struct
+import subprocess
 import zlib
 
 import pytest
@@ -152,3 +155,28 @@ def test_the_librarys_buffer_refuses_bad_pointers(form, lib):
     assert pixels
     lib.paperlet_free_image(pixels)
     lib.paperlet_free_image(None)
+
+
+@pytest.mark.parametrize(
+    "page_size, points",
+    [("A4", (595, 842)), ("letter", (612, 792)), ("A5", (420, 595))],
+)
+def test_the_invoice_prints_to_a_pdf_of_its_paper(form, tmp_path, page_size, points):
+    assert form.play(load_form("invoice.json")) == []
+    path = tmp_path / "invoice.pdf"
+    form.print_pdf(path, page_size)
+    data = path.read_bytes()
+    assert data.startswith(b"%PDF-") and data.rstrip().endswith(b"%%EOF")
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", str(path)], capture_output=True, text=True, check=True).stdout
+        size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+        assert size and (round(float(size.group(1))), round(float(size.group(2)))) == points
+        assert int(re.search(r"Pages:\s+(\d+)", info).group(1)) >= 1
+
+
+def test_printing_refuses_a_paper_it_does_not_know(form, tmp_path):
+    assert form.play(load_form("invoice.json")) == []
+    with pytest.raises(PaperletError) as e:
+        form.print_pdf(tmp_path / "x.pdf", "Tabloid")
+    assert e.value.status == Status.INVALID_ARG
+    assert not (tmp_path / "x.pdf").exists()
