@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3
-  qt6-base-dev libgl-dev libpng-dev
+  qt6-base-dev libgl-dev libpng-dev zlib1g-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
@@ -18,7 +18,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine
   # to run its tests.
-  g++-mingw-w64-x86-64-posix mingw-w64-tools
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   wine wine64
   # The type library of paperkit.dll: widl reads the platform's interface
   # definitions that Wine's development files ship.

@@ -1,9 +1,12 @@
 #include "platform/png_writer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 
 namespace paperlet {
 
@@ -50,39 +53,48 @@ std::vector<uint8_t> encodePng(const Image& image) {
     std::vector<uint8_t> header;
     put32(header, uint32_t(image.width));
     put32(header, uint32_t(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, a filter type a row, no interlace
     chunk(out, "IHDR", header);
 
-    // The rows, each after its filter byte 0, in stored deflate blocks of at
-    // most 65535 bytes inside a zlib stream.
-    const size_t rowBytes = size_t(image.width) * 4 + 1;
-    const size_t total = rowBytes * size_t(image.height);
-    std::vector<uint8_t> z;
-    z.reserve(total + total / 65535 * 5 + 16);
-    z.push_back(0x78);
-    z.push_back(0x01);
-    uint32_t a = 1, b = 0;
-    size_t done = 0;
-    auto byteAt = [&](size_t i) -> uint8_t {
-        const size_t row = i / rowBytes, col = i % rowBytes;
-        return col == 0 ? 0 : image.rgba[row * (rowBytes - 1) + col - 1];
-    };
-    while (done < total) {
-        const size_t n = std::min<size_t>(65535, total - done);
-        z.push_back(done + n == total ? 1 : 0);
-        z.push_back(uint8_t(n));
-        z.push_back(uint8_t(n >> 8));
-        z.push_back(uint8_t(~n));
-        z.push_back(uint8_t(~n >> 8));
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t v = byteAt(done + i);
-            z.push_back(v);
-            a = (a + v) % 65521;
-            b = (b + a) % 65521;
+    // The rows, each after its filter byte: "up" (each byte less the one
+    // above it), which leaves a form's flat areas as runs of zeros, deflated
+    // by zlib at level 3, its fast setting, a row at a time: beside the image
+    // only the compressed data and one row are held.
+    z_stream zs{};
+    if (deflateInit(&zs, 3) != Z_OK) return {};
+    const size_t stride = size_t(image.width) * 4;
+    std::vector<uint8_t> row(stride + 1);
+    std::vector<uint8_t> z(std::max<size_t>(4096, stride));
+    bool ok = true;
+    for (size_t y = 0; ok && y < size_t(image.height); ++y) {
+        const uint8_t* pixels = image.rgba.data() + y * stride;
+        row[0] = y == 0 ? 0 : 2;
+        if (y == 0) {
+            std::copy(pixels, pixels + stride, row.begin() + 1);
+        } else {
+            const uint8_t* above = pixels - stride;
+            for (size_t i = 0; i < stride; ++i) row[1 + i] = uint8_t(pixels[i] - above[i]);
         }
-        done += n;
+        const bool last = y + 1 == size_t(image.height);
+        zs.next_in = row.data();
+        zs.avail_in = uInt(row.size());
+        // Until the row is taken (and on the last, the stream ended), making room as it grows.
+        for (;;) {
+            if (zs.total_out == z.size()) z.resize(z.size() * 2);
+            zs.next_out = z.data() + zs.total_out;
+            zs.avail_out = uInt(std::min<size_t>(z.size() - zs.total_out, std::numeric_limits<uInt>::max()));
+            const int r = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            if (r == Z_STREAM_END) break;
+            if (r != Z_OK && r != Z_BUF_ERROR) {
+                ok = false;
+                break;
+            }
+            if (!last && zs.avail_in == 0 && zs.avail_out != 0) break;
+        }
     }
-    put32(z, (b << 16) | a);
+    z.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (!ok) return {};
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
     return out;

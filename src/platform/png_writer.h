@@ -1,7 +1,7 @@
 #pragma once
-// A PNG encoder with no library behind it, for backends whose platform has no
-// encoder at hand that works everywhere they run: 8-bit RGBA, deflate's
-// stored blocks (no compression), so the file is as large as its pixels.
+// A PNG encoder for backends whose platform has no encoder at hand that
+// works everywhere they run: 8-bit RGBA, each row filtered by the one above,
+// deflated by zlib.
 
 #include "platform/toolkit_driver.h"
 

@@ -1,5 +1,5 @@
 // The plain PNG encoder: what it writes is a PNG another decoder reads back
-// pixel for pixel, whether its pixels fit one stored block or need several.
+// pixel for pixel, small or large, noisy or flat, and a flat one is small.
 
 #include "platform/png_writer.h"
 
@@ -26,7 +26,7 @@ Image pattern(int32_t width, int32_t height) {
 TEST(PngWriter, ADecoderReadsBackEveryPixel) {
     const struct {
         int32_t width, height;
-    } kSizes[] = {{1, 1}, {3, 2}, {200, 100}, {641, 393}};  // the last two span several stored blocks
+    } kSizes[] = {{1, 1}, {3, 2}, {1, 300}, {200, 100}, {641, 393}, {2000, 1500}};
     for (const auto& size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const Image img = pattern(size.width, size.height);
@@ -42,6 +42,25 @@ TEST(PngWriter, ADecoderReadsBackEveryPixel) {
                       0)
                 << "row " << y;
     }
+}
+
+TEST(PngWriter, AFormsFlatAreasTakeLittleRoom) {
+    Image img;
+    img.width = 1024;
+    img.height = 768;
+    img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 255);  // white
+    for (int32_t x = 100; x < 900; ++x)  // and a line across it
+        std::memcpy(img.rgba.data() + (size_t(300) * size_t(img.width) + size_t(x)) * 4, "\x40\x40\x80\xFF", 4);
+    const std::vector<uint8_t> png = encodePng(img);
+    EXPECT_LT(png.size(), 20000u) << "3 MB of pixels";
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(png.data(), int(png.size()), "PNG"));
+    const QImage rgba = read.convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < img.height; ++y)
+        ASSERT_EQ(std::memcmp(rgba.constScanLine(y), img.rgba.data() + size_t(y) * size_t(img.width) * 4,
+                              size_t(img.width) * 4),
+                  0)
+            << "row " << y;
 }
 
 TEST(PngWriter, RefusesAnImageWithoutPixels) {
