@@ -1,7 +1,6 @@
 #pragma once
-// A PNG encoder for backends whose platform has no encoder at hand that
-// works everywhere they run: 8-bit RGBA, each row filtered by the one above,
-// deflated by zlib.
+// The PNG files of every backend: 8-bit straight RGBA at 96 dots an inch, the
+// rows unfiltered and deflated by zlib.
 
 #include "platform/toolkit_driver.h"
 

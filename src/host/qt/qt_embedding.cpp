@@ -1,9 +1,10 @@
-// The embedding on the Qt backend: a Paperlet widget per control, one
-// QApplication for the process, and libpng for the PNG files.
+// The embedding on the Qt backend: a Paperlet widget per control, and one
+// QApplication for the process.
 
 #include "grid/print_layout.h"
 #include "host/embedding.h"
 #include "host/qt/paperlet_internal.h"
+#include "platform/png_writer.h"
 #include "platform/qt/qt_print.h"
 
 #include <QApplication>
@@ -12,9 +13,6 @@
 #include <QThread>
 #include <QWindow>
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,55 +111,7 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
 
 void processEvents() { QCoreApplication::processEvents(); }
 
-namespace {
-
-void ignorePngWarning(png_structp, png_const_charp) {}
-[[noreturn]] void stopOnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-// libpng's errors come back through longjmp to the setjmp below, so nothing
-// in this function may own anything that needs destroying.
-bool encodePngTo(std::FILE* file, const Image& image, const png_bytep* rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnPngError, ignorePngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // 96 dots an inch, what the files have always said (Qt's default).
-    png_set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 3);
-    png_write_info(png, info);
-    png_write_image(png, const_cast<png_bytepp>(rows));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-}  // namespace
-
-// libpng itself rather than QImage::save: Qt's writer leaves libpng to try
-// all five filters on every row and to compress at zlib's default level,
-// which took two thirds of a whole `paperlet render` of the invoice. A form
-// is mostly flat paper with anti-aliased text and rules, which deflates best
-// unfiltered; no filter and zlib's level 3 (libpng's own fast setting) write
-// the invoice's file in a quarter of the time and a fifth smaller. The
-// pixels are the same straight RGBA.
-bool savePng(const Image& image, const std::string& path) {
-    if (image.null() || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) return false;
-    std::vector<png_bytep> rows(size_t(image.height));
-    for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = const_cast<png_bytep>(image.rgba.data() + y * size_t(image.width) * 4);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool encoded = encodePngTo(file, image, rows.data());
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && encoded && flushed;
-}
+bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
 
 namespace {
 
