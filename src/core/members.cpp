@@ -593,25 +593,21 @@ Status refusal(const MemberInfo& member, InvokeKind kind) {
     return Status::Success;
 }
 
-Status callViews(Interface& target, const MemberInfo& member, std::span<const ArgView> args, InvokeKind kind) {
+}  // namespace
+
+Status invokeViews(Interface& target, const MemberInfo& member, std::span<const ArgView> args, InvokeKind kind) {
     if (Status s = refusal(member, kind); failed(s)) return s;
     return kThunks[member.slot - 1](target, args.data(), args.size());
 }
 
-}  // namespace
-
-Status invokeViews(Interface& target, const MemberInfo& member, std::span<const ArgView> args, InvokeKind kind) {
-    return callViews(target, member, args, kind);
-}
-
 Status invokeViewsByDispId(Interface& target, uint32_t dispid, std::span<const ArgView> args, InvokeKind kind) {
     const MemberInfo* m = memberOfDispId(dispid);
-    return m ? callViews(target, *m, args, kind) : Status::MemberNotFound;
+    return m ? invokeViews(target, *m, args, kind) : Status::MemberNotFound;
 }
 
 Status invokeViewsBySlot(Interface& target, int slot, std::span<const ArgView> args, InvokeKind kind) {
     const MemberInfo* m = memberOfSlot(slot);
-    return m ? callViews(target, *m, args, kind) : Status::InvalidArgument;
+    return m ? invokeViews(target, *m, args, kind) : Status::InvalidArgument;
 }
 
 Status invoke(Interface& target, const MemberInfo& member, std::span<const Variant> args, InvokeKind kind) {
@@ -620,7 +616,7 @@ Status invoke(Interface& target, const MemberInfo& member, std::span<const Varia
     if (args.size() > member.params.size()) return Status::BadParamCount;
     std::array<ArgView, kMaxParams> views;  // only the first args.size() are set
     for (size_t i = 0; i < args.size(); ++i) views[i] = viewOf(args[i]);
-    return callViews(target, member, std::span<const ArgView>(views.data(), args.size()), kind);
+    return invokeViews(target, member, std::span<const ArgView>(views.data(), args.size()), kind);
 }
 
 Status invoke(Interface& target, std::string_view name, std::span<const Variant> args, InvokeKind kind) {

@@ -56,14 +56,9 @@ std::vector<WidgetSettings*> CellGrid::visibleCells() const {
 PixelRect CellGrid::markNew(const PixelRect& r) {
     if (r.empty()) return {};
     reach_ = reach_.united(r);
-    if (++pendingCount_ <= 16) {
-        pending_ = pending_.united(r);
-        return r;
-    }
-    if (marked_.covers(r)) return {};
+    if (++pendingCount_ <= 16) return r;
     // Past a few, every cell at once: the rest of a refill then lies inside.
-    marked_ = pending_.united(reach_);
-    pending_ = marked_;
+    marked_ = reach_;
     return marked_;
 }
 

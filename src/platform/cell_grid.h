@@ -56,7 +56,6 @@ public:
     }
     // A paint took everything marked so far.
     void painted() {
-        pending_ = {};
         marked_ = {};
         pendingCount_ = 0;
     }
@@ -73,7 +72,6 @@ private:
     std::vector<const std::vector<WidgetSettings*>*> columns_;
     std::vector<std::string> names_;
     WidgetSettings* current_ = nullptr;
-    PixelRect pending_;
     PixelRect marked_;  // marked since the last paint, as one rectangle
     // Round every rectangle ever marked: a cell in sight was marked where it
     // is when it came into sight or moved there, so this holds every one.

@@ -71,7 +71,6 @@ FontRef ModelToolkit::font(const FontSettings& settings) {
     return f;
 }
 
-
 WidgetSettings* ModelToolkit::find(std::string_view name, std::optional<int32_t> index) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second->at(index.value_or(0));

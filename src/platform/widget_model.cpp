@@ -180,18 +180,17 @@ struct RuleIndex {
 };
 
 constexpr RuleIndex kRuleIndex;
-const RuleIndex& ruleIndex() { return kRuleIndex; }
 
 }  // namespace
 
 const PropertyRule* propertyRule(Prop p, WidgetKind k) {
     if (size_t(p) >= kPropCount || size_t(k) >= kKindCount) return nullptr;
-    return ruleIndex().rule[size_t(p)][size_t(k)];
+    return kRuleIndex.rule[size_t(p)][size_t(k)];
 }
 
 std::string_view propertyName(Prop p) {
     if (size_t(p) >= kPropCount) return "?";
-    const std::string_view n = ruleIndex().name[size_t(p)];
+    const std::string_view n = kRuleIndex.name[size_t(p)];
     return n.empty() ? "?" : n;
 }
 

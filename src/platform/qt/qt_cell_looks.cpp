@@ -21,6 +21,8 @@ namespace {
 constexpr size_t kMostImages = 2048;
 constexpr int64_t kMostPixels = int64_t(2) << 20;
 
+int64_t pixelsOf(const QImage& image) { return int64_t(image.width()) * image.height(); }
+
 }  // namespace
 
 size_t CellLooks::KeyHash::operator()(const Key& k) const noexcept {
@@ -74,10 +76,10 @@ const QImage* CellLooks::find(const Key& key) {
     auto it = older_.find(key);
     if (it == older_.end()) return nullptr;
     auto node = older_.extract(it);
-    olderPixels_ -= int64_t(node.mapped().image.width()) * node.mapped().image.height();
+    olderPixels_ -= pixelsOf(node.mapped().image);
     turnIfFull();
     const QImage& image = fresh_.insert(std::move(node)).position->second.image;
-    freshPixels_ += int64_t(image.width()) * image.height();
+    freshPixels_ += pixelsOf(image);
     return &image;
 }
 
@@ -113,7 +115,7 @@ void CellLooks::paint(QPainter& p, const WidgetSettings& cell, const QRect& r, c
             paintTextBox(ip, cell, QRect(QPoint(), r.size()), palette, look);
         }
         turnIfFull();
-        freshPixels_ += int64_t(drawn.width()) * drawn.height();
+        freshPixels_ += pixelsOf(drawn);
         image = &fresh_.emplace(probe_, Stored{std::move(drawn), cell.font}).first->second.image;
     }
     p.drawImage(r.topLeft(), *image);
