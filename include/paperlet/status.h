@@ -9,7 +9,7 @@
 
 namespace paperlet {
 
-enum class Status : uint32_t {
+enum class [[nodiscard]] Status : uint32_t {
     Success = 0x00000000,
     Overflow = 0x8002000A,             // a 16-bit or 32-bit value out of range
     SubscriptOutOfRange = 0x8002000B,  // a record or store slot that does not exist

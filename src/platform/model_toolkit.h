@@ -10,7 +10,7 @@
 
 #include "platform/cell_grid.h"
 #include "platform/tab_order.h"
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 #include "platform/widget_model.h"
 #include "platform/widget_toolkit.h"
 
@@ -28,7 +28,7 @@ namespace paperlet {
 // Why the focus moves, as a backend reports it.
 enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Popup };
 
-class ModelToolkit : public WidgetToolkit, public ToolkitDriver {
+class ModelToolkit : public WidgetToolkit, public HostAccess {
 public:
     ModelToolkit();
     ~ModelToolkit() override;
@@ -56,7 +56,7 @@ public:
     void yield() final;
     void setEventSink(ToolkitEvents* sink) final;
 
-    // -- ToolkitDriver: read-back and user actions ------------------------------
+    // -- HostAccess: read-back and user actions ------------------------------
     std::vector<WidgetState> widgetStates() const final;
     void forEachWidgetState(const std::function<void(const WidgetState&)>& f) const final;
     std::optional<WidgetState> widgetState(std::string_view name) const final;

@@ -591,7 +591,7 @@ TEST_F(TabOrderTest, AHandlerThatMovesTheFocusFromAKeySeesEveryEventInOrder) {
         void lostFocus(WidgetRef w) override { log->lostFocus(w); }
         void keyDown(WidgetRef w, int16_t key, int16_t shift) override {
             log->keyDown(w, key, shift);
-            if (key == 40) tk->setFocus({w.id, w.index + 1});
+            if (key == 40) (void)tk->setFocus({w.id, w.index + 1});
         }
         void valueChanged(WidgetRef w) override { log->valueChanged(w); }
     } mover;

@@ -70,8 +70,8 @@ protected:
             {kBar, WidgetKind::VScrollBar, "Bar", false},   {kNote, WidgetKind::Label, "Note", false},
         };
         for (const auto& w : kWidgets) ASSERT_EQ(tk.createWidget(w.id, w.kind, w.name, w.isArray), Status::Success);
-        tk.setSurfaceWidth(400);
-        tk.setSurfaceHeight(300);
+        EXPECT_EQ(tk.setSurfaceWidth(400), Status::Success);
+        EXPECT_EQ(tk.setSurfaceHeight(300), Status::Success);
         tk.setEventSink(&log);
     }
     void TearDown() override { tk.setEventSink(nullptr); }

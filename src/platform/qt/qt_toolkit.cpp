@@ -366,7 +366,7 @@ void QtToolkit::paintPage(QPainter& p, const PrintSource& source, int32_t page) 
     };
     // The sheets and their widgets in the order Qt stacks them on screen.
     for (const QObject* o : s->children()) {
-        const auto* sheet = qobject_cast<const LayerWidget*>(o);
+        const auto* sheet = qobject_cast<const SheetWidget*>(o);
         if (!sheet || sheet->isHidden()) continue;
         for (QObject* c : sheet->children()) {
             if (const auto* w = qobject_cast<const PaintedWidget*>(c)) {

@@ -770,7 +770,7 @@ namespace {
 constexpr int kWidgetsPerSheet = 256;
 }
 
-LayerWidget::LayerWidget(QWidget* surface) : QWidget(surface) {
+SheetWidget::SheetWidget(QWidget* surface) : QWidget(surface) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoMousePropagation);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -788,7 +788,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent, WidgetOwner* owner) : QWidget(pare
 
 QWidget* SurfaceWidget::sheetForNewWidget() {
     if (!newest_ || newest_->widgets >= kWidgetsPerSheet) {
-        newest_ = new LayerWidget(this);
+        newest_ = new SheetWidget(this);
         // Its polish request would make deleting it search the event queue.
         QCoreApplication::removePostedEvents(newest_, QEvent::PolishRequest);
     }
@@ -799,7 +799,7 @@ QWidget* SurfaceWidget::sheetForNewWidget() {
 QWidget* SurfaceWidget::widgetAt(QPoint p) const {
     const QObjectList& sheets = children();
     for (auto s = sheets.crbegin(); s != sheets.crend(); ++s) {
-        auto* sheet = qobject_cast<LayerWidget*>(*s);
+        auto* sheet = qobject_cast<SheetWidget*>(*s);
         if (!sheet || sheet->isHidden()) continue;
         const QObjectList& widgets = sheet->children();
         for (auto c = widgets.crbegin(); c != widgets.crend(); ++c) {
@@ -892,7 +892,7 @@ bool SurfaceWidget::event(QEvent* ev) {
 
 void SurfaceWidget::resizeEvent(QResizeEvent* ev) {
     for (QObject* o : children())
-        if (auto* sheet = qobject_cast<LayerWidget*>(o)) sheet->setGeometry(rect());
+        if (auto* sheet = qobject_cast<SheetWidget*>(o)) sheet->setGeometry(rect());
     if (grid) grid->setGeometry(rect());
     QWidget::resizeEvent(ev);
 }

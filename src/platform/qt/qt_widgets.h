@@ -138,10 +138,10 @@ protected:
 //
 // The sheets let the mouse through, and with it their widgets: the surface
 // finds the widget under the mouse itself and hands it the event.
-class LayerWidget final : public QWidget {
+class SheetWidget final : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerWidget(QWidget* surface);
+    explicit SheetWidget(QWidget* surface);
 
     int widgets = 0;  // how many it has taken
 };
@@ -178,7 +178,7 @@ private:
     bool forwardMouse(QWidget* target, QMouseEvent* ev);
 
     WidgetOwner* owner_;
-    LayerWidget* newest_ = nullptr;
+    SheetWidget* newest_ = nullptr;
     QPointer<QWidget> mouseTarget_;  // the widget a pressed button belongs to
     bool forwarding_ = false;
 };
