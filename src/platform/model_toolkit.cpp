@@ -5,6 +5,7 @@
 // [SECTION] Focus, keys and the Tab key
 // [SECTION] Read-back
 // [SECTION] User actions
+// [SECTION] Keys, scroll steps and rendering
 
 #include "platform/model_toolkit.h"
 
@@ -851,7 +852,7 @@ Status ModelToolkit::userKey(std::string_view name, std::optional<int32_t> index
     if (!alive_) return Status::Unexpected;
     WidgetSettings* w = find(name, index);
     if (!w) return Status::ElementNotLoaded;
-    if (!canPress(key, shift) || !w->visible) return Status::InvalidArgument;
+    if (!isPressableKey(key) || !w->visible) return Status::InvalidArgument;
     activateWindow();
     if (!alive_) return Status::Unexpected;
     if (focusedWidget() != w && takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
@@ -877,6 +878,62 @@ Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
     // Dragging the thumb: it stops at the ends, and the value follows it.
     dragScroll(*w, std::clamp<int32_t>(value, std::min(w->min, w->max), std::max(w->min, w->max)));
     return Status::Success;
+}
+
+// [SECTION] Keys, scroll steps and rendering --------------------------------------
+
+bool ModelToolkit::isPressableKey(int vk) {
+    // Letters, digits, the keypad's digits and operators, F1 to F24.
+    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 107) || (vk >= 109 && vk <= 111) ||
+        (vk >= 112 && vk <= 135))
+        return true;
+    // Backspace, Tab, Clear, Enter, the modifiers, Pause, Caps Lock, Escape,
+    // Space to Help (the page, arrow and editing keys among them), the
+    // Windows and menu keys, Num Lock, Scroll Lock and the punctuation.
+    static constexpr int kOthers[] = {8,  9,  12, 13, 16, 17, 18, 19, 20, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
+                                      43, 44, 45, 46, 47, 91, 93, 144, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220,
+                                      221, 222};
+    return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
+}
+
+std::optional<ScrollStep> ModelToolkit::scrollStepOfKey(int vk) {
+    switch (vk) {
+    case 38: return ScrollStep::LineUp;    // Up
+    case 40: return ScrollStep::LineDown;  // Down
+    case 33: return ScrollStep::PageUp;    // Page Up
+    case 34: return ScrollStep::PageDown;  // Page Down
+    case 36: return ScrollStep::Top;       // Home
+    case 35: return ScrollStep::Bottom;    // End
+    default: return std::nullopt;
+    }
+}
+
+int32_t ModelToolkit::scrolledValue(const WidgetSettings& bar, ScrollStep step) {
+    const int64_t low = std::min(bar.min, bar.max), high = std::max(bar.min, bar.max);
+    int64_t v = bar.value;
+    switch (step) {
+    case ScrollStep::LineUp: v -= bar.smallChange; break;
+    case ScrollStep::LineDown: v += bar.smallChange; break;
+    case ScrollStep::PageUp: v -= bar.largeChange; break;
+    case ScrollStep::PageDown: v += bar.largeChange; break;
+    case ScrollStep::Top: v = low; break;
+    case ScrollStep::Bottom: v = high; break;
+    }
+    return int32_t(std::clamp(v, low, high));
+}
+
+std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height) {
+    if (!std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return std::nullopt;
+    const double w = std::ceil(width * scale), h = std::ceil(height * scale);
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) return std::nullopt;
+    return RenderSize{int32_t(w), int32_t(h)};
+}
+
+Image ModelToolkit::renderImage(double scale) const {
+    if (!alive_) return {};
+    const std::optional<RenderSize> size = renderSize(scale, surfacePixelWidth(), surfacePixelHeight());
+    if (!size) return {};
+    return nativeRender(scale, *size);
 }
 
 }  // namespace paperlet

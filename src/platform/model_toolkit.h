@@ -28,6 +28,26 @@ namespace paperlet {
 // Why the focus moves, as a backend reports it.
 enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Popup };
 
+// What a user does to a scroll bar: an arrow (a line), the track beside the
+// thumb (a page), or the Home and End keys.
+enum class ScrollStep : uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+
+// The largest image a render gives: `scale` device pixels per surface pixel
+// up to 16, at most 32767 pixels a side and 256 Mi pixels in all.
+inline constexpr double kMaxRenderScale = 16;
+inline constexpr int32_t kMaxImageSide = 32767;
+inline constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
+// Lines a notch of the mouse wheel scrolls over the grid's cells.
+inline constexpr int kWheelLines = 3;
+
+// The pixel size of a render of a surface `width` x `height` at `scale`, or
+// none where the scale is not above 0 or beyond a limit above.
+struct RenderSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height);
+
 class ModelToolkit : public WidgetToolkit, public HostAccess {
 public:
     ModelToolkit();
@@ -71,8 +91,20 @@ public:
     Status userTab(bool shift) final;
     Status userScroll(std::string_view name, int32_t value) final;
 
+    // Checks the scale and the size against the limits, then draws.
+    Image renderImage(double scale = 1.0) const final;
+
     // The settings of a widget by name ("Texts[3]", "Starting"), or null.
     const WidgetSettings* findWidget(std::string_view fullName) const;
+
+    // Whether a user's keyboard gives the virtual-key code: what `userKey`
+    // presses on every backend.
+    static bool isPressableKey(int vk);
+    // The scroll step a key makes on a focused scroll bar, if any.
+    static std::optional<ScrollStep> scrollStepOfKey(int vk);
+    // The value a step takes the bar to: within its range, whichever way
+    // round Min and Max are.
+    static int32_t scrolledValue(const WidgetSettings& bar, ScrollStep step);
 
 protected:
     // What changed of a widget with a native widget of its own.
@@ -122,9 +154,12 @@ protected:
     virtual bool surfaceShown() const = 0;
     virtual bool formEnabled() const = 0;
 
+    // The surface drawn at `scale` into an image of `size`, which the limits
+    // allow.
+    virtual Image nativeRender(double scale, RenderSize size) const = 0;
+
     // User actions.
     virtual void activateWindow() = 0;
-    virtual bool canPress(int vk, bool shift) const = 0;
     // A key pressed and released in the widget that has the focus.
     virtual void pressKey(WidgetSettings& target, int vk, bool shift) = 0;
     virtual void pressTab(bool shift) = 0;

@@ -19,8 +19,6 @@ public:
     HeadlessToolkit();
     ~HeadlessToolkit() override;
 
-    Image renderImage(double scale = 1.0) const override;
-
     // Whether a user action has shown the window.
     bool shown() const { return shown_; }
 
@@ -40,11 +38,11 @@ private:
     bool surfaceShown() const override { return shown_; }
     bool formEnabled() const override { return true; }
     void activateWindow() override;
-    bool canPress(int vk, bool shift) const override;
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override {}
+    Image nativeRender(double, RenderSize) const override { return {}; }
 
     // The focus leaves whatever has it, which hears of it after the new
     // holder is set, as the platforms order it.

@@ -85,6 +85,14 @@ std::optional<QtKeyStroke> keyStroke(int vk, bool shift) {
         k.key = Qt::Key_0 + (vk - 96);
         k.modifiers |= Qt::KeypadModifier;
         k.text = QChar(u'0' + (vk - 96));
+    } else if (const auto* pad = std::find_if(std::begin(kKeypad), std::end(kKeypad),
+                                              [vk](const KeyCode& c) { return c.vk == vk; });
+               pad != std::end(kKeypad)) {
+        // The keypad's operators: their own codes, with the keypad modifier.
+        k.key = pad->qt;
+        k.modifiers |= Qt::KeypadModifier;
+        static constexpr char16_t kTexts[] = {u'*', u'+', 0, u'-', u'.', u'/'};  // by code from 106
+        k.text = QChar(kTexts[vk - 106]);
     } else if (vk >= 112 && vk <= 135) {
         k.key = Qt::Key_F1 + (vk - 112);
     } else if (vk == 9) {

@@ -30,8 +30,6 @@ namespace paperlet::qt {
 
 namespace {
 
-constexpr double kMaxRenderScale = 64;
-constexpr int kMaxImageSide = 32767;
 
 FocusReason fromQt(Qt::FocusReason r) {
     switch (r) {
@@ -280,8 +278,6 @@ void QtToolkit::activateWindow() {
 #endif
 }
 
-bool QtToolkit::canPress(int vk, bool shift) const { return keyStroke(vk, shift).has_value(); }
-
 void QtToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     const std::optional<QtKeyStroke> stroke = keyStroke(vk, shift);
     if (!stroke) return;
@@ -308,12 +304,11 @@ void QtToolkit::processMessages() {
 // [SECTION] Rendering --------------------------------------------------------------
 
 QImage QtToolkit::render(double scale) const {
-    if (!alive() || !std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return {};
+    if (!alive()) return {};
     const QSize logical = impl_->surface->size();
-    const double w = std::ceil(logical.width() * scale);
-    const double h = std::ceil(logical.height() * scale);
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return {};
-    QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    const std::optional<RenderSize> size = renderSize(scale, logical.width(), logical.height());
+    if (!size) return {};
+    QImage image(size->width, size->height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
@@ -322,7 +317,7 @@ QImage QtToolkit::render(double scale) const {
     return image;
 }
 
-Image QtToolkit::renderImage(double scale) const {
+Image QtToolkit::nativeRender(double scale, RenderSize) const {
     QImage drawn = render(scale);
     Image out;
     if (drawn.isNull()) return out;

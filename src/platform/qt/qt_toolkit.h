@@ -31,10 +31,9 @@ public:
     void onSurfaceResized(std::function<void()> f);
 
     // The surface drawn into an image, `scale` device pixels per surface pixel,
-    // without showing it. A null image for a scale that is not above 0 or that
-    // makes a side longer than 32767 pixels.
+    // without showing it. A null image for a scale or a size beyond the
+    // limits every render keeps (renderSize).
     QImage render(double scale = 1.0) const;
-    Image renderImage(double scale = 1.0) const override;
 
     // One printed page of the form drawn with `p`, in surface pixels: the
     // surface's colour and painted rectangles, then every shown widget that
@@ -61,11 +60,11 @@ private:
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;
-    bool canPress(int vk, bool shift) const override;
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override;
+    Image nativeRender(double scale, RenderSize size) const override;
 
     std::unique_ptr<Impl> impl_;
 };

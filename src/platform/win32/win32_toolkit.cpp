@@ -25,12 +25,9 @@ namespace paperlet::win32 {
 
 namespace {
 
-constexpr double kMaxRenderScale = 64;
-constexpr int kMaxImageSide = 32767;
 constexpr wchar_t kSurfaceClass[] = L"PaperletSurface";
 // A drop-down list is this much taller than its closed field, for its list.
 constexpr int kComboListHeight = 120;
-constexpr int kWheelLines = 3;
 
 HWND hwndOf(const WidgetSettings& w) { return static_cast<HWND>(w.native); }
 
@@ -87,17 +84,6 @@ int16_t shiftState() {
     if (GetKeyState(VK_CONTROL) < 0) s |= 2;
     if (GetKeyState(VK_MENU) < 0) s |= 4;
     return s;
-}
-
-// The keys a user's keyboard gives, by virtual-key code: what `userKey` may
-// press. The same set the other backends accept.
-bool isKeyCode(int vk) {
-    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 105) || (vk >= 112 && vk <= 135))
-        return true;
-    static constexpr int kOthers[] = {8,   9,   12,  13,  16,  17,  18,  19,  20,  27,  32,  33,  34,  35,
-                                      36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  91,  93,
-                                      144, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222};
-    return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
 }
 
 // The Shift key held down while a synthetic key message is sent, as the
@@ -433,20 +419,20 @@ struct Win32Toolkit::Impl {
         auto it = byHwnd.find(bar);
         if (it == byHwnd.end()) return;
         WidgetSettings& w = *it->second;
-        const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
         int32_t v = w.value;
         switch (LOWORD(wp)) {
-        case SB_LINEUP: v -= w.smallChange; break;
-        case SB_LINEDOWN: v += w.smallChange; break;
-        case SB_PAGEUP: v -= w.largeChange; break;
-        case SB_PAGEDOWN: v += w.largeChange; break;
+        case SB_LINEUP: v = scrolledValue(w, ScrollStep::LineUp); break;
+        case SB_LINEDOWN: v = scrolledValue(w, ScrollStep::LineDown); break;
+        case SB_PAGEUP: v = scrolledValue(w, ScrollStep::PageUp); break;
+        case SB_PAGEDOWN: v = scrolledValue(w, ScrollStep::PageDown); break;
+        case SB_TOP: v = scrolledValue(w, ScrollStep::Top); break;
+        case SB_BOTTOM: v = scrolledValue(w, ScrollStep::Bottom); break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: v = int16_t(HIWORD(wp)); break;
-        case SB_TOP: v = lo; break;
-        case SB_BOTTOM: v = hi; break;
+        case SB_THUMBPOSITION:
+            v = std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max));
+            break;
         default: return;
         }
-        v = std::clamp(v, lo, hi);
         SetScrollPos(bar, SB_CTL, v, TRUE);
         tk.reportScroll(w, v);
     }
@@ -981,8 +967,6 @@ void Win32Toolkit::activateWindow() {
     }
 }
 
-bool Win32Toolkit::canPress(int vk, bool) const { return isKeyCode(vk); }
-
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     HWND h = target.cell ? impl_->surface : hwndOf(target);
     if (!h) return;
@@ -1030,13 +1014,12 @@ void pumpWaitingMessages() {
 
 // [SECTION] Rendering --------------------------------------------------------------
 
-Image Win32Toolkit::renderImage(double scale) const {
+Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     Image out;
     const Impl& d = *impl_;
-    if (!alive() || !d.surface || !std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return out;
+    if (!d.surface) return out;
     const int w = surfacePixelWidth(), h = surfacePixelHeight();
-    const double sw = std::ceil(w * scale), sh = std::ceil(h * scale);
-    if (sw < 1 || sh < 1 || sw > kMaxImageSide || sh > kMaxImageSide) return out;
+    const double sw = size.width, sh = size.height;
 
     auto dib = [](HDC dc, int width, int height, void** bits) {
         BITMAPINFO bi{};

@@ -36,9 +36,6 @@ public:
     // The window that holds the grid's cells, once there is one.
     void* gridWindow() const;
 
-    // The surface drawn as the controls draw themselves.
-    Image renderImage(double scale = 1.0) const override;
-
 private:
     struct Impl;
     friend struct Impl;
@@ -59,11 +56,12 @@ private:
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;
-    bool canPress(int vk, bool shift) const override;
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override;
+    // The surface drawn as the controls draw themselves.
+    Image nativeRender(double scale, RenderSize size) const override;
 
     std::unique_ptr<Impl> impl_;
 };
