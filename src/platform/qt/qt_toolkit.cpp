@@ -9,8 +9,10 @@
 
 #include "platform/qt/qt_toolkit.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_widgets.h"
 
 #include <QApplication>

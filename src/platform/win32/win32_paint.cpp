@@ -1,0 +1,347 @@
+// What the Win32 surface paints itself, in surface pixels: its background,
+// the painted rectangles, shapes and lines, the grid's cells; the controls
+// that do not draw into a foreign device context; and the surface rendered
+// into an image.
+
+#include "platform/win32/win32_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace paperlet::win32 {
+
+namespace {
+
+DWORD penStyle(int16_t borderStyle) {
+    switch (borderStyle) {
+    case 2: return PS_DASH;
+    case 3: return PS_DOT;
+    case 4: return PS_DASHDOT;
+    case 5: return PS_DASHDOTDOT;
+    case 6: return PS_INSIDEFRAME;
+    default: return PS_SOLID;
+    }
+}
+
+HPEN makePen(const WidgetSettings& w, DWORD cap) {
+    LOGBRUSH lb{BS_SOLID, colorOf(w.borderColor), 0};
+    const DWORD style = w.borderStyle == 6 ? PS_SOLID : penStyle(w.borderStyle);
+    return ExtCreatePen(PS_GEOMETRIC | style | cap | PS_JOIN_MITER, DWORD(std::max(1, int(w.borderWidth))), &lb, 0, nullptr);
+}
+
+}  // namespace
+
+// -- The surface's own painting: background, painted rectangles, shapes,
+// lines and the grid's cells, in surface pixels.
+void Win32Toolkit::Impl::paintSurface(HDC dc, const RECT& dirty) const {
+    FillRect(dc, &dirty, const_cast<Brushes&>(brushes).get(colorOf(tk.backColor())));
+    for (const BackdropRect& r : tk.backdropRects()) {
+        RECT px = rectOf(pixelRect(r));
+        RECT hit;
+        if (IntersectRect(&hit, &px, &dirty)) FillRect(dc, &px, const_cast<Brushes&>(brushes).get(colorOf(r.color)));
+    }
+    tk.forEachWidget([&](const WidgetSettings& w) {
+        if (!w.visible) return;
+        RECT b = rectOf(w.bounds), hit;
+        if (!IntersectRect(&hit, &b, &dirty)) return;
+        if (w.kind == WidgetKind::Shape) paintShape(dc, w);
+        if (w.kind == WidgetKind::Line) paintLine(dc, w);
+    });
+    if (!tk.hasGrid()) return;
+    const WidgetSettings* current = gridFocused && GetFocus() == surface ? tk.grid().current() : nullptr;
+    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+        for (const WidgetSettings* c : *col) {
+            if (!c || !c->visible) continue;
+            RECT b = rectOf(c->bounds), hit;
+            if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
+        }
+}
+
+void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
+    RECT all = rectOf(c.bounds);
+    FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(c.backColor)));
+    if (c.borderStyle == 1) FrameRect(dc, &all, const_cast<Brushes&>(brushes).get(GetSysColor(COLOR_3DSHADOW)));
+    if (c.text.empty()) return;
+    const int b = c.borderStyle == 1 ? 1 : 0;
+    RECT text{all.left + b + 2, all.top + b + 1, all.right - b - 2, all.bottom - b};
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, all.left + b, all.top + b, all.right - b, all.bottom - b);
+    SelectObject(dc, hfontOf(c));
+    SetBkMode(dc, TRANSPARENT);
+    UINT flags = DT_NOPREFIX | DT_TOP | (c.alignment == 1 ? DT_RIGHT : c.alignment == 2 ? DT_CENTER : DT_LEFT);
+    const std::wstring t = withCrLf(c.text);
+    if (focused) {
+        // A cell the focus reaches shows its text selected, as a text box does.
+        RECT ink = text;
+        DrawTextW(dc, t.c_str(), int(t.size()), &ink, flags | DT_CALCRECT);
+        const int w = ink.right - ink.left;
+        if (c.alignment == 1) ink = RECT{text.right - w, ink.top, text.right, ink.bottom};
+        if (c.alignment == 2) ink = RECT{(text.left + text.right - w) / 2, ink.top, (text.left + text.right + w) / 2, ink.bottom};
+        FillRect(dc, &ink, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        SetTextColor(dc, colorOf(c.foreColor));
+    }
+    DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
+    RestoreDC(dc, saved);
+}
+
+void Win32Toolkit::Impl::paintShape(HDC dc, const WidgetSettings& w) const {
+    int l = roundPixel(w.left), t = roundPixel(w.top);
+    int r = l + roundPixel(w.width), b = t + roundPixel(w.height);
+    const bool squared = w.shape == 1 || w.shape == 3 || w.shape == 5;
+    if (squared) {
+        const int side = std::min(r - l, b - t);
+        const int cx = (l + r) / 2, cy = (t + b) / 2;
+        l = cx - side / 2, t = cy - side / 2, r = l + side, b = t + side;
+    }
+    if (r <= l || b <= t) return;
+    const bool round = w.shape == 2 || w.shape == 3;
+    const bool rounded = w.shape == 4 || w.shape == 5;
+    const int radius = std::min(r - l, b - t) / 3;
+    auto figure = [&](int inset) {
+        if (round)
+            Ellipse(dc, l + inset, t + inset, r - inset + 1, b - inset + 1);
+        else if (rounded)
+            RoundRect(dc, l + inset, t + inset, r - inset + 1, b - inset + 1, radius, radius);
+        else
+            Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1);
+    };
+    const int saved = SaveDC(dc);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SetBkMode(dc, TRANSPARENT);
+    if (w.backStyle == 1) {
+        SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+        figure(0);
+    }
+    static constexpr int kHatch[] = {-1, -1, HS_HORIZONTAL, HS_VERTICAL, HS_BDIAGONAL, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS};
+    HBRUSH fill = nullptr;
+    if (w.fillStyle == 0) fill = CreateSolidBrush(colorOf(w.fillColor));
+    else if (w.fillStyle >= 2 && w.fillStyle <= 7) fill = CreateHatchBrush(kHatch[w.fillStyle], colorOf(w.fillColor));
+    if (fill) {
+        SelectObject(dc, fill);
+        figure(0);
+    }
+    if (w.borderStyle != 0) {
+        HPEN pen = makePen(w, PS_ENDCAP_FLAT);
+        SelectObject(dc, pen);
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        figure(w.borderStyle == 6 ? w.borderWidth / 2 : 0);
+        RestoreDC(dc, saved);
+        DeleteObject(pen);
+    } else {
+        RestoreDC(dc, saved);
+    }
+    if (fill) DeleteObject(fill);
+}
+
+void Win32Toolkit::Impl::paintLine(HDC dc, const WidgetSettings& w) const {
+    if (w.borderStyle == 0) return;
+    const bool solid = w.borderStyle == 1 || w.borderStyle == 6;
+    HPEN pen = makePen(w, w.borderWidth > 1 && solid ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, pen);
+    SetBkMode(dc, TRANSPARENT);
+    const WidgetExtras& ends = w.extras();
+    const int x1 = roundPixel(ends.x1), y1 = roundPixel(ends.y1), x2 = roundPixel(ends.x2), y2 = roundPixel(ends.y2);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    // Both end points are pixels of the line; LineTo leaves out the last.
+    SetPixel(dc, x2, y2, colorOf(w.borderColor));
+    RestoreDC(dc, saved);
+    DeleteObject(pen);
+}
+
+// A label as its STATIC control draws it: background unless transparent,
+// the thin frame, then the text, word-wrapped, with no access keys.
+void Win32Toolkit::Impl::paintLabel(HDC dc, const WidgetSettings& w, RECT all) const {
+    const int saved = SaveDC(dc);
+    if (w.backStyle == 1) FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+    RECT inner = all;
+    if (w.borderStyle == 1) {
+        FrameRect(dc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&inner, -1, -1);
+    }
+    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    SelectObject(dc, hfontOf(w));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
+    const std::wstring t = withCrLf(w.text);
+    const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL |
+                       (w.alignment == 1 ? DT_RIGHT : w.alignment == 2 ? DT_CENTER : DT_LEFT);
+    DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
+    RestoreDC(dc, saved);
+}
+
+// A check box as its BUTTON draws it: the box on its side, the caption
+// beside it, greyed while the box is disabled.
+void Win32Toolkit::Impl::paintCheckBox(HDC dc, const WidgetSettings& w, RECT all) const {
+    const int saved = SaveDC(dc);
+    FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+    const int side = 13;
+    const int top = (all.top + all.bottom - side) / 2;
+    const bool right = w.alignment == 1;
+    RECT box = right ? RECT{all.right - side, top, all.right, top + side} : RECT{all.left, top, all.left + side, top + side};
+    UINT state = DFCS_BUTTONCHECK;
+    if (w.value == 1) state |= DFCS_CHECKED;
+    if (w.value == 2) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
+    if (!w.enabled) state |= DFCS_INACTIVE;
+    DrawFrameControl(dc, &box, DFC_BUTTON, state);
+    RECT text = right ? RECT{all.left, all.top, box.left - 4, all.bottom} : RECT{box.right + 4, all.top, all.right, all.bottom};
+    IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
+    SelectObject(dc, hfontOf(w));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
+    const std::wstring t = withCrLf(w.text);
+    UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
+    RECT measure = text;
+    DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
+    const int h = measure.bottom - measure.top;
+    text.top = std::max(text.top, (all.top + all.bottom - h) / 2);
+    DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
+    RestoreDC(dc, saved);
+}
+
+// A vertical scroll bar: the two arrow buttons, the track and the thumb.
+void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT all) const {
+    const int width = all.right - all.left, height = all.bottom - all.top;
+    const int arrow = std::min(width, height / 2);
+    FillRect(dc, &all, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT up{all.left, all.top, all.right, all.top + arrow};
+    RECT down{all.left, all.bottom - arrow, all.right, all.bottom};
+    DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+    DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+    const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
+    const int track = height - 2 * arrow;
+    const int thumb = std::max(8, std::min(track, width));
+    if (track <= thumb || hi <= lo) return;
+    const int y = up.bottom + int((int64_t(w.value - lo) * (track - thumb)) / (hi - lo));
+    RECT t{all.left, y, all.right, y + thumb};
+    DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+// -- The surface rendered into an image -------------------------------------------
+
+Image Win32Toolkit::nativeRender(double, RenderSize size) const {
+    Image out;
+    const Impl& d = *impl_;
+    if (!d.surface) return out;
+    const int w = surfacePixelWidth(), h = surfacePixelHeight();
+    const double sw = size.width, sh = size.height;
+
+    auto dib = [](HDC dc, int width, int height, void** bits) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;  // top-down
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+    };
+
+    // Some controls draw nothing while they are not shown: a hidden window is
+    // shown for the drawing, out of sight and without taking the activation.
+    HWND root = GetAncestor(d.surface, GA_ROOT);
+    RECT placed{};
+    const bool hidden = root && !IsWindowVisible(root);
+    if (hidden) {
+        GetWindowRect(root, &placed);
+        SetWindowPos(root, nullptr, -32000, -32000, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW);
+    }
+    struct Rehide {
+        HWND root;
+        RECT placed;
+        bool hidden;
+        ~Rehide() {
+            if (!hidden) return;
+            ShowWindow(root, SW_HIDE);
+            SetWindowPos(root, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    } rehide{root, placed, hidden};
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bmp = dib(screen, w, h, &bits);
+    if (!bmp) {
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return out;
+    }
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    RECT all{0, 0, w, h};
+    d.paintSurface(dc, all);
+
+    // The controls from the bottom of the stack to its top, each drawn by
+    // itself where it lies.
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(d.surface, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        HWND c = *it;
+        if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, d.surface, reinterpret_cast<POINT*>(&r), 2);
+        auto found = d.byHwnd.find(c);
+        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::ComboBox)
+            r.bottom = r.top + found->second->bounds.h;  // the closed field, not its list
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        SetViewportOrgEx(dc, r.left, r.top, nullptr);
+        // Labels, check boxes and the scroll bar do not draw into a foreign DC under every
+        // version of the platform; they are drawn here as the controls draw
+        // themselves.
+        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::Label)
+            d.paintLabel(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
+            d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
+            d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else
+            SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        RestoreDC(dc, saved);
+    }
+    GdiFlush();
+
+    HBITMAP final = bmp;
+    void* finalBits = bits;
+    HDC scaledDc = nullptr;
+    HBITMAP scaled = nullptr;
+    if (int(sw) != w || int(sh) != h) {
+        scaledDc = CreateCompatibleDC(screen);
+        scaled = dib(screen, int(sw), int(sh), &finalBits);
+        if (scaled) {
+            HGDIOBJ old = SelectObject(scaledDc, scaled);
+            SetStretchBltMode(scaledDc, HALFTONE);
+            StretchBlt(scaledDc, 0, 0, int(sw), int(sh), dc, 0, 0, w, h, SRCCOPY);
+            GdiFlush();
+            final = scaled;
+            (void)old;
+        }
+    }
+    (void)final;
+    if (finalBits) {
+        out.width = scaled ? int(sw) : w;
+        out.height = scaled ? int(sh) : h;
+        out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+        const auto* src = static_cast<const uint8_t*>(finalBits);
+        for (size_t i = 0, n = size_t(out.width) * size_t(out.height); i < n; ++i) {
+            out.rgba[i * 4 + 0] = src[i * 4 + 2];
+            out.rgba[i * 4 + 1] = src[i * 4 + 1];
+            out.rgba[i * 4 + 2] = src[i * 4 + 0];
+            out.rgba[i * 4 + 3] = 255;
+        }
+    }
+    if (scaledDc) DeleteDC(scaledDc);
+    if (scaled) DeleteObject(scaled);
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+}  // namespace paperlet::win32
