@@ -558,6 +558,35 @@ void ModelToolkit::yield() {
 
 void ModelToolkit::setEventSink(ToolkitEvents* sink) { sink_ = sink; }
 
+Status ModelToolkit::setAccessibleName(WidgetRef ref, std::u16string_view name) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    try {
+        w->ensureExtras().accessibleName.assign(name);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+void ModelToolkit::setGridLines(const GridLines* lines) {
+    gridLines_ = lines;
+    shownLine_ = lines && alive_ ? lines->firstShownLine() : 0;
+}
+
+Status ModelToolkit::setColumnHeader(int32_t column, std::u16string_view header) {
+    if (!alive_) return Status::Unexpected;
+    if (column < 0 || size_t(column) >= grid_.columns().size()) return Status::InvalidArgument;
+    try {
+        if (headers_.size() <= size_t(column)) headers_.resize(size_t(column) + 1);
+        headers_[size_t(column)].assign(header);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
 void ModelToolkit::surfaceGone() {
     alive_ = false;
     reportedFocus_ = nullptr;
@@ -676,6 +705,13 @@ void ModelToolkit::valueChanged(WidgetSettings& w) {
     guarded([&] {
         if (sink_) sink_->valueChanged(ref);
     });
+    // The handler refilled the rows from the store: a screen reader hears
+    // of it once the cells show the new lines.
+    if (!alive_ || !gridLines_ || !hasGrid_) return;
+    const int32_t shown = gridLines_->firstShownLine();
+    if (shown == shownLine_) return;
+    shownLine_ = shown;
+    linesScrolled();
 }
 
 // Every change of the value passes here, whoever made it: the user, a new
