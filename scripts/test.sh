@@ -25,7 +25,10 @@ ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 
 # The Windows build, cross-compiled and run under Wine: once, with the normal
 # build; fuzzing, with clang under the sanitizers, once with the sanitizer run.
+# The screen-reader check over the real accessibility bus, once, with the
+# normal build.
 if [ "${1:-}" != "--sanitize" ]; then
+  scripts/a11y-test.sh "$dir"
   scripts/test-windows.sh
 else
   scripts/fuzz.sh
