@@ -1,5 +1,6 @@
 #include "platform/qt/qt_accessible.h"
 
+#include "platform/outline.h"
 #include "platform/qt/qt_widgets.h"
 
 #include <QAccessible>
@@ -41,8 +42,8 @@ public:
         if (e.kind == WidgetKind::TextBox || e.kind == WidgetKind::ComboBox) s.readOnly = true;
         if (e.kind == WidgetKind::CheckBox) {
             s.checkable = true;
-            s.checked = e.value == 1;
-            s.checkStateMixed = e.value == 2;
+            s.checked = checkStateOf(e) == CheckState::Ticked;
+            s.checkStateMixed = checkStateOf(e) == CheckState::Greyed;
         }
         return s;
     }

@@ -9,6 +9,8 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/outline.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -76,6 +78,22 @@ std::wstring withoutAccessKeys(std::u16string_view s) {
         if (c == L'&') out.push_back(L'&');
     }
     return out;
+}
+
+LONG_PTR editAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return ES_RIGHT;
+    case TextAlignment::Centre: return ES_CENTER;
+    default: return ES_LEFT;
+    }
+}
+
+LONG_PTR staticAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return SS_RIGHT;
+    case TextAlignment::Centre: return SS_CENTER;
+    default: return SS_LEFT;
+    }
 }
 
 int16_t shiftState() {
@@ -151,7 +169,7 @@ LRESULT Win32Toolkit::Impl::colorMessage(HDC dc, HWND control) {
     if (it == byHwnd.end()) return 0;
     const WidgetSettings& w = *it->second;
     SetTextColor(dc, colorOf(w.foreColor));
-    if (w.kind == WidgetKind::Label && w.backStyle == 0) {
+    if (w.kind == WidgetKind::Label && !isOpaque(w)) {
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
@@ -337,7 +355,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         }
         break;
     case WM_ERASEBKGND:
-        if (w.kind == WidgetKind::Label && w.backStyle == 0) {
+        if (w.kind == WidgetKind::Label && !isOpaque(w)) {
             // A transparent label shows the surface beneath it.
             HDC dc = reinterpret_cast<HDC>(wp);
             RECT r;
@@ -456,8 +474,8 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     case WidgetKind::TextBox:
         cls = L"EDIT";
         // Lines beyond the width fall outside the box: nothing wraps.
-        style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT);
-        if (w.borderStyle == 1) style |= WS_BORDER;
+        style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | editAlignment(w);
+        if (hasFrame(w)) style |= WS_BORDER;
         break;
     case WidgetKind::ComboBox:
         cls = L"COMBOBOX";
@@ -465,12 +483,12 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
         break;
     case WidgetKind::CheckBox:
         cls = L"BUTTON";
-        style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0);
+        style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0);
         break;
     case WidgetKind::Label:
         cls = L"STATIC";
-        style |= SS_NOPREFIX | SS_EDITCONTROL | (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT);
-        if (w.borderStyle == 1) style |= WS_BORDER;
+        style |= SS_NOPREFIX | SS_EDITCONTROL | staticAlignment(w);
+        if (hasFrame(w)) style |= WS_BORDER;
         break;
     case WidgetKind::VScrollBar:
         cls = L"SCROLLBAR";
@@ -543,7 +561,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         switch (w.kind) {
         case WidgetKind::TextBox: {
             want &= ~LONG_PTR(ES_RIGHT | ES_CENTER | WS_BORDER);
-            want |= (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
+            want |= editAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -558,15 +576,15 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         }
         case WidgetKind::CheckBox: {
             want &= ~LONG_PTR(BS_LEFTTEXT | BS_RIGHT);
-            want |= w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0;
+            want |= alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0;
             const std::wstring t = withoutAccessKeys(w.text);
             SetWindowTextW(h, t.c_str());
-            SendMessageW(h, BM_SETCHECK, w.value == 1 ? BST_CHECKED : w.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+            SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;
         }
         case WidgetKind::Label: {
             want &= ~LONG_PTR(SS_RIGHT | SS_CENTER | WS_BORDER);
-            want |= (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
+            want |= staticAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
