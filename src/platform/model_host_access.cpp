@@ -182,6 +182,14 @@ bool ModelToolkit::isPressableKey(int vk) {
     return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
 }
 
+int16_t ModelToolkit::modifiersOfKey(int vk, bool shift) {
+    int16_t s = shift ? 1 : 0;
+    if (vk == 16) s |= 1;  // Shift
+    if (vk == 17) s |= 2;  // Ctrl
+    if (vk == 18) s |= 4;  // Alt
+    return s;
+}
+
 std::optional<ScrollStep> ModelToolkit::scrollStepOfKey(int vk) {
     switch (vk) {
     case 38: return ScrollStep::LineUp;    // Up
