@@ -9,6 +9,7 @@
 #include "platform/qt/qt_accessible.h"
 
 #include "platform/accessible_form.h"
+#include "platform/outline.h"
 #include "platform/qt/qt_widgets.h"
 
 #include <QAccessible>
@@ -178,8 +179,8 @@ public:
         if (e->kind == WidgetKind::TextBox || e->kind == WidgetKind::ComboBox) s.readOnly = true;
         if (e->kind == WidgetKind::CheckBox) {
             s.checkable = true;
-            s.checked = e->value == 1;
-            s.checkStateMixed = e->value == 2;
+            s.checked = checkStateOf(*e) == CheckState::Ticked;
+            s.checkStateMixed = checkStateOf(*e) == CheckState::Greyed;
         }
         return s;
     }
