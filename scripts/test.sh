@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   scripts/test.sh            the normal build, in build/, then the Windows
-#                              build under Wine (scripts/test-windows.sh)
+#   scripts/test.sh            the normal build, in build/, then the
+#                              screen-reader check (scripts/a11y-test.sh) and
+#                              the Windows build under Wine (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize the same tests under AddressSanitizer and
 #                              UndefinedBehaviorSanitizer, in build-asan/, then
 #                              each fuzz target for 30 s (scripts/fuzz.sh)
