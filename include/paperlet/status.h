@@ -7,6 +7,15 @@
 #include <cstdint>
 #include <string_view>
 
+// What libpaperlet exports of its C++ interface: the public classes and
+// functions of these headers, nothing else. The Windows DLL exports the C
+// interface only.
+#if defined(_WIN32)
+#define PAPERLET_CXX_API
+#else
+#define PAPERLET_CXX_API __attribute__((visibility("default")))
+#endif
+
 namespace paperlet {
 
 enum class Status : uint32_t {
@@ -33,6 +42,6 @@ constexpr bool succeeded(Status s) { return s == Status::Success; }
 constexpr bool failed(Status s) { return s != Status::Success; }
 
 // A short English message for the status ("Overflow", "Subscript out of range", ...).
-std::string_view statusMessage(Status s);
+PAPERLET_CXX_API std::string_view statusMessage(Status s);
 
 }  // namespace paperlet
