@@ -33,6 +33,7 @@ enum class Status : uint32_t {
     NotImplemented = 0x80004001,
     InvalidPointer = 0x80004003,       // a null pointer handed to the C ABI
     InvalidArgument = 0x80070057,      // an argument the C ABI cannot use (a bad slot, a bad handle)
+    WrongThread = 0x8001010E,          // a call from a thread other than the user-interface thread
     Unexpected = 0x8000FFFF,           // an internal failure that is not one of the above
     ElementNotLoaded = 0x800A0154,     // a widget-array element that is not loaded
     ElementAlreadyLoaded = 0x800A0168, // loading a widget-array element that exists

@@ -8,6 +8,7 @@
 #include "platform/qt/qt_print.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QThread>
@@ -52,6 +53,13 @@ public:
     Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) override {
         const PrintLayout layout(PaperletAccess::control(*widget_).control());
         const QString file = QString::fromStdString(path);
+        // A file that cannot be written is told to the host by the status
+        // alone; left to the PDF writer, Qt would also print its own warning
+        // on the host's stderr.
+        if (QFile probe(file); !probe.open(QIODevice::WriteOnly)) {
+            why = "the file cannot be written";
+            return Status::InvalidArgument;
+        }
         const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout, file,
                                       size.value_or(qt::regionalPageSize()), QFileInfo(file).completeBaseName());
         if (failed(s)) why = "the file cannot be written";
