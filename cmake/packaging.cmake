@@ -89,3 +89,21 @@ install(FILES ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py DESTINATION ${
 file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
 install(FILES ${PAPERLET_EXAMPLE_FORMS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(PROGRAMS python/examples/render_forms.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# -- Debian package (cpack -G DEB) ------------------------------------------------------
+# The same tree under /usr, where Debian's loader, CMake, pkg-config and
+# Python look. Its dependencies are what dpkg-shlibdeps finds the programs
+# and the library linked against (Qt 6 Widgets, zlib, the C++ runtime).
+set(CPACK_PACKAGE_NAME paperlet)
+set(CPACK_PACKAGE_VENDOR Paperlet)
+set(CPACK_PACKAGE_CONTACT "Paperlet developers <paperlet@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Business document forms for accounting applications: library, command, C, C++ and Python interfaces")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
