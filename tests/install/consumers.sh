@@ -88,6 +88,9 @@ QT_QPA_PLATFORM=offscreen run timeout 5 "$work/widget/host" || status=$?
 echo "== Quick start: C, with project(host C)"
 "$cmake" -S "$quick/c" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 "$cmake" --build "$work/c" >/dev/null
+# The C component asks for no Qt and no C++ compiler.
+! grep -q '^Qt6_DIR:' "$work/c/CMakeCache.txt" || { echo "find_package(Paperlet COMPONENTS C) looked for Qt"; exit 1; }
+! grep -q '^CMAKE_CXX_COMPILER:' "$work/c/CMakeCache.txt" || { echo "the C host enabled C++"; exit 1; }
 (cd "$work/c" && QT_QPA_PLATFORM=offscreen run ./host)
 [ -s "$work/c/form.png" ]
 
