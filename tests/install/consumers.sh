@@ -77,7 +77,10 @@ ln -s "$source/examples" "$tree/examples"
 ln -s "$build" "$tree/build"
 
 echo "== Quick start: a Qt widget in a layout"
-"$cmake" -S "$quick/widget" -B "$work/widget" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+# Warnings are errors: a quick start shows code to copy. The installed
+# headers are the package's, read as system headers.
+"$cmake" -S "$quick/widget" -B "$work/widget" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
 "$cmake" --build "$work/widget" >/dev/null
 # The window stays open until it is closed: still running after a few
 # seconds, the form was built and shown.
@@ -86,7 +89,8 @@ QT_QPA_PLATFORM=offscreen run timeout 5 "$work/widget/host" || status=$?
 [ "$status" -eq 124 ] || { echo "the widget's host ended with status $status"; exit 1; }
 
 echo "== Quick start: C, with project(host C)"
-"$cmake" -S "$quick/c" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+"$cmake" -S "$quick/c" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
 "$cmake" --build "$work/c" >/dev/null
 # The C component asks for no Qt and no C++ compiler.
 ! grep -q '^Qt6_DIR:' "$work/c/CMakeCache.txt" || { echo "find_package(Paperlet COMPONENTS C) looked for Qt"; exit 1; }
