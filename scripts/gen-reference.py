@@ -63,7 +63,7 @@ def members():
 def statuses():
     """name -> (value, meaning, message), in the order of status.h."""
     enum = STATUS_H.read_text()
-    body = enum[enum.index("enum class Status"):]
+    body = enum[re.search(r"enum class (\[\[nodiscard\]\] )?Status", enum).start():]
     body = body[:body.index("};")]
     messages = dict(re.findall(r"case Status::(\w+): return \"([^\"]*)\";", STATUS_CPP.read_text()))
     out = {}

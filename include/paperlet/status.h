@@ -18,7 +18,7 @@
 
 namespace paperlet {
 
-enum class Status : uint32_t {
+enum class [[nodiscard]] Status : uint32_t {
     Success = 0x00000000,              // the call did what it was asked
     Overflow = 0x8002000A,             // a 16-bit or 32-bit value out of range, a 32,768th item, row or line
     SubscriptOutOfRange = 0x8002000B,  // a record or stored line that does not exist

@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "core/records.h"
 #include "core/widgets.h"
-#include "grid/transaction_store.h"
+#include "core/transaction_store.h"
 #include "platform/locale_conversions.h"
 #include "platform/widget_toolkit.h"
 

@@ -19,8 +19,6 @@ void Control::Start() {
 
 namespace {
 
-bool hasGrid(int32_t formType) { return formType == 1 || formType == 2; }
-
 // One item that takes part in the tab order.
 struct TabEntry {
     WidgetRef widget;

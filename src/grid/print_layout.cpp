@@ -7,9 +7,6 @@ namespace paperlet {
 
 namespace {
 
-// The form types that have a grid, as Finish reads them.
-bool hasGrid(int32_t formType) { return formType == 1 || formType == 2; }
-
 // Slot numbers stop at 32767, like the line counter: no line is ever written
 // past it, and the scroll bar reaches no further.
 constexpr int64_t kHighestSlot = 32767;

@@ -308,7 +308,7 @@ void freeControl(paperlet_control* c) { delete c; }
 Status drawForm(paperlet_control* c, double scale, const char* where, paperlet::Image& image) {
     if (!std::isfinite(scale) || scale <= 0 || scale > kMaxScale)
         return fail(Status::InvalidArgument, where, "the scale must be above 0 and at most 16");
-    const paperlet::ToolkitDriver& toolkit = c->embedded->driver();
+    const paperlet::HostAccess& toolkit = c->embedded->access();
     const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
     const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
     if (!(w >= 1 && h >= 1)) return fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)");
@@ -335,7 +335,7 @@ paperlet_status userAction(paperlet_control* c, const char* widget, int32_t inde
         if ((modifiers & ~PAPERLET_MODIFIER_SHIFT) != 0)
             return code(fail(Status::InvalidArgument, where, "the only modifier is PAPERLET_MODIFIER_SHIFT"));
         const bool shift = (modifiers & PAPERLET_MODIFIER_SHIFT) != 0;
-        paperlet::ToolkitDriver& toolkit = c->embedded->driver();
+        paperlet::HostAccess& toolkit = c->embedded->access();
         Status status = Status::Success;
         const Status raised = c->embedded->iface().guarded([&] { status = action(toolkit, shift); });
         // The handle may be gone now: touch nothing of it.
@@ -511,7 +511,7 @@ paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const 
                 return code(fail(Status::InvalidArgument, where,
                                  "no page size '" + shown(page_size) + "' (A4, Letter, Legal, A5)"));
         }
-        const paperlet::ToolkitDriver& toolkit = c->embedded->driver();
+        const paperlet::HostAccess& toolkit = c->embedded->access();
         if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1))
             return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
         std::string why;
@@ -534,7 +534,7 @@ paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         // Written as it is made: the text is all a large form's dump costs.
         std::ostringstream written;
-        paperlet::host::writeDump(written, c->embedded->driver(), {});
+        paperlet::host::writeDump(written, c->embedded->access(), {});
         const std::string text = std::move(written).str();
         char* copy = static_cast<char*>(std::malloc(text.size() + 1));
         if (!copy) return code(fail(Status::OutOfMemory, where));
@@ -718,7 +718,7 @@ paperlet_status paperlet_user_focus(paperlet_control* c, const char* widget, int
         return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
     }
     return userAction(c, widget, index, 0, where,
-                      [&](paperlet::ToolkitDriver& t, bool) { return t.userFocus(widget, index); });
+                      [&](paperlet::HostAccess& t, bool) { return t.userFocus(widget, index); });
 }
 
 paperlet_status paperlet_user_key(paperlet_control* c, const char* widget, int32_t index, int32_t key,
@@ -730,18 +730,18 @@ paperlet_status paperlet_user_key(paperlet_control* c, const char* widget, int32
         return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
     }
     return userAction(c, widget, index, modifiers, where,
-                      [&](paperlet::ToolkitDriver& t, bool shift) { return t.userKey(widget, index, key, shift); });
+                      [&](paperlet::HostAccess& t, bool shift) { return t.userKey(widget, index, key, shift); });
 }
 
 paperlet_status paperlet_user_tab(paperlet_control* c, uint32_t modifiers) {
     return userAction(c, nullptr, 0, modifiers, "paperlet_user_tab",
-                      [](paperlet::ToolkitDriver& t, bool shift) { return t.userTab(shift); });
+                      [](paperlet::HostAccess& t, bool shift) { return t.userTab(shift); });
 }
 
 paperlet_status paperlet_user_scroll(paperlet_control* c, int32_t value) {
     // The grid's bar, as the form player's @scroll moves it.
     return userAction(c, nullptr, 0, 0, "paperlet_user_scroll",
-                      [&](paperlet::ToolkitDriver& t, bool) { return t.userScroll("InvoiceVScroll", value); });
+                      [&](paperlet::HostAccess& t, bool) { return t.userScroll("InvoiceVScroll", value); });
 }
 
 }  // extern "C"

@@ -5,7 +5,7 @@
 
 #include "core/control_interface.h"
 #include "platform/printing.h"
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 
 #include <paperlet/status.h>
 
@@ -21,7 +21,7 @@ public:
 
     // The logic's own interface: member calls go straight to it.
     virtual ControlInterface& iface() = 0;
-    virtual ToolkitDriver& driver() = 0;
+    virtual HostAccess& access() = 0;
     // The control's widget as the backend's toolkit knows it (a QWidget*),
     // or null where there is none to hand out.
     virtual void* toolkitWidget() = 0;

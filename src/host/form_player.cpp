@@ -3,7 +3,7 @@
 
 #include "host/form_player.h"
 
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 #include "platform/utf.h"
 
 #include <paperlet/members.h>
@@ -112,7 +112,7 @@ std::optional<bool> shiftAt(const json& call, size_t at) {
     return std::nullopt;
 }
 
-CallResult userAction(const std::string& action, const json& call, ToolkitDriver* toolkit) {
+CallResult userAction(const std::string& action, const json& call, HostAccess* toolkit) {
     std::string error;
     if (sameWord(action, "@focus")) {
         if (call.size() > 3) return malformed(action, Status::BadParamCount, "expected [\"@focus\", name, row]");
@@ -379,7 +379,7 @@ LoadedForm readForm(const std::filesystem::path& path) {
     return parseForm(text);
 }
 
-CallResult playCall(const json& call, Interface& target, ToolkitDriver* toolkit) {
+CallResult playCall(const json& call, Interface& target, HostAccess* toolkit) {
     if (!call.is_array())
         return malformed("", Status::InvalidArgument,
                          std::string("a call is an array of the member name and its arguments, not ") + typeName(call));
@@ -401,7 +401,7 @@ CallResult playCall(const json& call, Interface& target, ToolkitDriver* toolkit)
     return {name, invoke(target, name, args), {}};
 }
 
-PlayResult play(const json& calls, Interface& target, ToolkitDriver* toolkit) {
+PlayResult play(const json& calls, Interface& target, HostAccess* toolkit) {
     PlayResult result;
     if (!calls.is_array()) return result;
     result.calls.reserve(calls.size());

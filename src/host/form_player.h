@@ -36,7 +36,7 @@
 #include <vector>
 
 namespace paperlet {
-class ToolkitDriver;
+class HostAccess;
 }
 
 namespace paperlet::host {
@@ -84,8 +84,8 @@ std::optional<Variant> argumentOf(const nlohmann::json& value);
 
 // Play every call of the array `calls` in order against `target`. User actions need `toolkit`; without
 // one they fail with NotImplemented.
-PlayResult play(const nlohmann::json& calls, Interface& target, ToolkitDriver* toolkit);
-CallResult playCall(const nlohmann::json& call, Interface& target, ToolkitDriver* toolkit);
+PlayResult play(const nlohmann::json& calls, Interface& target, HostAccess* toolkit);
+CallResult playCall(const nlohmann::json& call, Interface& target, HostAccess* toolkit);
 
 // kExitSuccess, or kExitCallFailed when any call failed.
 int exitStatus(const PlayResult& result);

@@ -273,7 +273,7 @@ int listMembers() {
 
 // Plays the form on a fresh control; reports every failed call on stderr.
 PlayResult playForm(const std::string& name, const LoadedForm& form, EmbeddedControl& control) {
-    PlayResult result = play(form.calls, control.iface(), &control.driver());
+    PlayResult result = play(form.calls, control.iface(), &control.access());
     for (size_t i = 0; i < result.calls.size(); ++i)
         if (failed(result.calls[i].status)) std::cerr << describeFailure(name, i + 1, result.calls[i]) << "\n";
     return result;
@@ -281,7 +281,7 @@ PlayResult playForm(const std::string& name, const LoadedForm& form, EmbeddedCon
 
 int render(const std::string& name, const std::string& output, ImageFormat format, double scale,
            const PlayResult& result, EmbeddedControl& control) {
-    const ToolkitDriver& toolkit = control.driver();
+    const HostAccess& toolkit = control.access();
     const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
     const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
     if (!(w >= 1 && h >= 1)) {
@@ -303,7 +303,7 @@ int render(const std::string& name, const std::string& output, ImageFormat forma
 // Prints the form as a PDF: a page for every page of the grid's lines.
 int print(const std::string& name, const std::string& output, std::optional<PageSize> page,
           const PlayResult& result, EmbeddedControl& control) {
-    const ToolkitDriver& toolkit = control.driver();
+    const HostAccess& toolkit = control.access();
     if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1)) {
         std::cerr << name << ": the form has no area to print (set Width and Height)\n";
         return kExitBadForm;
@@ -457,7 +457,7 @@ int run(int argc, char** argv) {
         return endWithoutTeardown(render(o.form, o.output, o.format.image, o.scale, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
-        const bool written = writeDump(std::cout, control->driver(), result.calls);
+        const bool written = writeDump(std::cout, control->access(), result.calls);
         std::cout << "\n";
         std::cout.flush();
         return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);

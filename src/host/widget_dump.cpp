@@ -1,6 +1,6 @@
 #include "host/widget_dump.h"
 
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 #include "platform/utf.h"
 
 #include <charconv>
@@ -82,7 +82,7 @@ json dumpWidget(const WidgetState& w) {
     return j;
 }
 
-json dumpWidgets(const ToolkitDriver& toolkit, std::span<const CallResult> calls) {
+json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls) {
     json out = json::object();
 
     json callList = json::array();
@@ -348,7 +348,7 @@ void writeField(DumpWriter& w, const WidgetState& s, Prop p) {
 
 }  // namespace
 
-bool writeDump(std::ostream& out, const ToolkitDriver& toolkit, std::span<const CallResult> calls) {
+bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls) {
     DumpWriter w(out);
     w.open('{');
 

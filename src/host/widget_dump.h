@@ -45,7 +45,7 @@
 #include <string>
 
 namespace paperlet {
-class ToolkitDriver;
+class HostAccess;
 struct WidgetState;
 }  // namespace paperlet
 
@@ -55,7 +55,7 @@ namespace paperlet::host {
 using Dump = nlohmann::ordered_json;
 
 Dump dumpWidget(const WidgetState& w);
-Dump dumpWidgets(const ToolkitDriver& toolkit, std::span<const CallResult> calls);
+Dump dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls);
 
 // The dump as text; never fails on odd text in names or widgets.
 std::string dumpText(const Dump& dump);
@@ -64,7 +64,7 @@ std::string dumpText(const Dump& dump);
 // widget as it is made: no widget is copied and no JSON value is built, so it
 // costs the text it writes and little memory beyond it, however many widgets
 // the form has. Whether `out` took it all.
-bool writeDump(std::ostream& out, const ToolkitDriver& toolkit, std::span<const CallResult> calls);
+bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls);
 
 std::string colorHex(int32_t color);
 

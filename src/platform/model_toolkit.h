@@ -10,7 +10,7 @@
 
 #include "platform/cell_grid.h"
 #include "platform/tab_order.h"
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 #include "platform/widget_model.h"
 #include "platform/widget_toolkit.h"
 
@@ -28,7 +28,27 @@ namespace paperlet {
 // Why the focus moves, as a backend reports it.
 enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Popup };
 
-class ModelToolkit : public WidgetToolkit, public ToolkitDriver {
+// What a user does to a scroll bar: an arrow (a line), the track beside the
+// thumb (a page), or the Home and End keys.
+enum class ScrollStep : uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+
+// The largest image a render gives: `scale` device pixels per surface pixel
+// up to 16, at most 32767 pixels a side and 256 Mi pixels in all.
+inline constexpr double kMaxRenderScale = 16;
+inline constexpr int32_t kMaxImageSide = 32767;
+inline constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
+// Lines a notch of the mouse wheel scrolls over the grid's cells.
+inline constexpr int kWheelLines = 3;
+
+// The pixel size of a render of a surface `width` x `height` at `scale`, or
+// none where the scale is not above 0 or beyond a limit above.
+struct RenderSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height);
+
+class ModelToolkit : public WidgetToolkit, public HostAccess {
 public:
     ModelToolkit();
     ~ModelToolkit() override;
@@ -56,7 +76,7 @@ public:
     void yield() final;
     void setEventSink(ToolkitEvents* sink) final;
 
-    // -- ToolkitDriver: read-back and user actions ------------------------------
+    // -- HostAccess: read-back and user actions ------------------------------
     std::vector<WidgetState> widgetStates() const final;
     void forEachWidgetState(const std::function<void(const WidgetState&)>& f) const final;
     std::optional<WidgetState> widgetState(std::string_view name) const final;
@@ -71,8 +91,24 @@ public:
     Status userTab(bool shift) final;
     Status userScroll(std::string_view name, int32_t value) final;
 
+    // Checks the scale and the size against the limits, then draws.
+    Image renderImage(double scale = 1.0) const final;
+
     // The settings of a widget by name ("Texts[3]", "Starting"), or null.
     const WidgetSettings* findWidget(std::string_view fullName) const;
+
+    // Whether a user's keyboard gives the virtual-key code: what `userKey`
+    // presses on every backend.
+    static bool isPressableKey(int vk);
+    // The modifier state (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) that a press of
+    // `vk` reports, Shift held with `shift`: a modifier key is down while its
+    // own press is reported, as on every platform's keyboard.
+    static int16_t modifiersOfKey(int vk, bool shift);
+    // The scroll step a key makes on a focused scroll bar, if any.
+    static std::optional<ScrollStep> scrollStepOfKey(int vk);
+    // The value a step takes the bar to: within its range, whichever way
+    // round Min and Max are.
+    static int32_t scrolledValue(const WidgetSettings& bar, ScrollStep step);
 
 protected:
     // What changed of a widget with a native widget of its own.
@@ -122,9 +158,12 @@ protected:
     virtual bool surfaceShown() const = 0;
     virtual bool formEnabled() const = 0;
 
+    // The surface drawn at `scale` into an image of `size`, which the limits
+    // allow.
+    virtual Image nativeRender(double scale, RenderSize size) const = 0;
+
     // User actions.
     virtual void activateWindow() = 0;
-    virtual bool canPress(int vk, bool shift) const = 0;
     // A key pressed and released in the widget that has the focus.
     virtual void pressKey(WidgetSettings& target, int vk, bool shift) = 0;
     virtual void pressTab(bool shift) = 0;

@@ -2,7 +2,7 @@
 // The PNG files of every backend: 8-bit straight RGBA at 96 dots an inch, the
 // rows unfiltered and deflated by zlib.
 
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 
 #include <string>
 #include <vector>

@@ -92,7 +92,9 @@ TEST(Dispatch, ChecksTheNumberOfArguments) {
     for (const auto& c : kCases) {
         RecordingInterface t;
         EXPECT_EQ(invoke(t, c.member, c.args), c.expected) << c.member << " with " << c.args.size();
-        if (c.expected != Status::Success) EXPECT_EQ(t.slot, 0) << "the member ran: " << c.member;
+        if (c.expected != Status::Success) {
+            EXPECT_EQ(t.slot, 0) << "the member ran: " << c.member;
+        }
     }
 }
 
@@ -172,7 +174,9 @@ TEST(Coercion, ConvertsAsAnAutomationServerDoes) {
         Variant out;
         const Status s = coerce(c.in, c.to, out);
         EXPECT_EQ(s, c.status) << "case " << (&c - kCases);
-        if (s == Status::Success) EXPECT_EQ(out, c.out) << "case " << (&c - kCases);
+        if (s == Status::Success) {
+            EXPECT_EQ(out, c.out) << "case " << (&c - kCases);
+        }
     }
 }
 

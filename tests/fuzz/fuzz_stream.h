@@ -25,7 +25,7 @@
 #include "core/widgets.h"
 #include "host/form_player.h"
 #include "host/widget_dump.h"
-#include "platform/toolkit_driver.h"
+#include "platform/host_access.h"
 #include "platform/utf.h"
 
 #include <paperlet/members.h>
@@ -144,7 +144,7 @@ inline bool knownStatus(Status s) {
 // (building one whole costs more than the rest of a run beyond that), that
 // the dump written as it is made is the very text of the dump built whole,
 // which the JSON library writes.
-inline void checkReadBack(const ToolkitDriver& toolkit, const std::vector<host::CallResult>& calls, bool thorough) {
+inline void checkReadBack(const HostAccess& toolkit, const std::vector<host::CallResult>& calls, bool thorough) {
     for (const std::string& name : toolkit.tabOrder())
         if (!toolkit.widgetState(name)) broken("a tab stop that does not resolve", name);
     if (const std::optional<std::string> focus = toolkit.focusName())
@@ -168,7 +168,7 @@ inline void checkReadBack(const ToolkitDriver& toolkit, const std::vector<host::
 // for the targets that have pixels.
 class StreamPlayer {
 public:
-    StreamPlayer(Interface& target, ToolkitDriver& toolkit) : target_(target), toolkit_(toolkit) {}
+    StreamPlayer(Interface& target, HostAccess& toolkit) : target_(target), toolkit_(toolkit) {}
 
     std::vector<host::CallResult> calls;
 
@@ -305,7 +305,7 @@ private:
     static constexpr int kMaxReadBacks = 4;
 
     Interface& target_;
-    ToolkitDriver& toolkit_;
+    HostAccess& toolkit_;
     size_t spent_ = 0;
     int readBacks_ = 0;
 };

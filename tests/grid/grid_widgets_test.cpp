@@ -179,7 +179,7 @@ TEST_F(GridWidgets, BadInputLeavesAUsableControl) {
         ASSERT_EQ(ci.FormType(1), Status::Success);
         ASSERT_EQ(ci.tDisplayLines(k.rows), Status::Success);
         EXPECT_EQ(ci.tSetDimensions(k.left, k.top, 598), k.layout);
-        ci.tGridColor(0x808080);
+        EXPECT_EQ(ci.tGridColor(0x808080), Status::Success);
         EXPECT_EQ(ci.TransactionCount(10), Status::Success);
         EXPECT_EQ(ci.AddTrans(u"x", u"", u"", 1, 0, 0, 0, 0, 0), Status::Success);
         EXPECT_EQ(ci.Finish(), Status::Success);

@@ -269,9 +269,9 @@ TEST_F(GridLayout, OverflowStopsTheLayoutAtItsStep) {
         if (c.rows > 1) {
             ASSERT_EQ(ctl.tDisplayLines(c.rows), Status::Success);
         } else {
-            ctl.tDisplayLines(c.rows);
+            (void)ctl.tDisplayLines(c.rows);
         }
-        ctl.tSetColumnWidths(c.widths[0], c.widths[1], c.widths[2], c.widths[3], c.widths[4], c.widths[5],
+        (void)ctl.tSetColumnWidths(c.widths[0], c.widths[1], c.widths[2], c.widths[3], c.widths[4], c.widths[5],
                              c.widths[6], c.widths[7], c.widths[8]);
         tk.clearLog();
         EXPECT_EQ(ctl.tSetDimensions(c.left, c.top, 585), Status::Overflow);

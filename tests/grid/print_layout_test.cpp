@@ -50,7 +50,7 @@ struct Form {
         if (rows > 0) {
             ASSERT_EQ(control.tDisplayLines(rows), Status::Success);
         }
-        if (count > 0) control.TransactionCount(count);  // past 16 bits it fails, with the store sized
+        if (count > 0) (void)control.TransactionCount(count);  // past 16 bits it fails, with the store sized
         for (int k = 1; k <= added; ++k)
             ASSERT_EQ(control.AddTrans(u"L" + digits(k), u"Line " + digits(k), u"ea", k, 2.5, 0, 2.5 * k, 0, 2.5 * k),
                       Status::Success);

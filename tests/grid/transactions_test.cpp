@@ -2,7 +2,7 @@
 // AddTrans, the scroll range, and the six total boxes.
 
 #include "recorded_grid.h"
-#include "grid/transaction_store.h"
+#include "core/transaction_store.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +177,7 @@ TEST_F(Transactions, TheCounterAndTheSlotNumberStopAt32767) {
         RecordingToolkit tk;
         ControlInterface ctl(tk, locale);
         ASSERT_EQ(ctl.FormType(c.formType), Status::Success);
-        ctl.TransactionCount(c.count);
+        (void)ctl.TransactionCount(c.count);
         for (int i = 0; i < 32767; ++i) ASSERT_EQ(ctl.AddTrans(u"", u"", u"", 1, 0, 0, 0, 0, 0), Status::Success);
         const TransactionStore& store = ctl.control().state().TransactionStore;
         EXPECT_EQ(store.LinesAdded, 32767);

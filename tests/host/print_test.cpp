@@ -136,7 +136,7 @@ protected:
             ADD_FAILURE() << why;
             return c;
         }
-        const PlayResult r = play(form, c->iface(), &c->driver());
+        const PlayResult r = play(form, c->iface(), &c->access());
         for (size_t i = 0; i < r.calls.size(); ++i)
             EXPECT_TRUE(succeeded(r.calls[i].status)) << describeFailure("form", i + 1, r.calls[i]);
         return c;
@@ -150,7 +150,7 @@ protected:
     }
 
     static QImage screen(EmbeddedControl& c) {
-        const Image im = c.driver().renderImage(1.0);
+        const Image im = c.access().renderImage(1.0);
         return QImage(im.rgba.data(), im.width, im.height, im.width * 4, QImage::Format_RGBA8888)
             .convertToFormat(QImage::Format_RGB32);
     }
@@ -251,7 +251,7 @@ TEST_F(Printing, TheGridsLinesLandWhereTheScreenDrawsThem) {
         ASSERT_FALSE(printed.isNull());
         for (const char* name : {"LineLeft", "LineTop", "LineRight", "LineBottom", "LineBottom2", "LineBottom3",
                                  "LineBottom4", "LineDiv1", "LineDiv4", "LineDiv5", "LineDiv8"}) {
-            const std::optional<WidgetState> w = c->driver().widgetState(name);
+            const std::optional<WidgetState> w = c->access().widgetState(name);
             ASSERT_TRUE(w) << name;
             const bool vertical = w->x1 == w->x2;
             const int at = int(vertical ? w->x1 : w->y1);
@@ -285,9 +285,9 @@ TEST_F(Printing, LeavesOutTheScrollBarAndTheFocusAndDisturbsNothing) {
         const auto c = played(gridForm(20, 8, json::array({{"@focus", widget, row}})));
         ASSERT_TRUE(c);
         const std::string name = std::string(widget) + "[" + std::to_string(row) + "]";
-        ASSERT_EQ(c->driver().focusName(), name);
-        const std::optional<WidgetState> w = c->driver().widgetState(name);
-        const std::optional<WidgetState> bar = c->driver().widgetState("InvoiceVScroll");
+        ASSERT_EQ(c->access().focusName(), name);
+        const std::optional<WidgetState> w = c->access().widgetState(name);
+        const std::optional<WidgetState> bar = c->access().widgetState("InvoiceVScroll");
         ASSERT_TRUE(w && bar);
         const QRect box(int(w->left), int(w->top), int(w->width), int(w->height));
         const QRect barBox(int(bar->left) + 1, int(bar->top) + 1, int(bar->width) - 2, int(bar->height) - 2);
@@ -303,7 +303,7 @@ TEST_F(Printing, LeavesOutTheScrollBarAndTheFocusAndDisturbsNothing) {
         EXPECT_EQ(barInk, 0) << "the scroll bar printed";
 
         EXPECT_EQ(screen(*c), before) << "printing changed the screen";
-        EXPECT_EQ(c->driver().focusName(), name);
+        EXPECT_EQ(c->access().focusName(), name);
     }
 }
 

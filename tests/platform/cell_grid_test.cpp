@@ -51,8 +51,8 @@ struct Surface {
         if (cells) {
             EXPECT_EQ(tk.groupCells(kColumns), Status::Success);
         }
-        tk.setSurfaceWidth(300);
-        tk.setSurfaceHeight(200);
+        EXPECT_EQ(tk.setSurfaceWidth(300), Status::Success);
+        EXPECT_EQ(tk.setSurfaceHeight(200), Status::Success);
         tk.setEventSink(&log);
     }
     ~Surface() { tk.setEventSink(nullptr); }
@@ -186,11 +186,11 @@ const Scenario kScenarios[] = {
      }},
     {"with nowhere else to go the focus is lost",
      [](Surface& s) {
-         s.tk.setBool({kUnder, 0}, Prop::TabStop, false);
-         s.tk.setBool({kCombo, 0}, Prop::Visible, false);
+         EXPECT_EQ(s.tk.setBool({kUnder, 0}, Prop::TabStop, false), Status::Success);
+         EXPECT_EQ(s.tk.setBool({kCombo, 0}, Prop::Visible, false), Status::Success);
          for (WidgetId id : kColumns)
              for (int32_t i = 0; i < 3; ++i)
-                 if (!(id == kText && i == 0)) s.tk.setBool({id, i}, Prop::Visible, false);
+                 if (!(id == kText && i == 0)) { EXPECT_EQ(s.tk.setBool({id, i}, Prop::Visible, false), Status::Success); }
          s.note("click Texts[0]", s.tk.userFocus("Texts", 0));
          s.note("hide", s.tk.setBool({kText, 0}, Prop::Visible, false));
          s.log.events.push_back("focus " + s.tk.focusName().value_or("none"));
@@ -201,30 +201,30 @@ const Scenario kScenarios[] = {
          s.click(100, 60);   // Qty[2]
          s.click(70, 20);    // Over lies on Texts[0]: a label takes no focus
          s.click(150, 100);  // no cell: Under
-         s.tk.setBool({kQty, 0}, Prop::Enabled, false);
+         EXPECT_EQ(s.tk.setBool({kQty, 0}, Prop::Enabled, false), Status::Success);
          s.click(100, 15);  // a disabled cell takes no focus
-         s.tk.setBool({kQty, 0}, Prop::Visible, false);
+         EXPECT_EQ(s.tk.setBool({kQty, 0}, Prop::Visible, false), Status::Success);
          s.click(100, 15);  // nor does a hidden one: Under is there
      }},
     {"loaded rows copy element 0 as it stands, hidden",
      [](Surface& s) {
          auto& tk = s.tk;
-         tk.setText({kText, 0}, Prop::Text, u"first");
-         tk.setInt({kText, 0}, Prop::BackColor, 0x00336699);
-         tk.setInt({kText, 0}, Prop::ForeColor, int32_t(0x8000000D));
-         tk.setInt({kText, 0}, Prop::Alignment, 1);
-         tk.setInt({kText, 0}, Prop::BorderStyle, 0);
-         tk.setFloat({kText, 0}, Prop::FontSize, 11);
-         tk.setBool({kText, 0}, Prop::FontBold, true);
-         tk.setText({kText, 0}, Prop::FontName, u"DejaVu Serif");
-         tk.setText({kText, 0}, Prop::ToolTipText, u"<b>tip</b>");
-         tk.setBool({kText, 0}, Prop::Locked, true);
-         tk.setBool({kText, 0}, Prop::Enabled, false);
+         EXPECT_EQ(tk.setText({kText, 0}, Prop::Text, u"first"), Status::Success);
+         EXPECT_EQ(tk.setInt({kText, 0}, Prop::BackColor, 0x00336699), Status::Success);
+         EXPECT_EQ(tk.setInt({kText, 0}, Prop::ForeColor, int32_t(0x8000000D)), Status::Success);
+         EXPECT_EQ(tk.setInt({kText, 0}, Prop::Alignment, 1), Status::Success);
+         EXPECT_EQ(tk.setInt({kText, 0}, Prop::BorderStyle, 0), Status::Success);
+         EXPECT_EQ(tk.setFloat({kText, 0}, Prop::FontSize, 11), Status::Success);
+         EXPECT_EQ(tk.setBool({kText, 0}, Prop::FontBold, true), Status::Success);
+         EXPECT_EQ(tk.setText({kText, 0}, Prop::FontName, u"DejaVu Serif"), Status::Success);
+         EXPECT_EQ(tk.setText({kText, 0}, Prop::ToolTipText, u"<b>tip</b>"), Status::Success);
+         EXPECT_EQ(tk.setBool({kText, 0}, Prop::Locked, true), Status::Success);
+         EXPECT_EQ(tk.setBool({kText, 0}, Prop::Enabled, false), Status::Success);
          s.note("load 5", tk.loadElement(kText, 5));
          s.note("load 5 again", tk.loadElement(kText, 5));
          s.note("load 0", tk.loadElement(kText, 0));
          s.note("load -1", tk.loadElement(kText, -1));
-         tk.setBool({kText, 0}, Prop::Enabled, true);
+         EXPECT_EQ(tk.setBool({kText, 0}, Prop::Enabled, true), Status::Success);
          s.note("click the copy", tk.userFocus("Texts", 5));
          s.note("show the copy", tk.setBool({kText, 5}, Prop::Visible, true));
          s.note("move the copy", tk.move({kText, 5}, 150, 80, 60, 30));
@@ -298,12 +298,12 @@ TEST(CellGrid, ACellMovedRetextedOrHiddenIsRepaintedWhereItWasAndWhereItIs) {
         const char* what;
         std::function<void(QtToolkit&)> change;
     } const kChanges[] = {
-        {"move", [](QtToolkit& tk) { tk.move({kText, 2}, 160, 120, 80, 30); }},
-        {"retext", [](QtToolkit& tk) { tk.setText({kQty, 2}, Prop::Text, u"9999"); }},
-        {"recolour", [](QtToolkit& tk) { tk.setInt({kQty, 1}, Prop::BackColor, 0x000000FF); }},
-        {"hide", [](QtToolkit& tk) { tk.setBool({kText, 0}, Prop::Visible, false); }},
-        {"grow", [](QtToolkit& tk) { tk.setFloat({kQty, 2}, Prop::Width, 120); }},
-        {"show again", [](QtToolkit& tk) { tk.setBool({kText, 0}, Prop::Visible, true); }},
+        {"move", [](QtToolkit& tk) { EXPECT_EQ(tk.move({kText, 2}, 160, 120, 80, 30), Status::Success); }},
+        {"retext", [](QtToolkit& tk) { EXPECT_EQ(tk.setText({kQty, 2}, Prop::Text, u"9999"), Status::Success); }},
+        {"recolour", [](QtToolkit& tk) { EXPECT_EQ(tk.setInt({kQty, 1}, Prop::BackColor, 0x000000FF), Status::Success); }},
+        {"hide", [](QtToolkit& tk) { EXPECT_EQ(tk.setBool({kText, 0}, Prop::Visible, false), Status::Success); }},
+        {"grow", [](QtToolkit& tk) { EXPECT_EQ(tk.setFloat({kQty, 2}, Prop::Width, 120), Status::Success); }},
+        {"show again", [](QtToolkit& tk) { EXPECT_EQ(tk.setBool({kText, 0}, Prop::Visible, true), Status::Success); }},
     };
     for (const auto& c : kChanges) {
         const QImage before = onScreen(s.tk.surface());
@@ -380,10 +380,10 @@ TEST(CellGrid, ARepaintOverPaintedRectanglesShowsThemAsAFreshRender) {
     tk.surface()->window()->show();
     onScreen(tk.surface());
     const std::function<void()> kChanges[] = {
-        [&] { tk.move({kQty, 2}, 220, 135, 70, 22); },
-        [&] { tk.setText({kQty, 2}, Prop::Text, u"77"); },
-        [&] { tk.setBool({kQty, 2}, Prop::Visible, false); },
-        [&] { tk.setBool({kQty, 2}, Prop::Visible, true); },
+        [&] { EXPECT_EQ(tk.move({kQty, 2}, 220, 135, 70, 22), Status::Success); },
+        [&] { EXPECT_EQ(tk.setText({kQty, 2}, Prop::Text, u"77"), Status::Success); },
+        [&] { EXPECT_EQ(tk.setBool({kQty, 2}, Prop::Visible, false), Status::Success); },
+        [&] { EXPECT_EQ(tk.setBool({kQty, 2}, Prop::Visible, true), Status::Success); },
     };
     for (size_t i = 0; i < std::size(kChanges); ++i) {
         kChanges[i]();
@@ -454,8 +454,8 @@ TEST(CellGrid, ImagesKeptOfAWholeLongGridStayBounded) {
     for (WidgetId id : ids)
         ASSERT_EQ(tk.createWidget(id, WidgetKind::TextBox, "Col" + std::to_string(id), true), Status::Success);
     ASSERT_EQ(tk.groupCells(ids), Status::Success);
-    tk.setSurfaceWidth(240);
-    tk.setSurfaceHeight(float(kRows * 20));
+    EXPECT_EQ(tk.setSurfaceWidth(240), Status::Success);
+    EXPECT_EQ(tk.setSurfaceHeight(float(kRows * 20)), Status::Success);
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < kRows; ++r) {
             const WidgetRef w{ids[c], r};
@@ -507,8 +507,8 @@ TEST(CellGrid, AFullGridRendersAndRefills) {
         ASSERT_EQ(tk.createWidget(ids.back(), WidgetKind::TextBox, "Col" + std::to_string(c), true), Status::Success);
     }
     ASSERT_EQ(tk.groupCells(ids), Status::Success);
-    tk.setSurfaceWidth(700);
-    tk.setSurfaceHeight(500);
+    EXPECT_EQ(tk.setSurfaceWidth(700), Status::Success);
+    EXPECT_EQ(tk.setSurfaceHeight(500), Status::Success);
     for (int c = 0; c < kCols; ++c) {
         for (int r = 0; r < kRows; ++r) {
             const WidgetRef w{ids[size_t(c)], r};

@@ -19,7 +19,7 @@ TEST(SampleSurface, EveryWidgetOfEveryKindDrawsItself) {
     QtToolkit tk;
     ASSERT_EQ(tk.setSurfaceWidth(420), Status::Success);
     ASSERT_EQ(tk.setSurfaceHeight(260), Status::Success);
-    tk.paintRectangle(10, 150, 200, 250, 0x00C0FFC0);
+    EXPECT_EQ(tk.paintRectangle(10, 150, 200, 250, 0x00C0FFC0), Status::Success);
 
     ASSERT_EQ(tk.createWidget(kText, WidgetKind::TextBox, "Texts", true), Status::Success);
     ASSERT_EQ(tk.createWidget(kCombo, WidgetKind::ComboBox, "Combos", true), Status::Success);
@@ -29,37 +29,37 @@ TEST(SampleSurface, EveryWidgetOfEveryKindDrawsItself) {
     ASSERT_EQ(tk.createWidget(kLine, WidgetKind::Line, "Lines", true), Status::Success);
     ASSERT_EQ(tk.createWidget(kBar, WidgetKind::VScrollBar, "Bar", false), Status::Success);
 
-    tk.move({kText, 0}, 10, 10, 120, 40);
-    tk.setText({kText, 0}, Prop::Text, u"First line\r\nSecond line\nThird line");
-    tk.setBool({kText, 0}, Prop::Visible, true);
-    tk.loadElement(kText, 1);
-    tk.move({kText, 1}, 10, 55, 120, 18);
-    tk.setInt({kText, 1}, Prop::Alignment, 1);
-    tk.setInt({kText, 1}, Prop::BackColor, systemColor(13));
-    tk.setInt({kText, 1}, Prop::ForeColor, systemColor(14));
-    tk.setText({kText, 1}, Prop::Text, u"1,234.50");
-    tk.setBool({kText, 1}, Prop::Visible, true);
+    EXPECT_EQ(tk.move({kText, 0}, 10, 10, 120, 40), Status::Success);
+    EXPECT_EQ(tk.setText({kText, 0}, Prop::Text, u"First line\r\nSecond line\nThird line"), Status::Success);
+    EXPECT_EQ(tk.setBool({kText, 0}, Prop::Visible, true), Status::Success);
+    EXPECT_EQ(tk.loadElement(kText, 1), Status::Success);
+    EXPECT_EQ(tk.move({kText, 1}, 10, 55, 120, 18), Status::Success);
+    EXPECT_EQ(tk.setInt({kText, 1}, Prop::Alignment, 1), Status::Success);
+    EXPECT_EQ(tk.setInt({kText, 1}, Prop::BackColor, systemColor(13)), Status::Success);
+    EXPECT_EQ(tk.setInt({kText, 1}, Prop::ForeColor, systemColor(14)), Status::Success);
+    EXPECT_EQ(tk.setText({kText, 1}, Prop::Text, u"1,234.50"), Status::Success);
+    EXPECT_EQ(tk.setBool({kText, 1}, Prop::Visible, true), Status::Success);
 
-    tk.move({kCombo, 0}, 140, 10, 110);
-    tk.setText({kCombo, 0}, Prop::Text, u"Net 30 days");
-    tk.setBool({kCombo, 0}, Prop::Visible, true);
+    EXPECT_EQ(tk.move({kCombo, 0}, 140, 10, 110), Status::Success);
+    EXPECT_EQ(tk.setText({kCombo, 0}, Prop::Text, u"Net 30 days"), Status::Success);
+    EXPECT_EQ(tk.setBool({kCombo, 0}, Prop::Visible, true), Status::Success);
 
-    tk.move({kCheck, 0}, 140, 40, 110, 20);
-    tk.setText({kCheck, 0}, Prop::Text, u"Paid & sent");
-    tk.setInt({kCheck, 0}, Prop::Value, 1);
-    tk.setBool({kCheck, 0}, Prop::Enabled, false);
-    tk.setBool({kCheck, 0}, Prop::Visible, true);
-    tk.loadElement(kCheck, 1);
-    tk.move({kCheck, 1}, 140, 62, 110, 20);
-    tk.setBool({kCheck, 1}, Prop::Enabled, true);
-    tk.setInt({kCheck, 1}, Prop::Value, 2);
-    tk.setBool({kCheck, 1}, Prop::Visible, true);
+    EXPECT_EQ(tk.move({kCheck, 0}, 140, 40, 110, 20), Status::Success);
+    EXPECT_EQ(tk.setText({kCheck, 0}, Prop::Text, u"Paid & sent"), Status::Success);
+    EXPECT_EQ(tk.setInt({kCheck, 0}, Prop::Value, 1), Status::Success);
+    EXPECT_EQ(tk.setBool({kCheck, 0}, Prop::Enabled, false), Status::Success);
+    EXPECT_EQ(tk.setBool({kCheck, 0}, Prop::Visible, true), Status::Success);
+    EXPECT_EQ(tk.loadElement(kCheck, 1), Status::Success);
+    EXPECT_EQ(tk.move({kCheck, 1}, 140, 62, 110, 20), Status::Success);
+    EXPECT_EQ(tk.setBool({kCheck, 1}, Prop::Enabled, true), Status::Success);
+    EXPECT_EQ(tk.setInt({kCheck, 1}, Prop::Value, 2), Status::Success);
+    EXPECT_EQ(tk.setBool({kCheck, 1}, Prop::Visible, true), Status::Success);
 
-    tk.move({kLabel, 0}, 140, 90, 110, 50);
-    tk.setText({kLabel, 0}, Prop::Text, u"<b>not bold</b> and a caption that wraps within its width");
-    tk.setInt({kLabel, 0}, Prop::BorderStyle, 1);
-    tk.setInt({kLabel, 0}, Prop::Alignment, 2);
-    tk.setBool({kLabel, 0}, Prop::Visible, true);
+    EXPECT_EQ(tk.move({kLabel, 0}, 140, 90, 110, 50), Status::Success);
+    EXPECT_EQ(tk.setText({kLabel, 0}, Prop::Text, u"<b>not bold</b> and a caption that wraps within its width"), Status::Success);
+    EXPECT_EQ(tk.setInt({kLabel, 0}, Prop::BorderStyle, 1), Status::Success);
+    EXPECT_EQ(tk.setInt({kLabel, 0}, Prop::Alignment, 2), Status::Success);
+    EXPECT_EQ(tk.setBool({kLabel, 0}, Prop::Visible, true), Status::Success);
 
     struct {
         int shape, border, fill, width;
@@ -70,17 +70,17 @@ TEST(SampleSurface, EveryWidgetOfEveryKindDrawsItself) {
     };
     int i = 0;
     for (const auto& s : shapes) {
-        if (i) tk.loadElement(kShape, i);
+        if (i) { EXPECT_EQ(tk.loadElement(kShape, i), Status::Success); }
         const WidgetRef w{kShape, i++};
-        tk.move(w, s.left, s.top, 60, 40);
-        tk.setInt(w, Prop::Shape, s.shape);
-        tk.setInt(w, Prop::BorderStyle, s.border);
-        tk.setInt(w, Prop::BorderWidth, s.width);
-        tk.setInt(w, Prop::FillStyle, s.fill);
-        tk.setInt(w, Prop::FillColor, 0x000000C0);
-        tk.setInt(w, Prop::BackStyle, 1);
-        tk.setInt(w, Prop::BackColor, 0x00E0E0FF);
-        tk.setBool(w, Prop::Visible, true);
+        EXPECT_EQ(tk.move(w, s.left, s.top, 60, 40), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::Shape, s.shape), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BorderStyle, s.border), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BorderWidth, s.width), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::FillStyle, s.fill), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::FillColor, 0x000000C0), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BackStyle, 1), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BackColor, 0x00E0E0FF), Status::Success);
+        EXPECT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
     }
 
     struct {
@@ -92,22 +92,22 @@ TEST(SampleSurface, EveryWidgetOfEveryKindDrawsItself) {
     };
     i = 0;
     for (const auto& l : lines) {
-        if (i) tk.loadElement(kLine, i);
+        if (i) { EXPECT_EQ(tk.loadElement(kLine, i), Status::Success); }
         const WidgetRef w{kLine, i++};
-        tk.setFloat(w, Prop::X1, l.x1);
-        tk.setFloat(w, Prop::Y1, l.y1);
-        tk.setFloat(w, Prop::X2, l.x2);
-        tk.setFloat(w, Prop::Y2, l.y2);
-        tk.setInt(w, Prop::BorderStyle, l.style);
-        tk.setInt(w, Prop::BorderWidth, l.width);
-        tk.setInt(w, Prop::BorderColor, 0x00800000);
-        tk.setBool(w, Prop::Visible, true);
+        EXPECT_EQ(tk.setFloat(w, Prop::X1, l.x1), Status::Success);
+        EXPECT_EQ(tk.setFloat(w, Prop::Y1, l.y1), Status::Success);
+        EXPECT_EQ(tk.setFloat(w, Prop::X2, l.x2), Status::Success);
+        EXPECT_EQ(tk.setFloat(w, Prop::Y2, l.y2), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BorderStyle, l.style), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BorderWidth, l.width), Status::Success);
+        EXPECT_EQ(tk.setInt(w, Prop::BorderColor, 0x00800000), Status::Success);
+        EXPECT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
     }
 
-    tk.move({kBar, 0}, 400, 160, 14, 90);
-    tk.setInt({kBar, 0}, Prop::Max, 10);
-    tk.setInt({kBar, 0}, Prop::Value, 3);
-    tk.setBool({kBar, 0}, Prop::Visible, true);
+    EXPECT_EQ(tk.move({kBar, 0}, 400, 160, 14, 90), Status::Success);
+    EXPECT_EQ(tk.setInt({kBar, 0}, Prop::Max, 10), Status::Success);
+    EXPECT_EQ(tk.setInt({kBar, 0}, Prop::Value, 3), Status::Success);
+    EXPECT_EQ(tk.setBool({kBar, 0}, Prop::Visible, true), Status::Success);
 
     const QImage image = tk.render(2.0);
     ASSERT_FALSE(image.isNull());

@@ -46,7 +46,7 @@ public:
     }
 
     ControlInterface& iface() override { return PaperletAccess::control(*widget_); }
-    ToolkitDriver& driver() override { return PaperletAccess::toolkit(*widget_); }
+    HostAccess& access() override { return PaperletAccess::toolkit(*widget_); }
     void* toolkitWidget() override { return static_cast<QWidget*>(widget_); }
     void setVisible(bool visible) override { widget_->setVisible(visible); }
     void setWindowTitle(const std::string& title) override {

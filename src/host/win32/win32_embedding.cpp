@@ -23,7 +23,7 @@ public:
     explicit Win32EmbeddedControl(HWND parent) : toolkit_(parent), iface_(toolkit_, locale_) {}
 
     ControlInterface& iface() override { return iface_; }
-    ToolkitDriver& driver() override { return toolkit_; }
+    HostAccess& access() override { return toolkit_; }
     void* toolkitWidget() override { return nullptr; }
     void setVisible(bool visible) override {
         ShowWindow(static_cast<HWND>(toolkit_.surface()), visible ? SW_SHOW : SW_HIDE);

@@ -12,8 +12,6 @@ HeadlessToolkit::~HeadlessToolkit() {
     surfaceGone();
 }
 
-Image HeadlessToolkit::renderImage(double) const { return {}; }
-
 FontRef HeadlessToolkit::makeFont(const FontSettings& settings) {
     auto f = std::make_shared<Font>();
     f->settings = settings;
@@ -66,16 +64,8 @@ void HeadlessToolkit::activateWindow() {
     if (!focusedWidget()) tabMove(true, false);
 }
 
-// The codes a keyboard gives, as the Qt backend's table has them.
-bool HeadlessToolkit::canPress(int vk, bool) const {
-    constexpr int kSingles[] = {8, 9, 12, 13, 16, 17, 18, 19, 20, 27, 91, 93, 106, 107, 109, 110, 111, 144, 145};
-    if (std::find(std::begin(kSingles), std::end(kSingles), vk) != std::end(kSingles)) return true;
-    return (vk >= 32 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 105) || (vk >= 112 && vk <= 135) ||
-           (vk >= 186 && vk <= 192) || (vk >= 219 && vk <= 222);
-}
-
 void HeadlessToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    reportKey(target, vk, shift ? 1 : 0);
+    reportKey(target, vk, modifiersOfKey(vk, shift));
     if (!alive()) return;
     if (vk == 9) {
         // The form in a window of its own: past the last stop the Tab key goes round.
@@ -83,18 +73,7 @@ void HeadlessToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
         return;
     }
     if (target.kind != WidgetKind::VScrollBar || focusedWidget() != &target) return;
-    const int64_t low = std::min(target.min, target.max), high = std::max(target.min, target.max);
-    int64_t v = target.value;
-    switch (vk) {
-    case 38: v -= target.smallChange; break;  // Up
-    case 40: v += target.smallChange; break;  // Down
-    case 33: v -= target.largeChange; break;  // Page Up
-    case 34: v += target.largeChange; break;  // Page Down
-    case 36: v = low; break;                  // Home
-    case 35: v = high; break;                 // End
-    default: return;
-    }
-    reportScroll(target, int32_t(std::clamp(v, low, high)));
+    if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(target, scrolledValue(target, *step));
 }
 
 void HeadlessToolkit::pressTab(bool shift) {

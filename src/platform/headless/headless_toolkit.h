@@ -7,8 +7,11 @@
 //
 // Its window is shown and active from the first user action on, and a key
 // does what the backends' widgets do with it: Tab moves the focus, and the
-// arrow and page keys move a focused scroll bar. It draws nothing: its image
-// is always null.
+// arrow and page keys move a focused scroll bar by the shared model's steps.
+//
+// Implements: the toolkit's native hooks in memory (headless_toolkit.cpp).
+// Does not: paint (its image is always null), tell assistive technology
+// anything, or measure text (a line is 1.2 times the font's pixel size).
 
 #include "platform/model_toolkit.h"
 
@@ -18,8 +21,6 @@ class HeadlessToolkit final : public ModelToolkit {
 public:
     HeadlessToolkit();
     ~HeadlessToolkit() override;
-
-    Image renderImage(double scale = 1.0) const override;
 
     // Whether a user action has shown the window.
     bool shown() const { return shown_; }
@@ -40,11 +41,11 @@ private:
     bool surfaceShown() const override { return shown_; }
     bool formEnabled() const override { return true; }
     void activateWindow() override;
-    bool canPress(int vk, bool shift) const override;
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override {}
+    Image nativeRender(double, RenderSize) const override { return {}; }
 
     // The focus leaves whatever has it, which hears of it after the new
     // holder is set, as the platforms order it.

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_cell_looks.h"
 
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/shown_text.h"
 

@@ -74,7 +74,10 @@ int16_t shiftState(Qt::KeyboardModifiers modifiers) {
 
 std::optional<QtKeyStroke> keyStroke(int vk, bool shift) {
     QtKeyStroke k;
-    if (shift) k.modifiers |= Qt::ShiftModifier;
+    // A modifier key's own event carries the state before its press, to
+    // which QKeyEvent::modifiers() adds the key: Shift's press is Shift's
+    // alone.
+    if (shift && vk != 16) k.modifiers |= Qt::ShiftModifier;
     if (vk >= 48 && vk <= 57) {
         k.key = Qt::Key_0 + (vk - 48);
         k.text = QChar(u'0' + (vk - 48));
@@ -85,6 +88,14 @@ std::optional<QtKeyStroke> keyStroke(int vk, bool shift) {
         k.key = Qt::Key_0 + (vk - 96);
         k.modifiers |= Qt::KeypadModifier;
         k.text = QChar(u'0' + (vk - 96));
+    } else if (const auto* pad = std::find_if(std::begin(kKeypad), std::end(kKeypad),
+                                              [vk](const KeyCode& c) { return c.vk == vk; });
+               pad != std::end(kKeypad)) {
+        // The keypad's operators: their own codes, with the keypad modifier.
+        k.key = pad->qt;
+        k.modifiers |= Qt::KeypadModifier;
+        static constexpr char16_t kTexts[] = {u'*', u'+', 0, u'-', u'.', u'/'};  // by code from 106
+        k.text = QChar(kTexts[vk - 106]);
     } else if (vk >= 112 && vk <= 135) {
         k.key = Qt::Key_F1 + (vk - 112);
     } else if (vk == 9) {

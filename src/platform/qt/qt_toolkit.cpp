@@ -9,8 +9,10 @@
 
 #include "platform/qt/qt_toolkit.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_widgets.h"
 
 #include <QApplication>
@@ -30,8 +32,6 @@ namespace paperlet::qt {
 
 namespace {
 
-constexpr double kMaxRenderScale = 64;
-constexpr int kMaxImageSide = 32767;
 
 FocusReason fromQt(Qt::FocusReason r) {
     switch (r) {
@@ -280,8 +280,6 @@ void QtToolkit::activateWindow() {
 #endif
 }
 
-bool QtToolkit::canPress(int vk, bool shift) const { return keyStroke(vk, shift).has_value(); }
-
 void QtToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     const std::optional<QtKeyStroke> stroke = keyStroke(vk, shift);
     if (!stroke) return;
@@ -308,12 +306,11 @@ void QtToolkit::processMessages() {
 // [SECTION] Rendering --------------------------------------------------------------
 
 QImage QtToolkit::render(double scale) const {
-    if (!alive() || !std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return {};
+    if (!alive()) return {};
     const QSize logical = impl_->surface->size();
-    const double w = std::ceil(logical.width() * scale);
-    const double h = std::ceil(logical.height() * scale);
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return {};
-    QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    const std::optional<RenderSize> size = renderSize(scale, logical.width(), logical.height());
+    if (!size) return {};
+    QImage image(size->width, size->height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
@@ -322,7 +319,7 @@ QImage QtToolkit::render(double scale) const {
     return image;
 }
 
-Image QtToolkit::renderImage(double scale) const {
+Image QtToolkit::nativeRender(double scale, RenderSize) const {
     QImage drawn = render(scale);
     Image out;
     if (drawn.isNull()) return out;
@@ -366,7 +363,7 @@ void QtToolkit::paintPage(QPainter& p, const PrintSource& source, int32_t page) 
     };
     // The sheets and their widgets in the order Qt stacks them on screen.
     for (const QObject* o : s->children()) {
-        const auto* sheet = qobject_cast<const LayerWidget*>(o);
+        const auto* sheet = qobject_cast<const SheetWidget*>(o);
         if (!sheet || sheet->isHidden()) continue;
         for (QObject* c : sheet->children()) {
             if (const auto* w = qobject_cast<const PaintedWidget*>(c)) {

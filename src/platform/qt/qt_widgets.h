@@ -138,10 +138,10 @@ protected:
 //
 // The sheets let the mouse through, and with it their widgets: the surface
 // finds the widget under the mouse itself and hands it the event.
-class LayerWidget final : public QWidget {
+class SheetWidget final : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerWidget(QWidget* surface);
+    explicit SheetWidget(QWidget* surface);
 
     int widgets = 0;  // how many it has taken
 };
@@ -178,16 +178,10 @@ private:
     bool forwardMouse(QWidget* target, QMouseEvent* ev);
 
     WidgetOwner* owner_;
-    LayerWidget* newest_ = nullptr;
+    SheetWidget* newest_ = nullptr;
     QPointer<QWidget> mouseTarget_;  // the widget a pressed button belongs to
     bool forwarding_ = false;
 };
-
-// Gives the painted widgets their role, text and state for accessibility
-// clients; the name is the widget's ("Texts[3]"). Once per process.
-void installAccessibility();
-// The cell that took the focus is the accessible focus.
-void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell);
 
 // The settings behind a widget of the backend, or null.
 WidgetSettings* settingsOf(QObject* o);
@@ -203,21 +197,5 @@ QString withLineFeeds(const QString& text);
 
 // A host's tool tip as Qt shows it: plain text, whatever it looks like.
 QString plainToolTip(const std::u16string& text);
-
-// How a widget is drawn: as the screen shows it, or on a printed page, where
-// neither the focus nor the mouse shows and a frame may be left out.
-struct Look {
-    bool focused = false;  // it holds the focus: its text shows selected
-    bool frame = true;     // it draws the frame it has on screen
-    bool paper = false;    // a printed page: no state of the mouse, no ligatures
-};
-
-// A text box drawn from its settings into `all`, colours from `palette`.
-void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look = {});
-// A widget of a painted kind drawn from its settings in its own coordinates,
-// the top left of its bounds at the origin. `native`, the widget's Qt widget,
-// lends its style, palette and enabled state; the settings may be a copy
-// that differs from the ones the widget paints on screen.
-void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look);
 
 }  // namespace paperlet::qt

@@ -1,14 +1,15 @@
-// The Win32 backend of the widget toolkit: native controls for the shared model.
+// The Win32 backend of the widget toolkit: native controls for the shared
+// model, and the messages of their windows turned into the toolkit's reports.
+// What the surface paints itself is in win32_paint.cpp.
 //
-// [SECTION] Helpers: colours, brushes, fonts, keys
-// [SECTION] Impl: window classes, the surface's painting, messages
+// [SECTION] Helpers: colours, texts, keys
+// [SECTION] Impl: window classes and messages
 // [SECTION] Native widgets
 // [SECTION] Focus and user actions
-// [SECTION] Rendering
 
-#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_impl.h"
 
-#include "platform/win32/win32_accessible.h"
+#include "platform/outline.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -23,28 +24,8 @@ namespace paperlet::win32 {
 
 // [SECTION] Helpers ----------------------------------------------------------------
 
-namespace {
-
-constexpr double kMaxRenderScale = 64;
-constexpr int kMaxImageSide = 32767;
-constexpr wchar_t kSurfaceClass[] = L"PaperletSurface";
-// A drop-down list is this much taller than its closed field, for its list.
-constexpr int kComboListHeight = 120;
-constexpr int kWheelLines = 3;
-
 HWND hwndOf(const WidgetSettings& w) { return static_cast<HWND>(w.native); }
 
-// The module this code is linked into: the program, or a DLL that a host loads
-// and may unload again.
-HINSTANCE ownModule() {
-    HMODULE m = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ownModule), &m);
-    return m;
-}
-
-// 0x00BBGGRR is a COLORREF already; with the top bit set the low byte is a
-// system colour index.
 COLORREF colorOf(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
     if (v & 0x80000000u) return GetSysColor(int(v & 0xFFu));
@@ -53,7 +34,6 @@ COLORREF colorOf(int32_t value) {
 
 std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
-// Line breaks as an EDIT control shows them: CR LF.
 std::wstring withCrLf(std::u16string_view s) {
     std::wstring out;
     out.reserve(s.size());
@@ -70,6 +50,25 @@ std::wstring withCrLf(std::u16string_view s) {
     return out;
 }
 
+HFONT hfontOf(const WidgetSettings& w) { return w.font ? static_cast<const Win32Font&>(*w.font).font : nullptr; }
+
+RECT rectOf(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+namespace {
+
+constexpr wchar_t kSurfaceClass[] = L"PaperletSurface";
+// A drop-down list is this much taller than its closed field, for its list.
+constexpr int kComboListHeight = 120;
+
+// The module this code is linked into: the program, or a DLL that a host loads
+// and may unload again.
+HINSTANCE ownModule() {
+    HMODULE m = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ownModule), &m);
+    return m;
+}
+
 // A button takes "&" as the mark of its access key; doubled, it shows as
 // typed.
 std::wstring withoutAccessKeys(std::u16string_view s) {
@@ -81,6 +80,22 @@ std::wstring withoutAccessKeys(std::u16string_view s) {
     return out;
 }
 
+LONG_PTR editAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return ES_RIGHT;
+    case TextAlignment::Centre: return ES_CENTER;
+    default: return ES_LEFT;
+    }
+}
+
+LONG_PTR staticAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return SS_RIGHT;
+    case TextAlignment::Centre: return SS_CENTER;
+    default: return SS_LEFT;
+    }
+}
+
 int16_t shiftState() {
     int16_t s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= 1;
@@ -89,387 +104,122 @@ int16_t shiftState() {
     return s;
 }
 
-// The keys a user's keyboard gives, by virtual-key code: what `userKey` may
-// press. The same set the other backends accept.
-bool isKeyCode(int vk) {
-    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 105) || (vk >= 112 && vk <= 135))
-        return true;
-    static constexpr int kOthers[] = {8,   9,   12,  13,  16,  17,  18,  19,  20,  27,  32,  33,  34,  35,
-                                      36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  91,  93,
-                                      144, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222};
-    return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
-}
-
-// The Shift key held down while a synthetic key message is sent, as the
-// user's fingers would hold it, for GetKeyState; the keyboard's state is given
-// back afterwards.
-class HeldShift {
+// The modifier keys (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) held down while a
+// synthetic key message is sent, as the user's fingers would hold them, for
+// GetKeyState; the keyboard's state is given back afterwards.
+class HeldModifiers {
 public:
-    explicit HeldShift(bool shift) {
+    explicit HeldModifiers(int16_t modifiers) {
         GetKeyboardState(saved_);
         BYTE held[256];
         std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
-        held[VK_SHIFT] = held[VK_LSHIFT] = shift ? 0x80 : 0;
+        held[VK_SHIFT] = held[VK_LSHIFT] = modifiers & 1 ? 0x80 : 0;
+        held[VK_CONTROL] = held[VK_LCONTROL] = modifiers & 2 ? 0x80 : 0;
+        held[VK_MENU] = held[VK_LMENU] = modifiers & 4 ? 0x80 : 0;
         SetKeyboardState(held);
     }
-    ~HeldShift() { SetKeyboardState(saved_); }
-    HeldShift(const HeldShift&) = delete;
-    HeldShift& operator=(const HeldShift&) = delete;
+    ~HeldModifiers() { SetKeyboardState(saved_); }
+    HeldModifiers(const HeldModifiers&) = delete;
+    HeldModifiers& operator=(const HeldModifiers&) = delete;
 
 private:
     BYTE saved_[256];
 };
 
-struct Win32Font final : Font {
-    HFONT font = nullptr;
-    ~Win32Font() override {
-        if (font) DeleteObject(font);
-    }
-};
-
-HFONT hfontOf(const WidgetSettings& w) { return w.font ? static_cast<const Win32Font&>(*w.font).font : nullptr; }
-
-// Brushes shared by every widget of a colour.
-class Brushes {
-public:
-    ~Brushes() {
-        for (auto& [color, brush] : brushes_) DeleteObject(brush);
-    }
-    HBRUSH get(COLORREF c) {
-        auto it = brushes_.find(c);
-        if (it != brushes_.end()) return it->second;
-        HBRUSH b = CreateSolidBrush(c);
-        brushes_.emplace(c, b);
-        return b;
-    }
-
-private:
-    std::unordered_map<COLORREF, HBRUSH> brushes_;
-};
-
-RECT rectOf(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
-
 }  // namespace
 
 // [SECTION] Impl -------------------------------------------------------------------
 
-struct Win32Toolkit::Impl {
-    explicit Impl(Win32Toolkit& owner) : tk(owner) {}
-
-    Win32Toolkit& tk;
-    HWND surface = nullptr;
-    HWND tips = nullptr;
-    bool topLevel = false;
-    bool gridFocused = false;  // the surface's focus is the current cell's
-    bool clearing = false;     // the toolkit itself takes the focus away
-    std::unordered_map<HWND, WidgetSettings*> byHwnd;
-    Brushes brushes;
-    CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
-
-    bool gridHasFocus() const { return gridFocused && GetFocus() == surface; }
-
-    static LRESULT CALLBACK surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK controlProc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
-
-    static void registerClasses() {
-        // The class belongs to the module that holds its window procedure, and
-        // goes when that module is unloaded: a class left behind would keep the
-        // address the procedure had before, and two modules that each link the
-        // backend would share one procedure.
-        struct SurfaceClass {
-            HINSTANCE module = ownModule();
-            SurfaceClass() {
-                INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-                InitCommonControlsEx(&icc);
-                WNDCLASSEXW wc{};
-                wc.cbSize = sizeof wc;
-                wc.style = CS_DBLCLKS;
-                wc.lpfnWndProc = &surfaceProc;
-                wc.hInstance = module;
-                wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-                wc.lpszClassName = kSurfaceClass;
-                RegisterClassExW(&wc);
-            }
-            ~SurfaceClass() { UnregisterClassW(kSurfaceClass, module); }
-        };
-        static const SurfaceClass registered;
-        (void)registered;
-    }
-
-    bool outsideRoot(HWND other) const {
-        return !other || GetAncestor(other, GA_ROOT) != GetAncestor(surface, GA_ROOT);
-    }
-
-    FocusReason lossReason(HWND gaining) const {
-        if (clearing) return FocusReason::Other;
-        // Another window takes the focus for a while; the widget keeps it
-        // within the form.
-        return outsideRoot(gaining) ? FocusReason::ActiveWindow : FocusReason::Other;
-    }
-
-    // -- The surface's own painting: background, painted rectangles, shapes,
-    // lines and the grid's cells, in surface pixels.
-    void paintSurface(HDC dc, const RECT& dirty) const {
-        FillRect(dc, &dirty, const_cast<Brushes&>(brushes).get(colorOf(tk.backColor())));
-        for (const BackdropRect& r : tk.backdropRects()) {
-            RECT px = rectOf(pixelRect(r));
-            RECT hit;
-            if (IntersectRect(&hit, &px, &dirty)) FillRect(dc, &px, const_cast<Brushes&>(brushes).get(colorOf(r.color)));
+void Win32Toolkit::Impl::registerClasses() {
+    // The class belongs to the module that holds its window procedure, and
+    // goes when that module is unloaded: a class left behind would keep the
+    // address the procedure had before, and two modules that each link the
+    // backend would share one procedure.
+    struct SurfaceClass {
+        HINSTANCE module = ownModule();
+        SurfaceClass() {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+            InitCommonControlsEx(&icc);
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.style = CS_DBLCLKS;
+            wc.lpfnWndProc = &surfaceProc;
+            wc.hInstance = module;
+            wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+            wc.lpszClassName = kSurfaceClass;
+            RegisterClassExW(&wc);
         }
-        tk.forEachWidget([&](const WidgetSettings& w) {
-            if (!w.visible) return;
-            RECT b = rectOf(w.bounds), hit;
-            if (!IntersectRect(&hit, &b, &dirty)) return;
-            if (w.kind == WidgetKind::Shape) paintShape(dc, w);
-            if (w.kind == WidgetKind::Line) paintLine(dc, w);
-        });
-        if (!tk.hasGrid()) return;
-        const WidgetSettings* current = gridFocused && GetFocus() == surface ? tk.grid().current() : nullptr;
-        for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
-            for (const WidgetSettings* c : *col) {
-                if (!c || !c->visible) continue;
-                RECT b = rectOf(c->bounds), hit;
-                if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
-            }
-    }
+        ~SurfaceClass() { UnregisterClassW(kSurfaceClass, module); }
+    };
+    static const SurfaceClass registered;
+    (void)registered;
+}
 
-    void paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
-        RECT all = rectOf(c.bounds);
-        FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(c.backColor)));
-        if (c.borderStyle == 1) FrameRect(dc, &all, const_cast<Brushes&>(brushes).get(GetSysColor(COLOR_3DSHADOW)));
-        if (c.text.empty()) return;
-        const int b = c.borderStyle == 1 ? 1 : 0;
-        RECT text{all.left + b + 2, all.top + b + 1, all.right - b - 2, all.bottom - b};
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, all.left + b, all.top + b, all.right - b, all.bottom - b);
-        SelectObject(dc, hfontOf(c));
+bool Win32Toolkit::Impl::outsideRoot(HWND other) const {
+    return !other || GetAncestor(other, GA_ROOT) != GetAncestor(surface, GA_ROOT);
+}
+
+FocusReason Win32Toolkit::Impl::lossReason(HWND gaining) const {
+    if (clearing) return FocusReason::Other;
+    // Another window takes the focus for a while; the widget keeps it
+    // within the form.
+    return outsideRoot(gaining) ? FocusReason::ActiveWindow : FocusReason::Other;
+}
+
+LRESULT Win32Toolkit::Impl::colorMessage(HDC dc, HWND control) {
+    auto it = byHwnd.find(control);
+    if (it == byHwnd.end()) return 0;
+    const WidgetSettings& w = *it->second;
+    SetTextColor(dc, colorOf(w.foreColor));
+    if (w.kind == WidgetKind::Label && !isOpaque(w)) {
         SetBkMode(dc, TRANSPARENT);
-        UINT flags = DT_NOPREFIX | DT_TOP | (c.alignment == 1 ? DT_RIGHT : c.alignment == 2 ? DT_CENTER : DT_LEFT);
-        const std::wstring t = withCrLf(c.text);
-        if (focused) {
-            // A cell the focus reaches shows its text selected, as a text box does.
-            RECT ink = text;
-            DrawTextW(dc, t.c_str(), int(t.size()), &ink, flags | DT_CALCRECT);
-            const int w = ink.right - ink.left;
-            if (c.alignment == 1) ink = RECT{text.right - w, ink.top, text.right, ink.bottom};
-            if (c.alignment == 2) ink = RECT{(text.left + text.right - w) / 2, ink.top, (text.left + text.right + w) / 2, ink.bottom};
-            FillRect(dc, &ink, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        } else {
-            SetTextColor(dc, colorOf(c.foreColor));
-        }
-        DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
-        RestoreDC(dc, saved);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
+    const COLORREF back = colorOf(w.backColor);
+    SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(brushes.get(back));
+}
 
-    static DWORD penStyle(int16_t borderStyle) {
-        switch (borderStyle) {
-        case 2: return PS_DASH;
-        case 3: return PS_DOT;
-        case 4: return PS_DASHDOT;
-        case 5: return PS_DASHDOTDOT;
-        case 6: return PS_INSIDEFRAME;
-        default: return PS_SOLID;
-        }
+void Win32Toolkit::Impl::scrollMessage(WPARAM wp, HWND bar) {
+    auto it = byHwnd.find(bar);
+    if (it == byHwnd.end()) return;
+    WidgetSettings& w = *it->second;
+    int32_t v = w.value;
+    switch (LOWORD(wp)) {
+    case SB_LINEUP: v = scrolledValue(w, ScrollStep::LineUp); break;
+    case SB_LINEDOWN: v = scrolledValue(w, ScrollStep::LineDown); break;
+    case SB_PAGEUP: v = scrolledValue(w, ScrollStep::PageUp); break;
+    case SB_PAGEDOWN: v = scrolledValue(w, ScrollStep::PageDown); break;
+    case SB_TOP: v = scrolledValue(w, ScrollStep::Top); break;
+    case SB_BOTTOM: v = scrolledValue(w, ScrollStep::Bottom); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        v = std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max));
+        break;
+    default: return;
     }
+    SetScrollPos(bar, SB_CTL, v, TRUE);
+    tk.reportScroll(w, v);
+}
 
-    static HPEN makePen(const WidgetSettings& w, DWORD cap) {
-        LOGBRUSH lb{BS_SOLID, colorOf(w.borderColor), 0};
-        const DWORD style = w.borderStyle == 6 ? PS_SOLID : penStyle(w.borderStyle);
-        return ExtCreatePen(PS_GEOMETRIC | style | cap | PS_JOIN_MITER, DWORD(std::max(1, int(w.borderWidth))), &lb, 0, nullptr);
-    }
+void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
+    ScreenToClient(surface, &screen);
+    if (!tk.grid().cellAt(screen.x, screen.y)) return;
+    const WidgetSettings* bar = tk.cellsScrollBar();
+    if (!bar) return;
+    const int notches = delta / WHEEL_DELTA;
+    for (int i = 0; i < std::abs(notches) * kWheelLines && tk.alive(); ++i)
+        scrollMessage(MAKEWPARAM(notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0), hwndOf(*bar));
+}
 
-    void paintShape(HDC dc, const WidgetSettings& w) const {
-        int l = roundPixel(w.left), t = roundPixel(w.top);
-        int r = l + roundPixel(w.width), b = t + roundPixel(w.height);
-        const bool squared = w.shape == 1 || w.shape == 3 || w.shape == 5;
-        if (squared) {
-            const int side = std::min(r - l, b - t);
-            const int cx = (l + r) / 2, cy = (t + b) / 2;
-            l = cx - side / 2, t = cy - side / 2, r = l + side, b = t + side;
-        }
-        if (r <= l || b <= t) return;
-        const bool round = w.shape == 2 || w.shape == 3;
-        const bool rounded = w.shape == 4 || w.shape == 5;
-        const int radius = std::min(r - l, b - t) / 3;
-        auto figure = [&](int inset) {
-            if (round)
-                Ellipse(dc, l + inset, t + inset, r - inset + 1, b - inset + 1);
-            else if (rounded)
-                RoundRect(dc, l + inset, t + inset, r - inset + 1, b - inset + 1, radius, radius);
-            else
-                Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1);
-        };
-        const int saved = SaveDC(dc);
-        SelectObject(dc, GetStockObject(NULL_PEN));
-        SetBkMode(dc, TRANSPARENT);
-        if (w.backStyle == 1) {
-            SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-            figure(0);
-        }
-        static constexpr int kHatch[] = {-1, -1, HS_HORIZONTAL, HS_VERTICAL, HS_BDIAGONAL, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS};
-        HBRUSH fill = nullptr;
-        if (w.fillStyle == 0) fill = CreateSolidBrush(colorOf(w.fillColor));
-        else if (w.fillStyle >= 2 && w.fillStyle <= 7) fill = CreateHatchBrush(kHatch[w.fillStyle], colorOf(w.fillColor));
-        if (fill) {
-            SelectObject(dc, fill);
-            figure(0);
-        }
-        if (w.borderStyle != 0) {
-            HPEN pen = makePen(w, PS_ENDCAP_FLAT);
-            SelectObject(dc, pen);
-            SelectObject(dc, GetStockObject(NULL_BRUSH));
-            figure(w.borderStyle == 6 ? w.borderWidth / 2 : 0);
-            RestoreDC(dc, saved);
-            DeleteObject(pen);
-        } else {
-            RestoreDC(dc, saved);
-        }
-        if (fill) DeleteObject(fill);
-    }
-
-    void paintLine(HDC dc, const WidgetSettings& w) const {
-        if (w.borderStyle == 0) return;
-        const bool solid = w.borderStyle == 1 || w.borderStyle == 6;
-        HPEN pen = makePen(w, w.borderWidth > 1 && solid ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT);
-        const int saved = SaveDC(dc);
-        SelectObject(dc, pen);
-        SetBkMode(dc, TRANSPARENT);
-        const WidgetExtras& ends = w.extras();
-        const int x1 = roundPixel(ends.x1), y1 = roundPixel(ends.y1), x2 = roundPixel(ends.x2), y2 = roundPixel(ends.y2);
-        MoveToEx(dc, x1, y1, nullptr);
-        LineTo(dc, x2, y2);
-        // Both end points are pixels of the line; LineTo leaves out the last.
-        SetPixel(dc, x2, y2, colorOf(w.borderColor));
-        RestoreDC(dc, saved);
-        DeleteObject(pen);
-    }
-
-    // A label as its STATIC control draws it: background unless transparent,
-    // the thin frame, then the text, word-wrapped, with no access keys.
-    void paintLabel(HDC dc, const WidgetSettings& w, RECT all) const {
-        const int saved = SaveDC(dc);
-        if (w.backStyle == 1) FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-        RECT inner = all;
-        if (w.borderStyle == 1) {
-            FrameRect(dc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
-            InflateRect(&inner, -1, -1);
-        }
-        IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
-        SelectObject(dc, hfontOf(w));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-        const std::wstring t = withCrLf(w.text);
-        const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL |
-                           (w.alignment == 1 ? DT_RIGHT : w.alignment == 2 ? DT_CENTER : DT_LEFT);
-        DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
-        RestoreDC(dc, saved);
-    }
-
-    // A check box as its BUTTON draws it: the box on its side, the caption
-    // beside it, greyed while the box is disabled.
-    void paintCheckBox(HDC dc, const WidgetSettings& w, RECT all) const {
-        const int saved = SaveDC(dc);
-        FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-        const int side = 13;
-        const int top = (all.top + all.bottom - side) / 2;
-        const bool right = w.alignment == 1;
-        RECT box = right ? RECT{all.right - side, top, all.right, top + side} : RECT{all.left, top, all.left + side, top + side};
-        UINT state = DFCS_BUTTONCHECK;
-        if (w.value == 1) state |= DFCS_CHECKED;
-        if (w.value == 2) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
-        if (!w.enabled) state |= DFCS_INACTIVE;
-        DrawFrameControl(dc, &box, DFC_BUTTON, state);
-        RECT text = right ? RECT{all.left, all.top, box.left - 4, all.bottom} : RECT{box.right + 4, all.top, all.right, all.bottom};
-        IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
-        SelectObject(dc, hfontOf(w));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-        const std::wstring t = withCrLf(w.text);
-        UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
-        RECT measure = text;
-        DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
-        const int h = measure.bottom - measure.top;
-        text.top = std::max(text.top, (all.top + all.bottom - h) / 2);
-        DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
-        RestoreDC(dc, saved);
-    }
-
-    // A vertical scroll bar: the two arrow buttons, the track and the thumb.
-    void paintScrollBar(HDC dc, const WidgetSettings& w, RECT all) const {
-        const int width = all.right - all.left, height = all.bottom - all.top;
-        const int arrow = std::min(width, height / 2);
-        FillRect(dc, &all, GetSysColorBrush(COLOR_SCROLLBAR));
-        RECT up{all.left, all.top, all.right, all.top + arrow};
-        RECT down{all.left, all.bottom - arrow, all.right, all.bottom};
-        DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
-        DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
-        const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
-        const int track = height - 2 * arrow;
-        const int thumb = std::max(8, std::min(track, width));
-        if (track <= thumb || hi <= lo) return;
-        const int y = up.bottom + int((int64_t(w.value - lo) * (track - thumb)) / (hi - lo));
-        RECT t{all.left, y, all.right, y + thumb};
-        DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
-    }
-
-    // -- Messages ------------------------------------------------------------
-
-    LRESULT colorMessage(HDC dc, HWND control) {
-        auto it = byHwnd.find(control);
-        if (it == byHwnd.end()) return 0;
-        const WidgetSettings& w = *it->second;
-        SetTextColor(dc, colorOf(w.foreColor));
-        if (w.kind == WidgetKind::Label && w.backStyle == 0) {
-            SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-        }
-        const COLORREF back = colorOf(w.backColor);
-        SetBkColor(dc, back);
-        return reinterpret_cast<LRESULT>(brushes.get(back));
-    }
-
-    void scrollMessage(WPARAM wp, HWND bar) {
-        auto it = byHwnd.find(bar);
-        if (it == byHwnd.end()) return;
-        WidgetSettings& w = *it->second;
-        const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
-        int32_t v = w.value;
-        switch (LOWORD(wp)) {
-        case SB_LINEUP: v -= w.smallChange; break;
-        case SB_LINEDOWN: v += w.smallChange; break;
-        case SB_PAGEUP: v -= w.largeChange; break;
-        case SB_PAGEDOWN: v += w.largeChange; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: v = int16_t(HIWORD(wp)); break;
-        case SB_TOP: v = lo; break;
-        case SB_BOTTOM: v = hi; break;
-        default: return;
-        }
-        v = std::clamp(v, lo, hi);
-        SetScrollPos(bar, SB_CTL, v, TRUE);
-        tk.reportScroll(w, v);
-    }
-
-    void wheel(int delta, POINT screen) {
-        ScreenToClient(surface, &screen);
-        if (!tk.grid().cellAt(screen.x, screen.y)) return;
-        const WidgetSettings* bar = tk.cellsScrollBar();
-        if (!bar) return;
-        const int notches = delta / WHEEL_DELTA;
-        for (int i = 0; i < std::abs(notches) * kWheelLines && tk.alive(); ++i)
-            scrollMessage(MAKEWPARAM(notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0), hwndOf(*bar));
-    }
-
-    void paintNow(HWND h) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        // BeginPaint takes the whole update region, the cells' with it.
-        tk.grid().painted();
-        paintSurface(dc, ps.rcPaint);
-        EndPaint(h, &ps);
-    }
-};
+void Win32Toolkit::Impl::paintNow(HWND h) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    // BeginPaint takes the whole update region, the cells' with it.
+    tk.grid().painted();
+    paintSurface(dc, ps.rcPaint);
+    EndPaint(h, &ps);
+}
 
 LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_NCCREATE) {
@@ -607,7 +357,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         }
         break;
     case WM_ERASEBKGND:
-        if (w.kind == WidgetKind::Label && w.backStyle == 0) {
+        if (w.kind == WidgetKind::Label && !isOpaque(w)) {
             // A transparent label shows the surface beneath it.
             HDC dc = reinterpret_cast<HDC>(wp);
             RECT r;
@@ -726,8 +476,8 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     case WidgetKind::TextBox:
         cls = L"EDIT";
         // Lines beyond the width fall outside the box: nothing wraps.
-        style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT);
-        if (w.borderStyle == 1) style |= WS_BORDER;
+        style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | editAlignment(w);
+        if (hasFrame(w)) style |= WS_BORDER;
         break;
     case WidgetKind::ComboBox:
         cls = L"COMBOBOX";
@@ -735,12 +485,12 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
         break;
     case WidgetKind::CheckBox:
         cls = L"BUTTON";
-        style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0);
+        style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0);
         break;
     case WidgetKind::Label:
         cls = L"STATIC";
-        style |= SS_NOPREFIX | SS_EDITCONTROL | (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT);
-        if (w.borderStyle == 1) style |= WS_BORDER;
+        style |= SS_NOPREFIX | SS_EDITCONTROL | staticAlignment(w);
+        if (hasFrame(w)) style |= WS_BORDER;
         break;
     case WidgetKind::VScrollBar:
         cls = L"SCROLLBAR";
@@ -813,7 +563,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         switch (w.kind) {
         case WidgetKind::TextBox: {
             want &= ~LONG_PTR(ES_RIGHT | ES_CENTER | WS_BORDER);
-            want |= (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
+            want |= editAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -828,15 +578,15 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         }
         case WidgetKind::CheckBox: {
             want &= ~LONG_PTR(BS_LEFTTEXT | BS_RIGHT);
-            want |= w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0;
+            want |= alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0;
             const std::wstring t = withoutAccessKeys(w.text);
             SetWindowTextW(h, t.c_str());
-            SendMessageW(h, BM_SETCHECK, w.value == 1 ? BST_CHECKED : w.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+            SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;
         }
         case WidgetKind::Label: {
             want &= ~LONG_PTR(SS_RIGHT | SS_CENTER | WS_BORDER);
-            want |= (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
+            want |= staticAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -851,8 +601,19 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         InvalidateRect(h, nullptr, TRUE);
         return;
     }
-    case Change::Visible: ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE); return;
+    case Change::Visible:
     case Change::Enabled:
+        // A focused widget that is hidden or disabled passes the focus on to
+        // the next stop first, as on the other backends. Left to the system,
+        // the focus would go to the surface, and from there to the first stop.
+        if ((c == Change::Visible ? !w.visible : !w.enabled) && focusedWidget() == &w) {
+            tabMove(true, true);
+            if (!alive()) return;
+        }
+        if (c == Change::Visible) {
+            ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE);
+            return;
+        }
         EnableWindow(h, w.enabled);
         InvalidateRect(h, nullptr, TRUE);
         return;
@@ -981,12 +742,10 @@ void Win32Toolkit::activateWindow() {
     }
 }
 
-bool Win32Toolkit::canPress(int vk, bool) const { return isKeyCode(vk); }
-
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     HWND h = target.cell ? impl_->surface : hwndOf(target);
     if (!h) return;
-    const HeldShift held(shift);
+    const HeldModifiers held(modifiersOfKey(vk, shift));
     SendMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
     if (alive()) {
         HWND now = GetFocus();
@@ -997,7 +756,7 @@ void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
 void Win32Toolkit::pressTab(bool shift) {
     HWND f = GetFocus();
     const bool ours = f && (f == impl_->surface || IsChild(impl_->surface, f));
-    const HeldShift held(shift);
+    const HeldModifiers held(modifiersOfKey(9, shift));
     if (ours) {
         SendMessageW(f, WM_KEYDOWN, VK_TAB, 1);
     } else {
@@ -1026,130 +785,6 @@ void pumpWaitingMessages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-// [SECTION] Rendering --------------------------------------------------------------
-
-Image Win32Toolkit::renderImage(double scale) const {
-    Image out;
-    const Impl& d = *impl_;
-    if (!alive() || !d.surface || !std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return out;
-    const int w = surfacePixelWidth(), h = surfacePixelHeight();
-    const double sw = std::ceil(w * scale), sh = std::ceil(h * scale);
-    if (sw < 1 || sh < 1 || sw > kMaxImageSide || sh > kMaxImageSide) return out;
-
-    auto dib = [](HDC dc, int width, int height, void** bits) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;  // top-down
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
-    };
-
-    // Some controls draw nothing while they are not shown: a hidden window is
-    // shown for the drawing, out of sight and without taking the activation.
-    HWND root = GetAncestor(d.surface, GA_ROOT);
-    RECT placed{};
-    const bool hidden = root && !IsWindowVisible(root);
-    if (hidden) {
-        GetWindowRect(root, &placed);
-        SetWindowPos(root, nullptr, -32000, -32000, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW);
-    }
-    struct Rehide {
-        HWND root;
-        RECT placed;
-        bool hidden;
-        ~Rehide() {
-            if (!hidden) return;
-            ShowWindow(root, SW_HIDE);
-            SetWindowPos(root, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    } rehide{root, placed, hidden};
-
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bmp = dib(screen, w, h, &bits);
-    if (!bmp) {
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-        return out;
-    }
-    HGDIOBJ oldBmp = SelectObject(dc, bmp);
-    RECT all{0, 0, w, h};
-    d.paintSurface(dc, all);
-
-    // The controls from the bottom of the stack to its top, each drawn by
-    // itself where it lies.
-    std::vector<HWND> children;
-    for (HWND c = GetWindow(d.surface, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        HWND c = *it;
-        if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
-        RECT r;
-        GetWindowRect(c, &r);
-        MapWindowPoints(nullptr, d.surface, reinterpret_cast<POINT*>(&r), 2);
-        auto found = d.byHwnd.find(c);
-        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::ComboBox)
-            r.bottom = r.top + found->second->bounds.h;  // the closed field, not its list
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        SetViewportOrgEx(dc, r.left, r.top, nullptr);
-        // Labels, check boxes and the scroll bar do not draw into a foreign DC under every
-        // version of the platform; they are drawn here as the controls draw
-        // themselves.
-        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::Label)
-            d.paintLabel(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
-            d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
-            d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else
-            SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-        RestoreDC(dc, saved);
-    }
-    GdiFlush();
-
-    HBITMAP final = bmp;
-    void* finalBits = bits;
-    HDC scaledDc = nullptr;
-    HBITMAP scaled = nullptr;
-    if (int(sw) != w || int(sh) != h) {
-        scaledDc = CreateCompatibleDC(screen);
-        scaled = dib(screen, int(sw), int(sh), &finalBits);
-        if (scaled) {
-            HGDIOBJ old = SelectObject(scaledDc, scaled);
-            SetStretchBltMode(scaledDc, HALFTONE);
-            StretchBlt(scaledDc, 0, 0, int(sw), int(sh), dc, 0, 0, w, h, SRCCOPY);
-            GdiFlush();
-            final = scaled;
-            (void)old;
-        }
-    }
-    (void)final;
-    if (finalBits) {
-        out.width = scaled ? int(sw) : w;
-        out.height = scaled ? int(sh) : h;
-        out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
-        const auto* src = static_cast<const uint8_t*>(finalBits);
-        for (size_t i = 0, n = size_t(out.width) * size_t(out.height); i < n; ++i) {
-            out.rgba[i * 4 + 0] = src[i * 4 + 2];
-            out.rgba[i * 4 + 1] = src[i * 4 + 1];
-            out.rgba[i * 4 + 2] = src[i * 4 + 0];
-            out.rgba[i * 4 + 3] = 255;
-        }
-    }
-    if (scaledDc) DeleteDC(scaledDc);
-    if (scaled) DeleteObject(scaled);
-    SelectObject(dc, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return out;
 }
 
 }  // namespace paperlet::win32

@@ -9,6 +9,16 @@
 // hold and accept, the Tab key's order and the focus reports come from the
 // shared toolkit (ModelToolkit), as on every backend.
 //
+// Implements, one file each:
+//   win32_toolkit.cpp     creating the controls, their window messages into
+//                         the toolkit's reports, focus and user actions
+//   win32_paint.cpp       what the surface paints itself (shapes, lines, cells)
+//                         and the controls that do not draw into a foreign
+//                         device context; rendering into an image
+//   win32_accessible.cpp  the grid's cells for screen readers (IAccessible)
+//   win32_locale.cpp      the platform's locale conversions
+// Does not: scale with the monitor's DPI (96 dots per inch always); print.
+//
 // Windows' headers stay out of this header: window handles travel as void*.
 
 #include "platform/model_toolkit.h"
@@ -36,9 +46,6 @@ public:
     // The window that holds the grid's cells, once there is one.
     void* gridWindow() const;
 
-    // The surface drawn as the controls draw themselves.
-    Image renderImage(double scale = 1.0) const override;
-
 private:
     struct Impl;
     friend struct Impl;
@@ -59,11 +66,12 @@ private:
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;
-    bool canPress(int vk, bool shift) const override;
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override;
+    // The surface drawn as the controls draw themselves.
+    Image nativeRender(double scale, RenderSize size) const override;
 
     std::unique_ptr<Impl> impl_;
 };

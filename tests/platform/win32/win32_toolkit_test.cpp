@@ -84,7 +84,9 @@ TEST_F(Win32Form, TheGridIsOneWindowAndTheBarANativeScrollBar) {
     HWND bar = hwnd(tk.nativeWindow("InvoiceVScroll"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(_wcsicmp(className(bar).c_str(), L"ScrollBar"), 0);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_POS;
     ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
     const WidgetState state = *tk.widgetState("InvoiceVScroll");
     EXPECT_EQ(si.nMin, std::min(state.min, state.max));

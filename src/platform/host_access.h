@@ -53,9 +53,9 @@ struct Image {
     bool null() const { return width <= 0 || height <= 0; }
 };
 
-class ToolkitDriver {
+class HostAccess {
 public:
-    virtual ~ToolkitDriver() = default;
+    virtual ~HostAccess() = default;
 
     // -- Read-back ------------------------------------------------------------
     // Every widget of the surface in creation order, array elements in index

@@ -54,6 +54,10 @@ private:
     std::vector<std::pair<int64_t, TransactionLine>> lines_;
 };
 
+// The form types that show a grid of transactions: the ones the store keeps
+// an array of lines for.
+inline bool hasGrid(int32_t formType) { return formType == 1 || formType == 2; }
+
 struct TransactionStore {
     std::optional<TransactionArray> FormType1;
     std::optional<TransactionArray> FormType2;

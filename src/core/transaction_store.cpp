@@ -1,4 +1,4 @@
-#include "grid/transaction_store.h"
+#include "core/transaction_store.h"
 
 #include <algorithm>
 

@@ -1,0 +1,33 @@
+#pragma once
+// How the Qt backend draws each kind of widget from its settings: on screen,
+// into an image and on a printed page alike. Geometry (a shape's outline, a
+// line's caps, a text's insets) comes from the shared model's outlines; this
+// only maps it onto a QPainter.
+
+#include "platform/widget_model.h"
+
+#include <QRect>
+
+class QPainter;
+class QPalette;
+class QWidget;
+
+namespace paperlet::qt {
+
+// How a widget is drawn: as the screen shows it, or on a printed page, where
+// neither the focus nor the mouse shows and a frame may be left out.
+struct Look {
+    bool focused = false;  // it holds the focus: its text shows selected
+    bool frame = true;     // it draws the frame it has on screen
+    bool paper = false;    // a printed page: no state of the mouse, no ligatures
+};
+
+// A text box drawn from its settings into `all`, colours from `palette`.
+void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look = {});
+// A widget of a painted kind drawn from its settings in its own coordinates,
+// the top left of its bounds at the origin. `native`, the widget's Qt widget,
+// lends its style, palette and enabled state; the settings may be a copy
+// that differs from the ones the widget paints on screen.
+void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look);
+
+}  // namespace paperlet::qt

@@ -1,0 +1,369 @@
+// What the Win32 surface paints itself, in surface pixels: its background,
+// the painted rectangles, shapes and lines, the grid's cells; the controls
+// that do not draw into a foreign device context; and the surface rendered
+// into an image.
+
+#include "platform/win32/win32_impl.h"
+
+#include "platform/outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace paperlet::win32 {
+
+namespace {
+
+// The inside style is a solid pen run along a rectangle inset by the outline;
+// the pen itself stays centred on its path.
+DWORD penStyle(LineStyle style) {
+    switch (style) {
+    case LineStyle::Dash: return PS_DASH;
+    case LineStyle::Dot: return PS_DOT;
+    case LineStyle::DashDot: return PS_DASHDOT;
+    case LineStyle::DashDotDot: return PS_DASHDOTDOT;
+    default: return PS_SOLID;
+    }
+}
+
+HPEN makePen(const Outline& o, COLORREF color) {
+    LOGBRUSH lb{BS_SOLID, color, 0};
+    const DWORD cap = o.cap == LineCap::Round ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT;
+    return ExtCreatePen(PS_GEOMETRIC | penStyle(o.style) | cap | PS_JOIN_MITER, DWORD(std::max(1, o.strokeWidth)), &lb,
+                        0, nullptr);
+}
+
+UINT textAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return DT_RIGHT;
+    case TextAlignment::Centre: return DT_CENTER;
+    default: return DT_LEFT;
+    }
+}
+
+// The rectangle inside a box's frame, and inside its margins as well.
+RECT insideFrame(RECT all, const TextInsets& in) {
+    return RECT{all.left + in.frame, all.top + in.frame, all.right - in.frame, all.bottom - in.frame};
+}
+RECT insideMargins(RECT all, const TextInsets& in) {
+    const RECT r = insideFrame(all, in);
+    return RECT{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
+}
+
+}  // namespace
+
+// -- The surface's own painting: background, painted rectangles, shapes,
+// lines and the grid's cells, in surface pixels.
+void Win32Toolkit::Impl::paintSurface(HDC dc, const RECT& dirty) const {
+    FillRect(dc, &dirty, const_cast<Brushes&>(brushes).get(colorOf(tk.backColor())));
+    for (const BackdropRect& r : tk.backdropRects()) {
+        RECT px = rectOf(pixelRect(r));
+        RECT hit;
+        if (IntersectRect(&hit, &px, &dirty)) FillRect(dc, &px, const_cast<Brushes&>(brushes).get(colorOf(r.color)));
+    }
+    tk.forEachWidget([&](const WidgetSettings& w) {
+        if (!w.visible) return;
+        RECT b = rectOf(w.bounds), hit;
+        if (!IntersectRect(&hit, &b, &dirty)) return;
+        if (w.kind == WidgetKind::Shape) paintShape(dc, w);
+        if (w.kind == WidgetKind::Line) paintLine(dc, w);
+    });
+    if (!tk.hasGrid()) return;
+    const WidgetSettings* current = gridFocused && GetFocus() == surface ? tk.grid().current() : nullptr;
+    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+        for (const WidgetSettings* c : *col) {
+            if (!c || !c->visible) continue;
+            RECT b = rectOf(c->bounds), hit;
+            if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
+        }
+}
+
+void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
+    RECT all = rectOf(c.bounds);
+    FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(c.backColor)));
+    const TextInsets insets = outlineOf(c).text;
+    if (insets.frame) FrameRect(dc, &all, const_cast<Brushes&>(brushes).get(GetSysColor(COLOR_3DSHADOW)));
+    if (c.text.empty()) return;
+    RECT text = insideMargins(all, insets);
+    const RECT inner = insideFrame(all, insets);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    SelectObject(dc, hfontOf(c));
+    SetBkMode(dc, TRANSPARENT);
+    UINT flags = DT_NOPREFIX | DT_TOP | textAlignment(c);
+    const std::wstring t = withCrLf(c.text);
+    if (focused) {
+        // A cell the focus reaches shows its text selected, as a text box does.
+        RECT ink = text;
+        DrawTextW(dc, t.c_str(), int(t.size()), &ink, flags | DT_CALCRECT);
+        const int w = ink.right - ink.left;
+        if (alignmentOf(c) == TextAlignment::Right) ink = RECT{text.right - w, ink.top, text.right, ink.bottom};
+        if (alignmentOf(c) == TextAlignment::Centre) ink = RECT{(text.left + text.right - w) / 2, ink.top, (text.left + text.right + w) / 2, ink.bottom};
+        FillRect(dc, &ink, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        SetTextColor(dc, colorOf(c.foreColor));
+    }
+    DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
+    RestoreDC(dc, saved);
+}
+
+void Win32Toolkit::Impl::paintShape(HDC dc, const WidgetSettings& w) const {
+    const Outline o = outlineOf(w);
+    if (o.figure.empty()) return;
+    const int l = int(o.figure.x), t = int(o.figure.y);
+    const int r = l + int(o.figure.w), b = t + int(o.figure.h);
+    // GDI's figures end a pixel before their right and bottom: one is added
+    // so that the edge pixels are the figure's.
+    const int corner = int(2 * o.cornerRadius);
+    auto figure = [&](int inset) {
+        switch (o.form) {
+        case FigureForm::Ellipse: Ellipse(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
+        case FigureForm::Rounded: RoundRect(dc, l + inset, t + inset, r - inset + 1, b - inset + 1, corner, corner); break;
+        case FigureForm::Rectangle: Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
+        }
+    };
+    const int saved = SaveDC(dc);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SetBkMode(dc, TRANSPARENT);
+    if (isOpaque(w)) {
+        SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+        figure(0);
+    }
+    HBRUSH fill = nullptr;
+    switch (fillPatternOf(w)) {
+    case FillPattern::Solid: fill = CreateSolidBrush(colorOf(w.fillColor)); break;
+    case FillPattern::Horizontal: fill = CreateHatchBrush(HS_HORIZONTAL, colorOf(w.fillColor)); break;
+    case FillPattern::Vertical: fill = CreateHatchBrush(HS_VERTICAL, colorOf(w.fillColor)); break;
+    case FillPattern::UpwardDiagonal: fill = CreateHatchBrush(HS_BDIAGONAL, colorOf(w.fillColor)); break;
+    case FillPattern::DownwardDiagonal: fill = CreateHatchBrush(HS_FDIAGONAL, colorOf(w.fillColor)); break;
+    case FillPattern::Cross: fill = CreateHatchBrush(HS_CROSS, colorOf(w.fillColor)); break;
+    case FillPattern::DiagonalCross: fill = CreateHatchBrush(HS_DIAGCROSS, colorOf(w.fillColor)); break;
+    case FillPattern::Transparent: break;
+    }
+    if (fill) {
+        SelectObject(dc, fill);
+        figure(0);
+    }
+    HPEN pen = nullptr;
+    if (o.strokeFills) {
+        SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.borderColor)));
+        figure(0);
+    } else if (o.stroked) {
+        pen = makePen(o, colorOf(w.borderColor));
+        SelectObject(dc, pen);
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        // The stroke's centre in whole pixels: the edge pixels' own, or as far
+        // inside as half the outline for the inside style.
+        figure(int(std::floor(o.strokeInset)));
+    }
+    RestoreDC(dc, saved);
+    if (pen) DeleteObject(pen);
+    if (fill) DeleteObject(fill);
+}
+
+void Win32Toolkit::Impl::paintLine(HDC dc, const WidgetSettings& w) const {
+    const Outline o = outlineOf(w);
+    if (!o.stroked) return;
+    HPEN pen = makePen(o, colorOf(w.borderColor));
+    const int saved = SaveDC(dc);
+    SelectObject(dc, pen);
+    SetBkMode(dc, TRANSPARENT);
+    MoveToEx(dc, o.x1, o.y1, nullptr);
+    LineTo(dc, o.x2, o.y2);
+    // Both end points are pixels of the line; LineTo leaves out the last.
+    SetPixel(dc, o.x2, o.y2, colorOf(w.borderColor));
+    RestoreDC(dc, saved);
+    DeleteObject(pen);
+}
+
+// A label as its STATIC control draws it: background unless transparent,
+// the thin frame, then the text, word-wrapped, with no access keys.
+void Win32Toolkit::Impl::paintLabel(HDC dc, const WidgetSettings& w, RECT all) const {
+    const int saved = SaveDC(dc);
+    if (isOpaque(w)) FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+    const TextInsets insets = outlineOf(w).text;
+    if (insets.frame) FrameRect(dc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
+    RECT inner = insideMargins(all, insets);
+    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    SelectObject(dc, hfontOf(w));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
+    const std::wstring t = withCrLf(w.text);
+    const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL | textAlignment(w);
+    DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
+    RestoreDC(dc, saved);
+}
+
+// A check box as its BUTTON draws it: the box on its side, the caption
+// beside it, greyed while the box is disabled.
+void Win32Toolkit::Impl::paintCheckBox(HDC dc, const WidgetSettings& w, RECT all) const {
+    const int saved = SaveDC(dc);
+    FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+    const int side = 13;
+    const int top = (all.top + all.bottom - side) / 2;
+    const bool right = alignmentOf(w) == TextAlignment::Right;
+    RECT box = right ? RECT{all.right - side, top, all.right, top + side} : RECT{all.left, top, all.left + side, top + side};
+    UINT state = DFCS_BUTTONCHECK;
+    if (checkStateOf(w) == CheckState::Ticked) state |= DFCS_CHECKED;
+    if (checkStateOf(w) == CheckState::Greyed) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
+    if (!w.enabled) state |= DFCS_INACTIVE;
+    DrawFrameControl(dc, &box, DFC_BUTTON, state);
+    RECT text = right ? RECT{all.left, all.top, box.left - 4, all.bottom} : RECT{box.right + 4, all.top, all.right, all.bottom};
+    IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
+    SelectObject(dc, hfontOf(w));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
+    const std::wstring t = withCrLf(w.text);
+    UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
+    RECT measure = text;
+    DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
+    const int h = measure.bottom - measure.top;
+    text.top = std::max(text.top, (all.top + all.bottom - h) / 2);
+    DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
+    RestoreDC(dc, saved);
+}
+
+// A vertical scroll bar: the two arrow buttons, the track and the thumb.
+void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT all) const {
+    const int width = all.right - all.left, height = all.bottom - all.top;
+    const int arrow = std::min(width, height / 2);
+    FillRect(dc, &all, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT up{all.left, all.top, all.right, all.top + arrow};
+    RECT down{all.left, all.bottom - arrow, all.right, all.bottom};
+    DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+    DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+    const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
+    const int track = height - 2 * arrow;
+    const int thumb = std::max(8, std::min(track, width));
+    if (track <= thumb || hi <= lo) return;
+    const int y = up.bottom + int((int64_t(w.value - lo) * (track - thumb)) / (hi - lo));
+    RECT t{all.left, y, all.right, y + thumb};
+    DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+// -- The surface rendered into an image -------------------------------------------
+
+Image Win32Toolkit::nativeRender(double, RenderSize size) const {
+    Image out;
+    const Impl& d = *impl_;
+    if (!d.surface) return out;
+    const int w = surfacePixelWidth(), h = surfacePixelHeight();
+    const double sw = size.width, sh = size.height;
+
+    auto dib = [](HDC dc, int width, int height, void** bits) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;  // top-down
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+    };
+
+    // Some controls draw nothing while they are not shown: a hidden window is
+    // shown for the drawing, out of sight and without taking the activation.
+    HWND root = GetAncestor(d.surface, GA_ROOT);
+    RECT placed{};
+    const bool hidden = root && !IsWindowVisible(root);
+    if (hidden) {
+        GetWindowRect(root, &placed);
+        SetWindowPos(root, nullptr, -32000, -32000, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW);
+    }
+    struct Rehide {
+        HWND root;
+        RECT placed;
+        bool hidden;
+        ~Rehide() {
+            if (!hidden) return;
+            ShowWindow(root, SW_HIDE);
+            SetWindowPos(root, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    } rehide{root, placed, hidden};
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bmp = dib(screen, w, h, &bits);
+    if (!bmp) {
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return out;
+    }
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    RECT all{0, 0, w, h};
+    d.paintSurface(dc, all);
+
+    // The controls from the bottom of the stack to its top, each drawn by
+    // itself where it lies.
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(d.surface, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        HWND c = *it;
+        if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, d.surface, reinterpret_cast<POINT*>(&r), 2);
+        auto found = d.byHwnd.find(c);
+        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::ComboBox)
+            r.bottom = r.top + found->second->bounds.h;  // the closed field, not its list
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        SetViewportOrgEx(dc, r.left, r.top, nullptr);
+        // Labels, check boxes and the scroll bar do not draw into a foreign DC under every
+        // version of the platform; they are drawn here as the controls draw
+        // themselves.
+        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::Label)
+            d.paintLabel(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
+            d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
+            d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        else
+            SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        RestoreDC(dc, saved);
+    }
+    GdiFlush();
+
+    HBITMAP final = bmp;
+    void* finalBits = bits;
+    HDC scaledDc = nullptr;
+    HBITMAP scaled = nullptr;
+    if (int(sw) != w || int(sh) != h) {
+        scaledDc = CreateCompatibleDC(screen);
+        scaled = dib(screen, int(sw), int(sh), &finalBits);
+        if (scaled) {
+            HGDIOBJ old = SelectObject(scaledDc, scaled);
+            SetStretchBltMode(scaledDc, HALFTONE);
+            StretchBlt(scaledDc, 0, 0, int(sw), int(sh), dc, 0, 0, w, h, SRCCOPY);
+            GdiFlush();
+            final = scaled;
+            (void)old;
+        }
+    }
+    (void)final;
+    if (finalBits) {
+        out.width = scaled ? int(sw) : w;
+        out.height = scaled ? int(sh) : h;
+        out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+        const auto* src = static_cast<const uint8_t*>(finalBits);
+        for (size_t i = 0, n = size_t(out.width) * size_t(out.height); i < n; ++i) {
+            out.rgba[i * 4 + 0] = src[i * 4 + 2];
+            out.rgba[i * 4 + 1] = src[i * 4 + 1];
+            out.rgba[i * 4 + 2] = src[i * 4 + 0];
+            out.rgba[i * 4 + 3] = 255;
+        }
+    }
+    if (scaledDc) DeleteDC(scaledDc);
+    if (scaled) DeleteObject(scaled);
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+}  // namespace paperlet::win32
