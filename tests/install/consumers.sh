@@ -30,7 +30,8 @@ python_dir=$(dirname "$(dirname "$(find "$prefix" -name _installed.py)")")
 examples="$prefix/share/doc/paperlet/examples"
 
 echo "== CMake package"
-"$cmake" -S "$here/cmake_consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+"$cmake" -S "$here/cmake_consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
 "$cmake" --build "$work/cmake" >/dev/null
 QT_QPA_PLATFORM=offscreen run "$work/cmake/consumer"
 
