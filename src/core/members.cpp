@@ -2,6 +2,7 @@
 // dispatch id, argument coercion and the dispatch itself.
 
 #include "core/arg_view.h"
+#include "core/float_chars.h"
 
 #include <paperlet/member_macros.h>
 #include <paperlet/members.h>
@@ -76,7 +77,7 @@ bool parseNumber(std::u16string_view text, double& out) {
     }
     if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.')) return false;
     double v = 0;
-    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    auto [ptr, ec] = floatchars::fromChars(first, last, v);
     if (ptr != last) return false;
     if (ec == std::errc::result_out_of_range) v = std::numeric_limits<double>::infinity();
     else if (ec != std::errc()) return false;
@@ -141,7 +142,7 @@ std::u16string numberText(double v) {
     if (std::isnan(v)) return u"NaN";
     if (std::isinf(v)) return v < 0 ? u"-Infinity" : u"Infinity";
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [ptr, ec] = floatchars::toChars(buf, buf + sizeof buf, v);
     return asciiToU16(std::string_view(buf, ec == std::errc() ? size_t(ptr - buf) : 0));
 }
 
