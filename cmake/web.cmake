@@ -4,9 +4,6 @@
 # Debian's emscripten keeps its library cache frozen in its own folder; the
 # build uses what is there and fetches nothing.
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-
 # -- Header-only libraries from the build machine: only their own folders go on
 # the include path; the rest of /usr/include belongs to glibc.
 foreach(lib nlohmann fmt fast_float)

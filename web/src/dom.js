@@ -20,6 +20,7 @@ export const STYLE = `
 .paperlet-surface { position: relative; overflow: hidden; contain: strict; }
 .paperlet-surface > * , .paperlet-grid > div > div { position: absolute; box-sizing: border-box; margin: 0; }
 .paperlet-surface .paperlet-text { white-space: pre; overflow: hidden; line-height: normal; cursor: default; }
+.paperlet-surface svg { position: absolute; left: 0; top: 0; display: block; }
 .paperlet-surface .paperlet-sentinel { width: 0; height: 0; overflow: hidden; opacity: 0; }
 .paperlet-surface .paperlet-grid { left: 0; top: 0; width: 0; height: 0; overflow: visible; }
 .paperlet-surface .paperlet-grid > div { display: contents; }
@@ -236,6 +237,7 @@ export class Surface {
     this.elements = new Map();   // widget number: element
     this.places = new Map();     // a widget that became a cell: where it stood
     this.cells = new Map();      // shown cell's number: element
+    this.rows = new Map();       // row of the grid: its element
     this.grid = null;
     this.quiet = 0;
     this.tabbing = null;         // the Tab key pressed last: 'forward', 'backward'
@@ -272,7 +274,9 @@ export class Surface {
       this.calls.focus(n, byTab, this.tabbing === 'backward');
     });
     this.root.addEventListener('focusout', (e) => {
-      if (this.quiet) return;
+      // An element that leaves the page loses the focus later, when the
+      // module has long put it elsewhere.
+      if (this.quiet || !e.target.isConnected) return;
       if (e.relatedTarget && this.root.contains(e.relatedTarget)) return;
       this.calls.blur();
     });
@@ -359,13 +363,19 @@ export class Surface {
       if (place) place.replaceWith(this.grid);
       else this.root.insertBefore(this.grid, this.end);
     }
-    const focused = this.root.ownerDocument.activeElement;
+    // Elements stay where they are when they can: the focused cell moved
+    // out of the page and back would lose the focus.
     const keep = new Map();
-    const rows = [];
+    const keepRows = new Map();
     for (const row of look.rows) {
-      const r = document.createElement('div');
-      r.setAttribute('role', 'row');
+      let r = this.rows.get(row.row);
+      if (!r) {
+        r = document.createElement('div');
+        r.setAttribute('role', 'row');
+        this.grid.append(r);
+      }
       r.setAttribute('aria-rowindex', String(row.line));
+      keepRows.set(row.row, r);
       for (const c of row.cells) {
         let el = this.cells.get(c.id);
         if (!el) {
@@ -380,16 +390,15 @@ export class Surface {
         if (c.current) el.setAttribute('aria-selected', 'true');
         else el.removeAttribute('aria-selected');
         keep.set(c.id, el);
-        r.append(el);
+        if (el.parentNode !== r) this.quietly(() => r.append(el));
       }
-      rows.push(r);
     }
-    this.cells = keep;
-    // Moving the focused element between rows must not reach the module.
     this.quietly(() => {
-      this.grid.replaceChildren(...rows);
-      if (focused && focused.isConnected && focused !== this.root.ownerDocument.activeElement) focused.focus();
+      for (const [id, el] of this.cells) if (!keep.has(id)) el.remove();
+      for (const r of this.rows.values()) if (![...keepRows.values()].includes(r)) r.remove();
     });
+    this.cells = keep;
+    this.rows = keepRows;
   }
 
   focus(number) {

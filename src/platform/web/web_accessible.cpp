@@ -31,7 +31,7 @@ std::string WebToolkit::cellsLook() const {
             cell["label"] = grid().cellName(*c);
             cell["current"] = c == current;
             Json& row = rows[c->index];
-            if (row.is_null()) row = Json{{"line", int64_t(c->index) + above + 1}, {"cells", Json::array()}};
+            if (row.is_null()) row = Json{{"row", c->index}, {"line", int64_t(c->index) + above + 1}, {"cells", Json::array()}};
             row["cells"].push_back(std::move(cell));
         }
     }
