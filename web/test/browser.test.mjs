@@ -226,3 +226,16 @@ test('a screenshot of the invoice and its PNG render, to look at beside the Qt o
   assert.equal(await page.evaluate(() => window.form.renderPng(0)), null);
   await page.close();
 });
+
+test('the demo page shows every example form without a failed call', async () => {
+  const page = await openPage(browser, origin, '/web/demo/');
+  const shown = await page.evaluate(() => Object.fromEntries(Object.entries(window.forms).map(([name, form]) => [
+    name, { failed: form.dump().calls.filter((c) => c.status !== '0x00000000').length,
+      elements: form.element.querySelectorAll('[data-name]').length }])));
+  assert.deepEqual(Object.keys(shown), examples);
+  for (const [name, s] of Object.entries(shown)) {
+    assert.equal(s.failed, 0, name);
+    assert.ok(s.elements > 10, `${name} shows its widgets`);
+  }
+  await page.close();
+});

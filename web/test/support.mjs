@@ -1,40 +1,13 @@
-// What the browser tests share: a static server on 127.0.0.1 for the
-// package and the example forms, and Debian's headless Chromium driven by
-// puppeteer-core (which never downloads a browser of its own).
-import { createServer } from 'node:http';
-import { readFile, mkdtemp, rm } from 'node:fs/promises';
+// What the browser tests share: the static server on 127.0.0.1
+// (tools/serve.mjs), and Debian's headless Chromium driven by puppeteer-core
+// (which never downloads a browser of its own).
+import { mkdtemp, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, normalize, extname, delimiter, dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join, delimiter } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.css': 'text/css',
-};
-// Only these folders of the tree are served.
-const served = ['web/src/', 'web/dist/', 'web/test/', 'web/demo/', 'web/bench/', 'examples/'];
-
-export async function startServer() {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)).replace(/^\/+/, '');
-    if (!served.some((p) => path.startsWith(p)) || path.includes('..')) {
-      res.writeHead(404).end();
-      return;
-    }
-    try {
-      const body = await readFile(join(repo, path));
-      res.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { server, origin: `http://127.0.0.1:${server.address().port}` };
-}
+export { startServer, repo } from '../tools/serve.mjs';
 
 // The chromium on PATH, or the one PAPERLET_CHROMIUM names.
 export function chromiumPath() {

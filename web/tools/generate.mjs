@@ -1,8 +1,9 @@
 // Generates the package's member table (dist/members.js) and its TypeScript
 // declarations (dist/paperlet.d.ts) from the one member list,
-// include/paperlet/members.def.
+// include/paperlet/members.def; and the list of example forms the demo page
+// shows (dist/examples.json).
 //   node tools/generate.mjs [members.def] [out-dir]
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -82,3 +83,6 @@ mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'paperlet.d.ts'), lines.join('\n'));
 writeFileSync(join(out, 'members.js'),
   `// Generated from include/paperlet/members.def by tools/generate.mjs.\nexport const MEMBERS = ${JSON.stringify(members)};\n`);
+
+const examples = readdirSync(join(here, '../../examples')).filter((f) => f.endsWith('.json')).sort();
+writeFileSync(join(out, 'examples.json'), `${JSON.stringify(examples)}\n`);
