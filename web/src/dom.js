@@ -19,7 +19,7 @@ const SVG = 'http://www.w3.org/2000/svg';
 export const STYLE = `
 .paperlet-surface { position: relative; overflow: hidden; contain: strict; }
 .paperlet-surface > * , .paperlet-grid > div > div { position: absolute; box-sizing: border-box; margin: 0; }
-.paperlet-surface .paperlet-text { white-space: pre; overflow: hidden; line-height: normal; cursor: default; }
+.paperlet-surface .paperlet-text { white-space: pre; overflow: hidden; line-height: normal; cursor: default; contain: strict; }
 .paperlet-surface svg { position: absolute; left: 0; top: 0; display: block; }
 .paperlet-surface .paperlet-sentinel { width: 0; height: 0; overflow: hidden; opacity: 0; }
 .paperlet-surface .paperlet-grid { left: 0; top: 0; width: 0; height: 0; overflow: visible; }
@@ -150,8 +150,18 @@ function roleOf(kind) {
   }
 }
 
-// Everything a look says, applied to its element.
+const withoutText = (k, v) => (k === 'text' ? undefined : v);
+
+// Everything a look says, applied to its element. A refill of the grid
+// changes the cells' texts and little else: where only the text of a text
+// changed, only the text is written.
 function apply(el, look, cell) {
+  const rest = JSON.stringify(look, withoutText);
+  if (rest === el.paperletRest && (look.kind === 'TextBox' || look.kind === 'Label' || look.kind === 'ComboBox')) {
+    if (el.textContent !== look.text) el.textContent = look.text;
+    return;
+  }
+  el.paperletRest = rest;
   el.dataset.name = look.name;
   const [x, y, w, h] = look.box;
   const st = el.style;

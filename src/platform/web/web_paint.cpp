@@ -92,7 +92,7 @@ std::string cssColor(int32_t value) {
     return buf;
 }
 
-std::string WebToolkit::widgetLook(const WidgetSettings& w) const {
+nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
     Json j;
     j["kind"] = std::string(kindName(w.kind));
     j["name"] = nameOf(w);
@@ -145,7 +145,11 @@ std::string WebToolkit::widgetLook(const WidgetSettings& w) const {
         break;
     }
     }
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return j;
+}
+
+std::string WebToolkit::widgetLook(const WidgetSettings& w) const {
+    return widgetJson(w).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string WebToolkit::surfaceLook() const {

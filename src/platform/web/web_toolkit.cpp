@@ -53,21 +53,20 @@ WidgetSettings* WebToolkit::widgetOf(uintptr_t widget) const {
     if (widget <= kEndSentinel) return nullptr;
     // The page only hands back numbers it was given for widgets that still
     // have an element, or cells it was shown: look them up rather than trust them.
-    WidgetSettings* found = nullptr;
-    forEachWidget([&](const WidgetSettings& w) {
-        if (numberOf(&w) == widget) found = const_cast<WidgetSettings*>(&w);
-    });
-    return found;
+    const auto* w = reinterpret_cast<const WidgetSettings*>(widget);
+    return inPage_.count(w) ? const_cast<WidgetSettings*>(w) : nullptr;
 }
 
 void WebToolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     w.native = &w;
+    inPage_.insert(&w);
     send(DomOp::Create, &w, widgetLook(w));
 }
 
 void WebToolkit::nativeDestroy(WidgetSettings& w) {
     if (focused_ == &w) focused_ = nullptr;
     if (w.native) send(DomOp::Destroy, &w, "{}");
+    inPage_.erase(&w);
     w.native = nullptr;
 }
 

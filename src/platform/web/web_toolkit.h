@@ -24,7 +24,10 @@
 
 #include "platform/model_toolkit.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace paperlet::web {
@@ -95,8 +98,10 @@ private:
     bool tabKey(bool shift);
 
     // web_paint.cpp and web_accessible.cpp
+    nlohmann::json widgetJson(const WidgetSettings& w) const;
     std::string widgetLook(const WidgetSettings& w) const;
-    std::string cellsLook() const;
+    // Also notes the cells it shows, which the page may hand back.
+    std::string cellsLook();
     std::string surfaceLook() const;
 
     int surface_;
@@ -107,6 +112,10 @@ private:
     bool focusDirty_ = false;
     uintptr_t domFocus_ = 0;             // what the page was last told has the focus
     WidgetSettings* gridAnchor_ = nullptr;
+    // What has an element in the page: the widgets of their own and the
+    // shown cells. The page's numbers are looked up here, never trusted.
+    std::unordered_set<const WidgetSettings*> inPage_;
+    std::vector<const WidgetSettings*> shownCells_;
 };
 
 // The colour of a setting as CSS: "#RRGGBB", or a CSS system colour for a
