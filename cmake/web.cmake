@@ -35,3 +35,23 @@ target_link_options(paperlet_web PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8
   -sEXPORTED_FUNCTIONS=_malloc,_free
   $<$<NOT:$<CONFIG:Debug>>:-O2>)
+
+# -- The typed toolkit suite on this backend, run under node: GoogleTest built
+# from Debian's sources (googletest) with the same compiler.
+set(PAPERLET_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+if(EXISTS ${PAPERLET_GTEST_SOURCE}/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${PAPERLET_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_executable(web_toolkit_tests tests/platform/toolkit_test.cpp tests/support/web_test_main.cpp
+                 src/platform/web/web_toolkit.cpp src/platform/web/web_paint.cpp src/platform/web/web_accessible.cpp)
+  target_include_directories(web_toolkit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(web_toolkit_tests PRIVATE paperlet_logic gtest)
+  set_target_properties(web_toolkit_tests PROPERTIES SUFFIX .js
+                        LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/web_test_page.js)
+  target_link_options(web_toolkit_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+                      --pre-js ${CMAKE_SOURCE_DIR}/tests/support/web_test_page.js)
+  enable_testing()
+  add_test(NAME web_toolkit COMMAND node $<TARGET_FILE:web_toolkit_tests>)
+endif()

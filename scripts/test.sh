@@ -28,6 +28,7 @@ ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 # package's tests in Debian's headless Chromium: once, with the normal build.
 if [ "${1:-}" != "--sanitize" ]; then
   scripts/build-web.sh
+  ctest --test-dir build-web --output-on-failure
   python3 tests/host/shared_vectors.py "$dir/paperlet" --web web/tools/dump.mjs
   (cd web && npm ci --no-audit --no-fund --loglevel=error && PAPERLET_CLI="$PWD/../$dir/paperlet" npm test --silent)
 fi

@@ -123,7 +123,7 @@ bool WebToolkit::tabKey(bool shift) {
 }
 
 void WebToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    reportKey(target, vk, shift ? 1 : 0);
+    reportKey(target, vk, modifiersOfKey(vk, shift));
     if (!alive()) return;
     if (vk == 9) {
         // The player's form has no page around it: the Tab key goes round.

@@ -45,8 +45,9 @@ enum class DomOp : int {
 
 class WebToolkit final : public ModelToolkit {
 public:
-    // `surface`: the page's number for the surface element it made.
-    explicit WebToolkit(int surface);
+    // `surface`: the page's number for the surface element it made (0 for
+    // none: the tests' toolkit under node, whose page answers nothing).
+    explicit WebToolkit(int surface = 0);
     ~WebToolkit() override;
 
     // -- What the page reports (web_module.cpp passes it on) -----------------
