@@ -47,6 +47,10 @@ if(EXISTS ${PAPERLET_GTEST_SOURCE}/CMakeLists.txt)
   add_executable(web_toolkit_tests tests/platform/toolkit_test.cpp tests/support/web_test_main.cpp
                  src/platform/web/web_toolkit.cpp src/platform/web/web_paint.cpp src/platform/web/web_accessible.cpp)
   target_include_directories(web_toolkit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Built for the tests' time, not for speed: the suite is small, its
+  # templates are not.
+  target_compile_options(web_toolkit_tests PRIVATE -O1)
+  target_compile_options(gtest PRIVATE -O1)
   target_link_libraries(web_toolkit_tests PRIVATE paperlet_logic gtest)
   set_target_properties(web_toolkit_tests PROPERTIES SUFFIX .js
                         LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/web_test_page.js)

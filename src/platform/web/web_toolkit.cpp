@@ -167,7 +167,7 @@ void WebToolkit::pageFocused(uintptr_t widget, bool byTab, bool backwards) {
 
 void WebToolkit::pageBlurred() {
     domFocus_ = 0;
-    takeFocus(nullptr, false, FocusReason::Tab);
+    takeFocus(nullptr, false, FocusReason::Other);
 }
 
 bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
