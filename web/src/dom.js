@@ -178,6 +178,8 @@ function apply(el, look, cell) {
     const role = roleOf(look.kind);
     if (role) el.setAttribute('role', role);
   }
+  if (look.label) el.setAttribute('aria-label', look.label);
+  else if (!cell) el.removeAttribute('aria-label');
   if (!look.enabled) el.setAttribute('aria-disabled', 'true');
   else el.removeAttribute('aria-disabled');
   switch (look.kind) {
@@ -207,7 +209,6 @@ function apply(el, look, cell) {
       label.textContent = look.text;
       el.replaceChildren(...(look.align === 1 ? [label, box] : [box, label]));
       el.setAttribute('aria-checked', look.value === 1 ? 'true' : look.value === 2 ? 'mixed' : 'false');
-      el.setAttribute('aria-label', look.text);
       break;
     }
     case 'VScrollBar': {
@@ -367,12 +368,13 @@ export class Surface {
       this.grid = document.createElement('div');
       this.grid.className = 'paperlet-grid';
       this.grid.setAttribute('role', 'grid');
-      this.grid.setAttribute('aria-label', 'Lines');
+      this.grid.setAttribute('aria-label', look.name);
       this.grid.setAttribute('aria-colcount', String(look.columns));
       const place = this.places.get(anchor);
       if (place) place.replaceWith(this.grid);
       else this.root.insertBefore(this.grid, this.end);
     }
+    this.grid.setAttribute('aria-rowcount', String(look.rowCount));
     // Elements stay where they are when they can: the focused cell moved
     // out of the page and back would lose the focus.
     const keep = new Map();

@@ -203,11 +203,16 @@ test('assistive technology reads the grid and the focused cell by name and value
   const focused = nodes.filter((n) => prop(n, 'focused') === true && n.role?.value !== 'RootWebArea').pop();
   assert.ok(focused, 'a node has the focus');
   assert.equal(focused.role?.value, 'gridcell');
-  assert.equal(focused.name?.value, 'Qty, row 3');
+  // Named by its column's header; its row is the stored line it shows.
+  assert.equal(focused.name?.value, 'Quantity');
+  assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')), '3');
   const value = focused.value?.value ?? nodes.filter((n) => focused.childIds?.includes(n.nodeId))
     .map((n) => n.name?.value).join('');
   assert.equal(value, expected);
-  assert.ok(nodes.some((n) => n.role?.value === 'grid'), 'the grid is an ARIA grid');
+  const grid = nodes.find((n) => n.role?.value === 'grid');
+  assert.ok(grid, 'the grid is an ARIA grid');
+  assert.equal(grid.name?.value, 'Transaction lines');
+  assert.equal(await page.evaluate(() => document.querySelector('[role=grid]').getAttribute('aria-rowcount')), '24');
   const rows = nodes.filter((n) => n.role?.value === 'row');
   assert.equal(rows.length, 8);
   await page.close();

@@ -102,6 +102,7 @@ nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
     j["enabled"] = w.enabled;
     j["focusable"] = takesClickFocus(w);
     if (!w.toolTip().empty()) j["tip"] = text(w.toolTip());
+    if (!w.cell) j["label"] = accessibleLabel(w);
     switch (w.kind) {
     case WidgetKind::TextBox:
     case WidgetKind::ComboBox:

@@ -103,6 +103,8 @@ private:
     std::string widgetLook(const WidgetSettings& w) const;
     // Also notes the cells it shows, which the page may hand back.
     std::string cellsLook();
+    // The name assistive technology reads a widget by; empty for decoration.
+    std::string accessibleLabel(const WidgetSettings& w) const;
     std::string surfaceLook() const;
 
     int surface_;
