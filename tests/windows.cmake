@@ -46,6 +46,8 @@ file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
      ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
 if(win32_tests)
   paperlet_windows_test(platform_tests ${win32_tests})
+  # The process's memory, for the test of a huge hidden form.
+  target_link_libraries(platform_tests PRIVATE psapi)
 endif()
 
 # The list is written once every directory has added its programs.

@@ -127,7 +127,8 @@ TEST(Lifetime, AThousandControlsLeaveNothingBehind) {
     for (int i = 0; i < 20; ++i) playSmallForm();  // and what the platform keeps once made
     const Counts before = counts();
     for (int i = 0; i < 1000 && !::testing::Test::HasFailure(); ++i) {
-        // A new control makes its native widgets and fonts at once.
+        // A new control makes its surface and fonts at once, and a window for
+        // a widget when it is first shown.
         Ref<_Paperlet> p = createPaperlet();
         ASSERT_TRUE(p);
         EXPECT_EQ(p->put_Width(320), S_OK);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace paperlet::win32 {
 
@@ -66,20 +67,70 @@ struct Win32Toolkit::Impl {
     bool topLevel = false;
     bool gridFocused = false;  // the surface's focus is the current cell's
     bool clearing = false;     // the toolkit itself takes the focus away
+    // Every window made for a widget: its native control, or the window a
+    // painted item is raised into.
     std::unordered_map<HWND, WidgetSettings*> byHwnd;
     Brushes brushes;
     CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
 
+    // The stacking order: each widget's place in the order it was made, the
+    // newest on top, as on every backend. Windows are put among each other by
+    // it, and the surface paints its own items in it.
+    struct Placed {
+        uint32_t place;
+        WidgetSettings* w;
+    };
+    std::unordered_map<const WidgetSettings*, uint32_t> placeOf;
+    uint32_t nextPlace = 1;
+    // Labels, shapes and lines, lowest first: painted by the surface, or by a
+    // window of their own while raised above a window made before them.
+    std::vector<Placed> painted;
+    uint32_t gridPlace = 0;  // where the grid's cells lie among them
+    bool restackDue = false;
+    // The item under the mouse the surface's tool tip speaks for, and its text.
+    const WidgetSettings* tipItem = nullptr;
+    std::wstring tipText;
+
     bool gridHasFocus() const { return gridFocused && GetFocus() == surface; }
+    uint32_t place(const WidgetSettings& w) const {
+        auto it = placeOf.find(&w);
+        return it == placeOf.end() ? 0 : it->second;
+    }
+
+    // -- Windows (win32_toolkit.cpp)
+    // The one place a widget's window is made: a native control with every
+    // setting it holds, or for a painted item the window it is raised into.
+    // Put among the other windows by its place; hidden until shown.
+    HWND realize(WidgetSettings& w);
+    // The widget's window, made now if it has none yet (null for a painted
+    // item that is not raised, or a cell).
+    HWND windowOf(WidgetSettings& w);
+    // A painted item's window goes: the surface paints it again.
+    void lower(WidgetSettings& w);
+    // The window region of a raised item: the pixels it paints.
+    void shapeRaised(WidgetSettings& w);
+    // Which painted items need a window of their own: those that overlap a
+    // shown window made before them (a native control or another raised
+    // item); the rest go back to the surface. Done once after a batch of
+    // changes, before anything reads or paints the windows.
+    void restack();
+    void scheduleRestack();
+    // The topmost shown widget under a surface pixel: a control, a painted
+    // item or a cell; null for none.
+    const WidgetSettings* itemAt(int x, int y) const;
+    // A painted item drawn in surface pixels, wherever it is.
+    void paintItem(HDC dc, const WidgetSettings& w) const;
 
     static LRESULT CALLBACK surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK raisedProc(HWND h, UINT m, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK controlProc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
     static void registerClasses();
     bool outsideRoot(HWND other) const;
     FocusReason lossReason(HWND gaining) const;
 
-    // -- The surface's own painting (win32_paint.cpp): background, painted rectangles, shapes,
-    // lines and the grid's cells, in surface pixels.
+    // -- The surface's own painting (win32_paint.cpp): background, painted
+    // rectangles, labels, shapes, lines and the grid's cells in their stacking
+    // order, in surface pixels; raised items are left to their windows.
     void paintSurface(HDC dc, const RECT& dirty) const;
     void paintCell(HDC dc, const WidgetSettings& c, bool focused) const;
     void paintShape(HDC dc, const WidgetSettings& w) const;

@@ -62,21 +62,107 @@ void Win32Toolkit::Impl::paintSurface(HDC dc, const RECT& dirty) const {
         RECT hit;
         if (IntersectRect(&hit, &px, &dirty)) FillRect(dc, &px, const_cast<Brushes&>(brushes).get(colorOf(r.color)));
     }
-    tk.forEachWidget([&](const WidgetSettings& w) {
-        if (!w.visible) return;
-        RECT b = rectOf(w.bounds), hit;
-        if (!IntersectRect(&hit, &b, &dirty)) return;
-        if (w.kind == WidgetKind::Shape) paintShape(dc, w);
-        if (w.kind == WidgetKind::Line) paintLine(dc, w);
-    });
-    if (!tk.hasGrid()) return;
     const WidgetSettings* current = gridFocused && GetFocus() == surface ? tk.grid().current() : nullptr;
-    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
-        for (const WidgetSettings* c : *col) {
-            if (!c || !c->visible) continue;
-            RECT b = rectOf(c->bounds), hit;
-            if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
+    auto cells = [&] {
+        if (!tk.hasGrid()) return;
+        for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+            for (const WidgetSettings* c : *col) {
+                if (!c || !c->visible) continue;
+                RECT b = rectOf(c->bounds), hit;
+                if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
+            }
+    };
+    bool cellsDone = false;
+    for (const Placed& p : painted) {
+        if (!cellsDone && p.place > gridPlace) {
+            cells();
+            cellsDone = true;
         }
+        const WidgetSettings& w = *p.w;
+        // A raised item is its window's to paint.
+        if (!w.visible || w.native) continue;
+        RECT b = rectOf(w.bounds), hit;
+        if (IntersectRect(&hit, &b, &dirty)) paintItem(dc, w);
+    }
+    if (!cellsDone) cells();
+}
+
+void Win32Toolkit::Impl::paintItem(HDC dc, const WidgetSettings& w) const {
+    switch (w.kind) {
+    case WidgetKind::Label: paintLabel(dc, w, rectOf(w.bounds)); break;
+    case WidgetKind::Shape: paintShape(dc, w); break;
+    case WidgetKind::Line: paintLine(dc, w); break;
+    default: break;
+    }
+}
+
+// The pixels an item paints, found by painting it twice over two different
+// colours: a pixel it leaves alone keeps each.
+void Win32Toolkit::Impl::shapeRaised(WidgetSettings& w) {
+    HWND h = hwndOf(w);
+    const PixelRect& b = w.bounds;
+    if (!h || b.empty()) return;
+    constexpr COLORREF kFirst = RGB(1, 2, 3), kSecond = RGB(254, 253, 252);
+    auto paintOver = [&](COLORREF under, std::vector<uint32_t>& px) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = b.w;
+        bi.bmiHeader.biHeight = -b.h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bmp) {
+            DeleteDC(dc);
+            return false;
+        }
+        HGDIOBJ old = SelectObject(dc, bmp);
+        RECT all{0, 0, b.w, b.h};
+        HBRUSH brush = CreateSolidBrush(under);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SetViewportOrgEx(dc, -b.x, -b.y, nullptr);
+        paintItem(dc, w);
+        GdiFlush();
+        const auto* src = static_cast<const uint32_t*>(bits);
+        px.assign(src, src + size_t(b.w) * size_t(b.h));
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        return true;
+    };
+    std::vector<uint32_t> first, second;
+    if (!paintOver(kFirst, first) || !paintOver(kSecond, second)) return;
+    auto dibColor = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+    const uint32_t a = dibColor(kFirst), z = dibColor(kSecond);
+    // The runs of painted pixels, row by row, in window pixels.
+    std::vector<RECT> runs;
+    for (int y = 0; y < b.h; ++y) {
+        const size_t row = size_t(y) * size_t(b.w);
+        for (int x = 0; x < b.w;) {
+            auto mine = [&](int i) { return (first[row + size_t(i)] & 0xFFFFFFu) != a || (second[row + size_t(i)] & 0xFFFFFFu) != z; };
+            if (!mine(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < b.w && mine(x)) ++x;
+            runs.push_back(RECT{start, y, x, y + 1});
+        }
+    }
+    std::vector<char> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+    auto* rd = reinterpret_cast<RGNDATA*>(data.data());
+    rd->rdh.dwSize = sizeof(RGNDATAHEADER);
+    rd->rdh.iType = RDH_RECTANGLES;
+    rd->rdh.nCount = DWORD(runs.size());
+    rd->rdh.nRgnSize = DWORD(runs.size() * sizeof(RECT));
+    rd->rdh.rcBound = RECT{0, 0, b.w, b.h};
+    std::copy(runs.begin(), runs.end(), reinterpret_cast<RECT*>(rd->Buffer));
+    HRGN region = ExtCreateRegion(nullptr, DWORD(data.size()), rd);
+    // The window owns the region from now on.
+    if (region && !SetWindowRgn(h, region, TRUE)) DeleteObject(region);
 }
 
 void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
@@ -247,6 +333,7 @@ void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT al
 
 Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     Image out;
+    impl_->restack();
     const Impl& d = *impl_;
     if (!d.surface) return out;
     const int w = surfacePixelWidth(), h = surfacePixelHeight();
@@ -312,13 +399,17 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
             r.bottom = r.top + found->second->bounds.h;  // the closed field, not its list
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        if (found != d.byHwnd.end() && !isFocusKind(found->second->kind)) {
+            // A raised item: painted as the surface paints it.
+            d.paintItem(dc, *found->second);
+            RestoreDC(dc, saved);
+            continue;
+        }
         SetViewportOrgEx(dc, r.left, r.top, nullptr);
-        // Labels, check boxes and the scroll bar do not draw into a foreign DC under every
-        // version of the platform; they are drawn here as the controls draw
-        // themselves.
-        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::Label)
-            d.paintLabel(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
+        // Check boxes and the scroll bar do not draw into a foreign DC under
+        // every version of the platform; they are drawn here as the controls
+        // draw themselves.
+        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
             d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
         else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
             d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});

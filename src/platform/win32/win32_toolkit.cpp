@@ -57,6 +57,10 @@ RECT rectOf(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 namespace {
 
 constexpr wchar_t kSurfaceClass[] = L"PaperletSurface";
+// The window a painted item is raised into, above a control made before it.
+constexpr wchar_t kRaisedClass[] = L"PaperletRaised";
+// Posted to the surface when painted items may need raising or lowering.
+constexpr UINT kRestackMessage = WM_APP + 1;
 // A drop-down list is this much taller than its closed field, for its list.
 constexpr int kComboListHeight = 120;
 
@@ -88,14 +92,6 @@ LONG_PTR editAlignment(const WidgetSettings& w) {
     }
 }
 
-LONG_PTR staticAlignment(const WidgetSettings& w) {
-    switch (alignmentOf(w)) {
-    case TextAlignment::Right: return SS_RIGHT;
-    case TextAlignment::Centre: return SS_CENTER;
-    default: return SS_LEFT;
-    }
-}
-
 int16_t shiftState() {
     int16_t s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= 1;
@@ -103,6 +99,9 @@ int16_t shiftState() {
     if (GetKeyState(VK_MENU) < 0) s |= 4;
     return s;
 }
+
+// Labels, shapes and lines need nothing native: the surface paints them.
+bool isPaintedItem(WidgetKind k) { return !isFocusKind(k); }
 
 // The Shift key held down while a synthetic key message is sent, as the
 // user's fingers would hold it, for GetKeyState; the keyboard's state is given
@@ -146,8 +145,15 @@ void Win32Toolkit::Impl::registerClasses() {
             wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
             wc.lpszClassName = kSurfaceClass;
             RegisterClassExW(&wc);
+            wc.style = 0;
+            wc.lpfnWndProc = &raisedProc;
+            wc.lpszClassName = kRaisedClass;
+            RegisterClassExW(&wc);
         }
-        ~SurfaceClass() { UnregisterClassW(kSurfaceClass, module); }
+        ~SurfaceClass() {
+            UnregisterClassW(kRaisedClass, module);
+            UnregisterClassW(kSurfaceClass, module);
+        }
     };
     static const SurfaceClass registered;
     (void)registered;
@@ -169,10 +175,6 @@ LRESULT Win32Toolkit::Impl::colorMessage(HDC dc, HWND control) {
     if (it == byHwnd.end()) return 0;
     const WidgetSettings& w = *it->second;
     SetTextColor(dc, colorOf(w.foreColor));
-    if (w.kind == WidgetKind::Label && !isOpaque(w)) {
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-    }
     const COLORREF back = colorOf(w.backColor);
     SetBkColor(dc, back);
     return reinterpret_cast<LRESULT>(brushes.get(back));
@@ -211,6 +213,7 @@ void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
 }
 
 void Win32Toolkit::Impl::paintNow(HWND h) {
+    if (restackDue) restack();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     // BeginPaint takes the whole update region, the cells' with it.
@@ -244,6 +247,32 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_VSCROLL:
         if (lp) d->scrollMessage(wp, reinterpret_cast<HWND>(lp));
         return 0;
+    case kRestackMessage:
+        if (d->restackDue) d->restack();
+        return 0;
+    case WM_MOUSEMOVE: {
+        // One tool tip speaks for every painted item and cell: its text is
+        // the one of whatever lies under the mouse.
+        const WidgetSettings* under = d->itemAt(short(LOWORD(lp)), short(HIWORD(lp)));
+        if (under != d->tipItem && d->tips) {
+            d->tipItem = under;
+            SendMessageW(d->tips, TTM_POP, 0, 0);
+            SendMessageW(d->tips, TTM_UPDATE, 0, 0);
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        if (hdr->hwndFrom != d->tips || hdr->code != TTN_GETDISPINFOW) break;
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+        const WidgetSettings* under = d->tipItem;
+        // A control under the mouse has a tool of its own.
+        d->tipText = under && (under->cell || !isFocusKind(under->kind)) ? withCrLf(under->toolTip()) : std::wstring();
+        info->lpszText = d->tipText.data();
+        info->szText[0] = 0;
+        info->hinst = nullptr;
+        return 0;
+    }
     case WM_MOUSEWHEEL:
         d->wheel(GET_WHEEL_DELTA_WPARAM(wp), POINT{short(LOWORD(lp)), short(HIWORD(lp))});
         return 0;
@@ -303,6 +332,37 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     return DefWindowProcW(h, m, wp, lp);
 }
 
+// A raised item's window: it paints what lies beneath it on the surface and
+// then the item, and lets the mouse through, as the surface does.
+LRESULT CALLBACK Win32Toolkit::Impl::raisedProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* d = reinterpret_cast<Impl*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    switch (m) {
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        auto it = d ? d->byHwnd.find(h) : decltype(d->byHwnd.end()){};
+        if (d && it != d->byHwnd.end() && d->tk.alive()) {
+            const WidgetSettings& w = *it->second;
+            SetViewportOrgEx(dc, -w.bounds.x, -w.bounds.y, nullptr);
+            RECT dirty = ps.rcPaint;
+            OffsetRect(&dirty, w.bounds.x, w.bounds.y);
+            d->paintSurface(dc, dirty);
+            d->paintItem(dc, w);
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
+    default: break;
+    }
+    return DefWindowProcW(h, m, wp, lp);
+}
+
 LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto* d = reinterpret_cast<Impl*>(ref);
     if (m == WM_NCDESTROY) {
@@ -354,22 +414,6 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
             return 0;
         }
         break;
-    case WM_ERASEBKGND:
-        if (w.kind == WidgetKind::Label && !isOpaque(w)) {
-            // A transparent label shows the surface beneath it.
-            HDC dc = reinterpret_cast<HDC>(wp);
-            RECT r;
-            GetClientRect(h, &r);
-            POINT origin{0, 0};
-            MapWindowPoints(h, d->surface, &origin, 1);
-            POINT old;
-            OffsetViewportOrgEx(dc, -origin.x, -origin.y, &old);
-            RECT dirty{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom};
-            d->paintSurface(dc, dirty);
-            SetViewportOrgEx(dc, old.x, old.y, nullptr);
-            return 1;
-        }
-        break;
     default:
         break;
     }
@@ -395,7 +439,16 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     d.tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.surface, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
-    if (d.tips) SendMessageW(d.tips, TTM_SETMAXTIPWIDTH, 0, 400);
+    if (d.tips) {
+        SendMessageW(d.tips, TTM_SETMAXTIPWIDTH, 0, 400);
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = d.surface;
+        ti.uId = reinterpret_cast<UINT_PTR>(d.surface);
+        ti.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(d.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
 }
 
 Win32Toolkit::~Win32Toolkit() {
@@ -433,7 +486,18 @@ void* Win32Toolkit::gridWindow() const { return hasGrid() ? impl_->surface : nul
 void* Win32Toolkit::nativeWindow(std::string_view name) const {
     const WidgetSettings* w = findWidget(name);
     if (!w) return nullptr;
-    return w->cell ? impl_->surface : w->native;
+    if (w->cell) return impl_->surface;
+    impl_->restack();
+    // A host asking for the handle gets the control, made now if need be;
+    // the settings are the toolkit's own, found by name.
+    return impl_->windowOf(const_cast<WidgetSettings&>(*w));
+}
+
+std::optional<std::string> Win32Toolkit::itemAt(int32_t x, int32_t y) const {
+    impl_->restack();
+    const WidgetSettings* w = impl_->itemAt(x, y);
+    if (!w) return std::nullopt;
+    return nameOf(*w);
 }
 
 // [SECTION] Native widgets -----------------------------------------------------------
@@ -464,11 +528,25 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     return f;
 }
 
+// A widget gets its place in the stack now and its window, if it needs one,
+// when it is first shown or its handle is asked for: a form may hold tens of
+// thousands of hidden widgets, and a process only so many windows.
 void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     Impl& d = *impl_;
-    // Shapes and lines are painted by the surface.
-    if (isDrawing(w.kind)) return;
-    const wchar_t* cls = L"STATIC";
+    const uint32_t place = d.nextPlace++;
+    d.placeOf[&w] = place;
+    if (isPaintedItem(w.kind)) d.painted.push_back({place, &w});
+}
+
+HWND Win32Toolkit::Impl::windowOf(WidgetSettings& w) {
+    if (HWND h = hwndOf(w)) return h;
+    if (w.cell || isPaintedItem(w.kind) || !surface) return nullptr;
+    return realize(w);
+}
+
+HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
+    if (HWND h = hwndOf(w)) return h;
+    const wchar_t* cls = kRaisedClass;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     switch (w.kind) {
     case WidgetKind::TextBox:
@@ -485,38 +563,119 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
         cls = L"BUTTON";
         style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0);
         break;
-    case WidgetKind::Label:
-        cls = L"STATIC";
-        style |= SS_NOPREFIX | SS_EDITCONTROL | staticAlignment(w);
-        if (hasFrame(w)) style |= WS_BORDER;
-        break;
     case WidgetKind::VScrollBar:
         cls = L"SCROLLBAR";
         style |= SBS_VERT;
         break;
-    default:
-        return;
+    case WidgetKind::Label:
+    case WidgetKind::Shape:
+    case WidgetKind::Line:
+        break;
     }
     const PixelRect& b = w.bounds;
     const int height = w.kind == WidgetKind::ComboBox ? b.h + kComboListHeight : b.h;
-    HWND h = CreateWindowExW(0, cls, L"", style, b.x, b.y, b.w, height, d.surface, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
+    const bool raised = isPaintedItem(w.kind);
+    HWND h = CreateWindowExW(0, cls, L"", style, b.x, b.y, b.w, height, surface, nullptr,
+                             raised ? ownModule() : GetModuleHandleW(nullptr), raised ? this : nullptr);
     if (!h) throw std::bad_alloc();
-    // A new window goes beneath its older siblings; the form's widgets stack
-    // in the order they were made, the newest on top, as on every backend.
-    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     w.native = h;
-    d.byHwnd[h] = &w;
-    SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(&d));
+    byHwnd[h] = &w;
+    // Among the other windows by its place: a new window would go beneath
+    // every older sibling.
+    HWND above = nullptr;
+    uint32_t nearest = UINT32_MAX;
+    const uint32_t mine = place(w);
+    for (const auto& [other, ow] : byHwnd) {
+        const uint32_t p = place(*ow);
+        if (other != h && p > mine && p < nearest) {
+            nearest = p;
+            above = other;
+        }
+    }
+    SetWindowPos(h, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (raised) {
+        shapeRaised(w);
+        return h;
+    }
+    SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (!w.enabled) EnableWindow(h, FALSE);
     if (HFONT f = hfontOf(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
-    nativeChanged(w, Change::Look);
-    if (w.kind == WidgetKind::VScrollBar) nativeChanged(w, Change::Scroll);
-    nativeChanged(w, Change::ToolTip);
+    tk.nativeChanged(w, Change::Look);
+    if (w.kind == WidgetKind::VScrollBar) tk.nativeChanged(w, Change::Scroll);
+    tk.nativeChanged(w, Change::ToolTip);
+    return h;
+}
+
+void Win32Toolkit::Impl::lower(WidgetSettings& w) {
+    HWND h = hwndOf(w);
+    if (!h) return;
+    byHwnd.erase(h);
+    w.native = nullptr;
+    DestroyWindow(h);
+    RECT r = rectOf(w.bounds);
+    InvalidateRect(surface, &r, FALSE);
+}
+
+void Win32Toolkit::Impl::scheduleRestack() {
+    if (restackDue || !surface) return;
+    restackDue = true;
+    PostMessageW(surface, kRestackMessage, 0, 0);
+}
+
+void Win32Toolkit::Impl::restack() {
+    restackDue = false;
+    if (!surface) return;
+    std::vector<Placed> controls;
+    bool anyRaised = false;
+    for (const auto& [h, w] : byHwnd) {
+        if (isPaintedItem(w->kind))
+            anyRaised = true;
+        else if (w->visible)
+            controls.push_back({place(*w), w});
+    }
+    if (controls.empty() && !anyRaised) return;
+    std::sort(controls.begin(), controls.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+    std::vector<PixelRect> windows;  // the shown windows made before the item
+    size_t next = 0;
+    for (const Placed& p : painted) {
+        while (next < controls.size() && controls[next].place < p.place) windows.push_back(controls[next++].w->bounds);
+        WidgetSettings& w = *p.w;
+        bool raise = false;
+        if (w.visible)
+            for (const PixelRect& r : windows)
+                if (r.intersects(w.bounds)) {
+                    raise = true;
+                    break;
+                }
+        if (raise) {
+            windows.push_back(w.bounds);
+            if (!w.native) ShowWindow(realize(w), SW_SHOWNA);
+        } else if (w.native) {
+            lower(w);
+        }
+    }
+}
+
+const WidgetSettings* Win32Toolkit::Impl::itemAt(int x, int y) const {
+    const WidgetSettings* top = nullptr;
+    uint32_t topPlace = 0;
+    auto consider = [&](const WidgetSettings& w, uint32_t p) {
+        if (w.visible && w.bounds.contains(x, y) && (!top || p > topPlace)) {
+            top = &w;
+            topPlace = p;
+        }
+    };
+    for (const Placed& p : painted) consider(*p.w, p.place);
+    for (const auto& [h, w] : byHwnd)
+        if (!isPaintedItem(w->kind)) consider(*w, place(*w));
+    if (tk.hasGrid())
+        if (const WidgetSettings* c = tk.grid().cellAt(x, y); c && (!top || gridPlace > topPlace)) top = c;
+    return top;
 }
 
 void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
     Impl& d = *impl_;
+    d.placeOf.erase(&w);
     HWND h = hwndOf(w);
     if (!h) return;
     // It reports nothing while it goes: the cell takes its place.
@@ -532,16 +691,28 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
 }
 
 // The cells are held and painted by the surface: there is no window to make.
-void Win32Toolkit::nativeCreateGrid(WidgetSettings&) {}
+// They lie where the first column's first box was made among the widgets.
+void Win32Toolkit::nativeCreateGrid(WidgetSettings& anchor) { impl_->gridPlace = impl_->place(anchor); }
 
 void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     Impl& d = *impl_;
-    if (isDrawing(w.kind)) {
+    if (c == Change::Visible || c == Change::Geometry) d.scheduleRestack();
+    if (isPaintedItem(w.kind)) {
         // Painted by the surface: wherever it was or is now.
-        InvalidateRect(d.surface, nullptr, FALSE);
+        if (w.visible || c == Change::Visible) InvalidateRect(d.surface, nullptr, FALSE);
+        if (HWND h = hwndOf(w)) {
+            if (c == Change::Geometry) {
+                const PixelRect& b = w.bounds;
+                SetWindowPos(h, nullptr, b.x, b.y, b.w, b.h, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            d.shapeRaised(w);
+            InvalidateRect(h, nullptr, FALSE);
+        }
         return;
     }
-    HWND h = hwndOf(w);
+    // A control hidden so far has no window yet; it is made with every
+    // setting when it is first shown.
+    HWND h = c == Change::Visible && w.visible ? d.windowOf(w) : hwndOf(w);
     if (!h) return;
     switch (c) {
     case Change::Geometry: {
@@ -580,13 +751,6 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
             const std::wstring t = withoutAccessKeys(w.text);
             SetWindowTextW(h, t.c_str());
             SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
-            break;
-        }
-        case WidgetKind::Label: {
-            want &= ~LONG_PTR(SS_RIGHT | SS_CENTER | WS_BORDER);
-            want |= staticAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
-            const std::wstring t = withCrLf(w.text);
-            SetWindowTextW(h, t.c_str());
             break;
         }
         default:
@@ -661,7 +825,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
 // [SECTION] Focus and user actions -------------------------------------------------
 
 void Win32Toolkit::nativeFocus(WidgetSettings& w, FocusReason) {
-    if (HWND h = hwndOf(w)) SetFocus(h);
+    if (HWND h = impl_->windowOf(w)) SetFocus(h);
 }
 
 void Win32Toolkit::nativeFocusGrid(FocusReason reason) {
@@ -730,7 +894,7 @@ void Win32Toolkit::activateWindow() {
 }
 
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    HWND h = target.cell ? impl_->surface : hwndOf(target);
+    HWND h = target.cell ? impl_->surface : impl_->windowOf(target);
     if (!h) return;
     const HeldShift held(shift);
     SendMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
@@ -754,7 +918,7 @@ void Win32Toolkit::pressTab(bool shift) {
 
 void Win32Toolkit::dragScroll(WidgetSettings& bar, int32_t value) {
     // Dragging the thumb: the bar tells its parent where it went.
-    if (HWND h = hwndOf(bar))
+    if (HWND h = impl_->windowOf(bar))
         SendMessageW(impl_->surface, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, WORD(int16_t(value))),
                      reinterpret_cast<LPARAM>(h));
 }

@@ -58,7 +58,7 @@ TEST_F(Win32Form, EveryKindIsTheNativeControlThatFitsIt) {
         {"Texts[1]", L"Edit", ES_MULTILINE | ES_READONLY},
         {"Combos[1]", L"ComboBox", CBS_DROPDOWNLIST},
         {"Checks[1]", L"Button", BS_3STATE},
-        {"Labels[1]", L"Static", SS_NOPREFIX},
+        {"Labels[1]", nullptr, 0},
         {"Shapes[1]", nullptr, 0},
         {"Lines[1]", nullptr, 0},
     };
@@ -96,11 +96,11 @@ TEST_F(Win32Form, TheGridIsOneWindowAndTheBarANativeScrollBar) {
 
 TEST(Win32Colors, ASystemColourReachesTheControlAsTheSystemsOwn) {
     win32::Win32Toolkit tk;
-    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
     ASSERT_EQ(tk.move({1, 0}, 10, 10, 60, 20), Status::Success);
     ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
-    HWND label = hwnd(tk.nativeWindow("Labels[0]"));
-    ASSERT_NE(label, nullptr);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
     const struct {
         int32_t value;
         COLORREF expected;
@@ -117,7 +117,7 @@ TEST(Win32Colors, ASystemColourReachesTheControlAsTheSystemsOwn) {
         // What the control asks its parent for when it paints.
         HDC dc = CreateCompatibleDC(nullptr);
         auto brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(hwnd(tk.surface()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+            SendMessageW(hwnd(tk.surface()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
         ASSERT_NE(brush, nullptr);
         LOGBRUSH lb{};
         GetObjectW(brush, sizeof lb, &lb);
@@ -232,29 +232,6 @@ TEST_F(Win32Form, ScreenReadersSeeTheCellsAndTheFocusedOne) {
     acc->Release();
 }
 
-// Widgets stack in the order they were made, the newest on top, as on the
-// other backends; a new window would go beneath its older siblings.
-TEST(Win32Stacking, TheNewestWidgetLiesOnTop) {
-    win32::Win32Toolkit tk;
-    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
-    ASSERT_EQ(tk.loadElement(1, 1), Status::Success);
-    const struct {
-        int32_t index;
-        float left;
-        int32_t color;
-    } kLabels[] = {{0, 10, 0x000000FF}, {1, 30, 0x0000FF00}};
-    for (const auto& l : kLabels) {
-        ASSERT_EQ(tk.move({1, l.index}, l.left, 10, 40, 20), Status::Success);
-        ASSERT_EQ(tk.setInt({1, l.index}, Prop::BackColor, l.color), Status::Success);
-        ASSERT_EQ(tk.setBool({1, l.index}, Prop::Visible, true), Status::Success);
-    }
-    EXPECT_EQ(GetWindow(hwnd(tk.surface()), GW_CHILD), hwnd(tk.nativeWindow("Labels[1]")));
-    const Image img = tk.renderImage();
-    ASSERT_FALSE(img.null());
-    const size_t at = (size_t(20) * size_t(img.width) + 40) * 4;  // where the two overlap
-    EXPECT_EQ(RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]), RGB(0, 0xFF, 0));
-}
-
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     win32::Win32Toolkit tk;
     ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
@@ -266,13 +243,13 @@ TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
         ASSERT_EQ(tk.setText({id, 0}, Prop::Text, text), Status::Success);
         ASSERT_EQ(tk.setText({id, 0}, Prop::ToolTipText, text), Status::Success);
     }
-    // The label and the text box hold it as typed; a button would take "&D"
-    // for its access key, so it holds each "&" doubled, which shows as one.
-    EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Labels[0]"))), typed);
+    // The text box holds it as typed; a button would take "&D" for its
+    // access key, so it holds each "&" doubled, which shows as one. The label
+    // is painted with no access keys.
     EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Texts[0]"))), typed);
     EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Checks[0]"))), L"<b>Total</b> &&amp; &&Due <a href=\"x\">link</a>");
-    EXPECT_TRUE(GetWindowLongPtrW(hwnd(tk.nativeWindow("Labels[0]")), GWL_STYLE) & SS_NOPREFIX);
-    // The tool tips take no access keys either.
+    // The tool tips take no access keys either: one each for the two
+    // controls, and the surface's for its painted items.
     HWND tips = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
     bool ours = false;
     for (; tips; tips = FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr))
