@@ -63,3 +63,11 @@ include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)
 if(TARGET paperlet_host)
   include(${CMAKE_SOURCE_DIR}/cmake/component.cmake)
 endif()
+
+# -- The Windows benchmark: creating a control against a plain Win32 program
+# that creates the same shown controls (bench/win32_create_bench.cpp).
+if(TARGET paperlet_host AND PAPERLET_BENCH)
+  add_executable(paperlet_win32_bench bench/win32_create_bench.cpp)
+  target_link_libraries(paperlet_win32_bench PRIVATE paperlet_host)
+  set_target_properties(paperlet_win32_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

@@ -115,6 +115,10 @@ struct Win32Toolkit::Impl {
     // changes, before anything reads or paints the windows.
     void restack();
     void scheduleRestack();
+    // The tool tip window, made when the first tip is set or the mouse first
+    // comes over the surface; with one tool of its own for the surface's
+    // painted items and cells, whose text it asks for.
+    HWND toolTips();
     // The topmost shown widget under a surface pixel: a control, a painted
     // item or a cell; null for none.
     const WidgetSettings* itemAt(int x, int y) const;

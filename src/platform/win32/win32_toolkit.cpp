@@ -256,7 +256,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         // One tool tip speaks for every painted item and cell: its text is
         // the one of whatever lies under the mouse.
         const WidgetSettings* under = d->itemAt(short(LOWORD(lp)), short(HIWORD(lp)));
-        if (under != d->tipItem && d->tips) {
+        if (under != d->tipItem && d->toolTips()) {
             d->tipItem = under;
             SendMessageW(d->tips, TTM_POP, 0, 0);
             SendMessageW(d->tips, TTM_UPDATE, 0, 0);
@@ -438,19 +438,6 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     }
     d.surface = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
                                 r.bottom - r.top, owner, nullptr, ownModule(), &d);
-    d.tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.surface, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    if (d.tips) {
-        SendMessageW(d.tips, TTM_SETMAXTIPWIDTH, 0, 400);
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        ti.hwnd = d.surface;
-        ti.uId = reinterpret_cast<UINT_PTR>(d.surface);
-        ti.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(d.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
 }
 
 Win32Toolkit::~Win32Toolkit() {
@@ -618,6 +605,23 @@ void Win32Toolkit::Impl::lower(WidgetSettings& w) {
     InvalidateRect(surface, &r, FALSE);
 }
 
+HWND Win32Toolkit::Impl::toolTips() {
+    if (tips || !surface) return tips;
+    tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, surface, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    if (!tips) return nullptr;
+    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = surface;
+    ti.uId = reinterpret_cast<UINT_PTR>(surface);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    return tips;
+}
+
 void Win32Toolkit::Impl::scheduleRestack() {
     if (restackDue || !surface) return;
     restackDue = true;
@@ -782,7 +786,8 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         InvalidateRect(h, nullptr, TRUE);
         return;
     case Change::ToolTip: {
-        if (!d.tips) return;
+        if (w.toolTip().empty() && !d.tips) return;
+        if (!d.toolTips()) return;
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof ti;
         ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
