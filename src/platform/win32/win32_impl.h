@@ -33,6 +33,11 @@ HFONT hfontOf(const WidgetSettings& w);
 
 RECT rectOf(const PixelRect& r);
 
+// Where a scroll bar's value puts its thumb, as a position of its native
+// range from the top: a bar with Min above Max is turned round, Min at the
+// top. The same turns a position back into the value.
+inline int32_t barPosition(const WidgetSettings& bar, int32_t v) { return bar.min > bar.max ? bar.min + bar.max - v : v; }
+
 struct Win32Font final : Font {
     HFONT font = nullptr;
     ~Win32Font() override {

@@ -324,7 +324,7 @@ void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT al
     const int track = height - 2 * arrow;
     const int thumb = std::max(8, std::min(track, width));
     if (track <= thumb || hi <= lo) return;
-    const int y = up.bottom + int((int64_t(w.value - lo) * (track - thumb)) / (hi - lo));
+    const int y = up.bottom + int((int64_t(barPosition(w, w.value) - lo) * (track - thumb)) / (hi - lo));
     RECT t{all.left, y, all.right, y + thumb};
     DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
 }

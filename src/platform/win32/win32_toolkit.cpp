@@ -196,11 +196,11 @@ void Win32Toolkit::Impl::scrollMessage(WPARAM wp, HWND bar) {
     case SB_BOTTOM: v = scrolledValue(w, ScrollStep::Bottom); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        v = std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max));
+        v = barPosition(w, std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max)));
         break;
     default: return;
     }
-    SetScrollPos(bar, SB_CTL, v, TRUE);
+    SetScrollPos(bar, SB_CTL, barPosition(w, v), TRUE);
     tk.reportScroll(w, v);
 }
 
@@ -807,7 +807,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         si.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
         si.nMin = std::min(w.min, w.max);
         si.nMax = std::max(w.min, w.max);
-        si.nPos = w.value;
+        si.nPos = barPosition(w, w.value);
         SetScrollInfo(h, SB_CTL, &si, TRUE);
         return;
     }
@@ -937,7 +937,7 @@ void Win32Toolkit::pressTab(bool shift) {
 void Win32Toolkit::dragScroll(WidgetSettings& bar, int32_t value) {
     // Dragging the thumb: the bar tells its parent where it went.
     if (HWND h = impl_->windowOf(bar))
-        SendMessageW(impl_->surface, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, WORD(int16_t(value))),
+        SendMessageW(impl_->surface, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, WORD(int16_t(barPosition(bar, value)))),
                      reinterpret_cast<LPARAM>(h));
 }
 

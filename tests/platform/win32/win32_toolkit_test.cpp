@@ -232,6 +232,55 @@ TEST_F(Win32Form, ScreenReadersSeeTheCellsAndTheFocusedOne) {
     acc->Release();
 }
 
+// Min above Max turns the bar round: Min at the top, for the native bar, its
+// thumb as drawn, and the value a drag of the thumb reports.
+TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::VScrollBar, "Bar", false), Status::Success);
+    ASSERT_EQ(tk.move({1, 0}, 10, 10, 17, 120), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND bar = hwnd(tk.nativeWindow("Bar"));
+    ASSERT_NE(bar, nullptr);
+    auto show = [&](int32_t min, int32_t max, int32_t value) {
+        EXPECT_EQ(tk.setInt({1, 0}, Prop::Min, min), Status::Success);
+        EXPECT_EQ(tk.setInt({1, 0}, Prop::Max, max), Status::Success);
+        EXPECT_EQ(tk.setInt({1, 0}, Prop::Value, value), Status::Success);
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_POS;
+        EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+        EXPECT_EQ(si.nMin, std::min(min, max));
+        EXPECT_EQ(si.nMax, std::max(min, max));
+        return std::pair(si.nPos, tk.renderImage().rgba);
+    };
+    const auto [topPos, top] = show(0, 40, 0);
+    const auto [bottomPos, bottom] = show(0, 40, 40);
+    EXPECT_EQ(topPos, 0);
+    EXPECT_EQ(bottomPos, 40);
+    EXPECT_NE(top, bottom);
+    const struct {
+        int32_t value;
+        int32_t pos;  // from the top of the native range
+        bool atTop;
+    } kTurned[] = {{40, 0, true}, {0, 40, false}, {30, 10, false}};
+    for (const auto& c : kTurned) {
+        SCOPED_TRACE(c.value);
+        const auto [pos, image] = show(40, 0, c.value);
+        EXPECT_EQ(pos, c.pos);
+        if (c.value == 40 || c.value == 0) {
+            EXPECT_EQ(image, c.atTop ? top : bottom);
+        }
+    }
+    // Dragged to a position, the bar reports the value that stands there.
+    ASSERT_EQ(tk.userScroll("Bar", 35), Status::Success);
+    EXPECT_EQ(tk.widgetState("Bar")->value, 35);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+    EXPECT_EQ(si.nPos, 5);
+}
+
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     win32::Win32Toolkit tk;
     ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
