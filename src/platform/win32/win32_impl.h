@@ -75,6 +75,8 @@ struct Win32Toolkit::Impl {
     // Every window made for a widget: its native control, or the window a
     // painted item is raised into.
     std::unordered_map<HWND, WidgetSettings*> byHwnd;
+    // Whether each text box's EDIT control was made with its frame.
+    std::unordered_map<HWND, bool> framed;
     Brushes brushes;
     CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
 
@@ -110,6 +112,8 @@ struct Win32Toolkit::Impl {
     // The widget's window, made now if it has none yet (null for a painted
     // item that is not raised, or a cell).
     HWND windowOf(WidgetSettings& w);
+    // A window about to go: it reports nothing more, and its tool tip goes.
+    void forget(HWND h);
     // A painted item's window goes: the surface paints it again.
     void lower(WidgetSettings& w);
     // The window region of a raised item: the pixels it paints.

@@ -100,6 +100,35 @@ int16_t shiftState() {
     return s;
 }
 
+// A text box's rows where the other backends put them: inside the frame by
+// the shared margins, from there to the bottom of the box. The EDIT control
+// shows only whole rows of its formatting rectangle and insets it by its own
+// margins (and, under Wine, by a border it draws inside its client area),
+// which would leave the last row of a full box out; what it makes of the
+// rectangle asked for is read back and the difference given to it. It sets
+// the rectangle afresh when it is resized or given a font.
+void placeTextRows(HWND h, const WidgetSettings& w) {
+    if (w.kind != WidgetKind::TextBox) return;
+    SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    RECT window{}, client{};
+    GetWindowRect(h, &window);
+    GetClientRect(h, &client);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;  // the client area within the window
+    const TextInsets in = outlineOf(w).text;
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const RECT want{in.frame + in.left - dx, in.frame + in.top - dy,
+                    std::max(in.frame + in.left, width - in.frame - in.right) - dx, height - in.frame - dy};
+    SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&want));
+    RECT got{};
+    SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    const int top = got.top - want.top, left = got.left - want.left, right = want.right - got.right;
+    if (!top && !left && !right) return;
+    const RECT asked{want.left - left, want.top - top, want.right + right, want.bottom + top};
+    SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&asked));
+}
+
 // Labels, shapes and lines need nothing native: the surface paints them.
 bool isPaintedItem(WidgetKind k) { return !isFocusKind(k); }
 
@@ -587,11 +616,13 @@ HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
         return h;
     }
     SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (w.kind == WidgetKind::TextBox) framed[h] = hasFrame(w);
     if (!w.enabled) EnableWindow(h, FALSE);
     if (HFONT f = hfontOf(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     tk.nativeChanged(w, Change::Look);
     if (w.kind == WidgetKind::VScrollBar) tk.nativeChanged(w, Change::Scroll);
     tk.nativeChanged(w, Change::ToolTip);
+    placeTextRows(h, w);
     return h;
 }
 
@@ -685,15 +716,19 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
     HWND h = hwndOf(w);
     if (!h) return;
     // It reports nothing while it goes: the cell takes its place.
-    d.byHwnd.erase(h);
-    if (d.tips) {
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.hwnd = d.surface;
-        ti.uId = reinterpret_cast<UINT_PTR>(h);
-        SendMessageW(d.tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
+    d.forget(h);
     DestroyWindow(h);
+}
+
+void Win32Toolkit::Impl::forget(HWND h) {
+    byHwnd.erase(h);
+    framed.erase(h);
+    if (!tips) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = surface;
+    ti.uId = reinterpret_cast<UINT_PTR>(h);
+    SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 // The cells are held and painted by the surface: there is no window to make.
@@ -728,6 +763,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         if (HFONT f = hfontOf(w))
             if (reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)) != f)
                 SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+        placeTextRows(h, w);
         InvalidateRect(h, nullptr, TRUE);
         return;
     }
@@ -737,8 +773,24 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         LONG_PTR want = style;
         switch (w.kind) {
         case WidgetKind::TextBox: {
-            want &= ~LONG_PTR(ES_RIGHT | ES_CENTER | WS_BORDER);
-            want |= editAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
+            want &= ~LONG_PTR(ES_RIGHT | ES_CENTER);
+            want |= editAlignment(w);
+            auto framed = d.framed.find(h);
+            if (framed != d.framed.end() && framed->second != hasFrame(w)) {
+                if (GetFocus() != h) {
+                    // The EDIT control takes its frame from the style it was
+                    // made with (Wine keeps drawing it whatever the style says
+                    // later): a box without the focus is made afresh.
+                    d.forget(h);
+                    w.native = nullptr;
+                    DestroyWindow(h);
+                    HWND made = d.realize(w);
+                    if (w.visible) ShowWindow(made, SW_SHOWNA);
+                    return;
+                }
+                want = (want & ~LONG_PTR(WS_BORDER)) | (hasFrame(w) ? WS_BORDER : 0);
+                framed->second = hasFrame(w);
+            }
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -765,6 +817,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         if (want != style) {
             SetWindowLongPtrW(h, GWL_STYLE, want);
             SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            placeTextRows(h, w);
         }
         InvalidateRect(h, nullptr, TRUE);
         return;

@@ -281,6 +281,43 @@ TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {
     EXPECT_EQ(si.nPos, 5);
 }
 
+// A text box whose rows all fit by the shared margins shows every one of
+// them: the EDIT control's formatting rectangle starts where the other
+// backends start the text and runs to the bottom of the box.
+TEST(Win32Text, ATextBoxShowsEveryRowThatFitsItsBox) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+    ASSERT_EQ(tk.setText({1, 0}, Prop::Text, u"one\ntwo\nthree\nfour"), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    HDC dc = GetDC(box);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(box, dc);
+    const int row = int(tm.tmHeight);
+    const struct {
+        int32_t border;
+        int frame;
+    } kFrames[] = {{1, 1}, {0, 0}};
+    for (const auto& f : kFrames) {
+        SCOPED_TRACE(f.border);
+        ASSERT_EQ(tk.setInt({1, 0}, Prop::BorderStyle, f.border), Status::Success);
+        // The frame, the top margin of one pixel, four rows and the frame.
+        ASSERT_EQ(tk.move({1, 0}, 10, 10, 120, float(2 * f.frame + 1 + 4 * row)), Status::Success);
+        box = hwnd(tk.nativeWindow("Texts[0]"));
+        RECT r{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        EXPECT_GE(r.bottom - r.top, 4 * row);
+        POINT origin{0, 0};
+        MapWindowPoints(box, nullptr, &origin, 1);
+        POINT surface{0, 0};
+        MapWindowPoints(hwnd(tk.surface()), nullptr, &surface, 1);
+        EXPECT_EQ(origin.y - surface.y + r.top, 10 + f.frame + 1);  // the first row's top
+    }
+}
+
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     win32::Win32Toolkit tk;
     ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
