@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,6 +113,12 @@ struct Win32Toolkit::Impl {
     // The widget's window, made now if it has none yet (null for a painted
     // item that is not raised, or a cell).
     HWND windowOf(WidgetSettings& w);
+    // The Tab key (Shift+Tab: `next` false) in the form: to the next stop, or
+    // past the last one out to the host's next control, or round to the first
+    // where the host has none.
+    void tabKey(bool next);
+    bool leaveForm(bool next);
+    std::function<bool(bool next)> leaving;
     // A window about to go: it reports nothing more, and its tool tip goes.
     void forget(HWND h);
     // A painted item's window goes: the surface paints it again.

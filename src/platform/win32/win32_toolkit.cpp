@@ -318,8 +318,9 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         if (d->gridFocused && tk.grid().current()) {
             tk.reportGridFocusIn(FocusReason::Other);
         } else {
-            // The host's Tab entered the control: the form's first stop.
-            tk.tabMove(true, false);
+            // The host's Tab entered the control: the form's first stop, or
+            // its last for Shift+Tab.
+            tk.tabMove(GetKeyState(VK_SHIFT) >= 0, false);
         }
         return 0;
     case WM_KILLFOCUS:
@@ -332,7 +333,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (d->gridFocused && tk.grid().current()) tk.reportKey(*tk.grid().current(), int(wp), shiftState());
-        if (tk.alive() && wp == VK_TAB) tk.tabMove((GetKeyState(VK_SHIFT) & 0x8000) == 0, true);
+        if (tk.alive() && wp == VK_TAB) d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
         return 0;
     case WM_CHAR:
         return 0;
@@ -424,7 +425,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         tk.reportKey(w, int(wp), shiftState());
         if (!tk.alive()) return 0;
         if (wp == VK_TAB) {
-            tk.tabMove((GetKeyState(VK_SHIFT) & 0x8000) == 0, true);
+            d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return 0;
         }
         // The scroll bar scrolls with its keys; everything else is a view.
@@ -467,7 +468,9 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     } else {
         style |= WS_CHILD | WS_VISIBLE;
     }
-    d.surface = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
+    // One tab stop to the host's dialog manager, not a parent of controls it
+    // would walk in its own order: the form keeps its own order of stops.
+    d.surface = CreateWindowExW(0, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
                                 r.bottom - r.top, owner, nullptr, ownModule(), &d);
 }
 
@@ -654,6 +657,46 @@ HWND Win32Toolkit::Impl::toolTips() {
     SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     return tips;
 }
+
+void Win32Toolkit::Impl::tabKey(bool next) {
+    if (tk.tabMove(next, false) || !tk.alive()) return;
+    if (leaveForm(next)) return;
+    tk.tabMove(next, true);
+}
+
+namespace {
+
+bool isDialog(HWND h) {
+    wchar_t name[16] = {};
+    GetClassNameW(h, name, 16);
+    return std::wstring_view(name) == L"#32770";
+}
+
+}  // namespace
+
+bool Win32Toolkit::Impl::leaveForm(bool next) {
+    if (!surface || topLevel) return false;
+    // The container's site first, which knows its own order of controls.
+    if (leaving && leaving(next)) return true;
+    // Else the window the host's controls live in: the nearest dialog, or the
+    // top-level window, and the host's control after (before) the one that
+    // holds the surface.
+    HWND root = GetParent(surface);
+    while (root && !isDialog(root) && (GetWindowLongPtrW(root, GWL_STYLE) & WS_CHILD)) root = GetParent(root);
+    if (!root) return false;
+    HWND from = surface;
+    while (GetParent(from) && GetParent(from) != root) from = GetParent(from);
+    HWND to = GetNextDlgTabItem(root, from, !next);
+    // Round to the form itself: there is nothing else to go to.
+    if (!to || to == from || IsChild(from, to)) return false;
+    if (isDialog(root))
+        SendMessageW(root, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to), TRUE);
+    else
+        SetFocus(to);
+    return true;
+}
+
+void Win32Toolkit::setLeaveHandler(std::function<bool(bool next)> handler) { impl_->leaving = std::move(handler); }
 
 void Win32Toolkit::Impl::scheduleRestack() {
     if (restackDue || !surface) return;

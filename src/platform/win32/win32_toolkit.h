@@ -34,6 +34,7 @@
 
 #include "platform/model_toolkit.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ public:
     // The topmost shown widget under a pixel of the surface, by name: what
     // the mouse points at there, whether it has a window or not.
     std::optional<std::string> itemAt(int32_t x, int32_t y) const;
+    // The Tab key past the form's last stop (Shift+Tab: before its first)
+    // leaves the form for the host's next (previous) control: `handler`
+    // first, which a container's site gives, and which says whether it moved
+    // the focus; else the next tab stop of the dialog or window that holds the
+    // surface, by WM_NEXTDLGCTL in a dialog; round to the form's first stop
+    // where there is none.
+    void setLeaveHandler(std::function<bool(bool next)> handler);
     // The window that holds the grid's cells, once there is one.
     void* gridWindow() const;
 

@@ -288,6 +288,93 @@ TEST(Win32Windows, HiddenItemsByTheTensOfThousandsCostNoWindows) {
                 size_t(pmc.WorkingSetSize) >> 20);
 }
 
+// A host's own controls around the form: an edit box before it and a button
+// after it, in a dialog or in a plain window.
+class Win32TabChain : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            struct {
+                DLGTEMPLATE t;
+                WORD menu, cls, title;
+            } tmpl{};
+            tmpl.t.style = WS_POPUP | DS_MODALFRAME;
+            tmpl.t.cx = 300;
+            tmpl.t.cy = 200;
+            host = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tmpl.t, nullptr,
+                                              [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        } else {
+            host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+        }
+        ASSERT_NE(host, nullptr);
+        before = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 60, 20, host, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        tk = std::make_unique<win32::Win32Toolkit>(host);
+        after = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 300, 60, 20, host,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(host, SW_SHOW);
+        ASSERT_EQ(tk->createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+        ASSERT_EQ(tk->loadElement(1, 1), Status::Success);
+        for (int32_t i : {0, 1}) {
+            ASSERT_EQ(tk->move({1, i}, 10, 30.0f + 30 * float(i), 80, 20), Status::Success);
+            ASSERT_EQ(tk->setBool({1, i}, Prop::TabStop, true), Status::Success);
+            ASSERT_EQ(tk->setBool({1, i}, Prop::Visible, true), Status::Success);
+        }
+    }
+    void TearDown() override {
+        tk.reset();
+        if (host) DestroyWindow(host);
+    }
+    // The Tab key where the focus is, as the host's message loop hands it on:
+    // through the dialog manager, which a plain window's loop uses as well.
+    void tab(bool shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(std::begin(keys), std::end(keys), std::begin(held));
+        held[VK_SHIFT] = held[VK_LSHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(held);
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        if (!IsDialogMessageW(host, &msg)) SendMessageW(msg.hwnd, WM_KEYDOWN, VK_TAB, 1);
+        SetKeyboardState(keys);
+    }
+    std::optional<std::string> focus() const { return tk->focusName(); }
+
+    HWND host = nullptr, before = nullptr, after = nullptr;
+    std::unique_ptr<win32::Win32Toolkit> tk;
+};
+
+TEST_P(Win32TabChain, TabGoesThroughTheFormAndOnToTheHostsControls) {
+    SetFocus(before);
+    tab(false);  // into the form, at its first stop
+    EXPECT_EQ(focus(), std::optional<std::string>("Texts[0]"));
+    tab(false);
+    EXPECT_EQ(focus(), std::optional<std::string>("Texts[1]"));
+    tab(false);  // past its last: the host's next control
+    EXPECT_EQ(GetFocus(), after);
+    EXPECT_EQ(focus(), std::nullopt);
+    tab(true);  // back into the form, at its last stop
+    EXPECT_EQ(focus(), std::optional<std::string>("Texts[1]"));
+    tab(true);
+    EXPECT_EQ(focus(), std::optional<std::string>("Texts[0]"));
+    tab(true);  // before its first: the host's previous control
+    EXPECT_EQ(GetFocus(), before);
+}
+
+TEST_P(Win32TabChain, AFormAloneInItsHostGoesRound) {
+    DestroyWindow(before);
+    DestroyWindow(after);
+    ASSERT_EQ(tk->userFocus("Texts", 1), Status::Success);
+    tab(false);
+    EXPECT_EQ(focus(), std::optional<std::string>("Texts[0]"));
+    tab(true);
+    EXPECT_EQ(focus(), std::optional<std::string>("Texts[1]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DialogAndWindow, Win32TabChain, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dialog" : "Window"; });
+
 struct Resources {
     DWORD gdi = 0, user = 0;
     int windows = 0;
