@@ -90,14 +90,19 @@ size_t heapBytes() {
     return total;
 }
 
+// A window procedure's calling convention, which a lambda does not have on
+// 32-bit Windows.
+BOOL CALLBACK countWindow(HWND, LPARAM n) {
+    ++*reinterpret_cast<int*>(n);
+    return TRUE;
+}
+
 Counts counts() {
     Counts c;
     c.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     GetProcessHandleCount(GetCurrentProcess(), &c.handles);
-    EnumThreadWindows(
-        GetCurrentThreadId(), [](HWND, LPARAM n) { ++*reinterpret_cast<int*>(n); return TRUE; },
-        reinterpret_cast<LPARAM>(&c.windows));
+    EnumThreadWindows(GetCurrentThreadId(), &countWindow, reinterpret_cast<LPARAM>(&c.windows));
     c.heapBytes = heapBytes();
     return c;
 }

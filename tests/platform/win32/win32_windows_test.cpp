@@ -288,6 +288,8 @@ TEST(Win32Windows, HiddenItemsByTheTensOfThousandsCostNoWindows) {
                 size_t(pmc.WorkingSetSize) >> 20);
 }
 
+INT_PTR CALLBACK dialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 // A host's own controls around the form: an edit box before it and a button
 // after it, in a dialog or in a plain window.
 class Win32TabChain : public ::testing::TestWithParam<bool> {
@@ -301,8 +303,7 @@ protected:
             tmpl.t.style = WS_POPUP | DS_MODALFRAME;
             tmpl.t.cx = 300;
             tmpl.t.cy = 200;
-            host = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tmpl.t, nullptr,
-                                              [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+            host = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tmpl.t, nullptr, &dialogProc, 0);
         } else {
             host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
@@ -380,18 +381,22 @@ struct Resources {
     int windows = 0;
 };
 
+BOOL CALLBACK countChild(HWND, LPARAM n) {
+    ++*reinterpret_cast<int*>(n);
+    return TRUE;
+}
+
+BOOL CALLBACK countWindow(HWND h, LPARAM n) {
+    ++*reinterpret_cast<int*>(n);
+    EnumChildWindows(h, &countChild, n);
+    return TRUE;
+}
+
 Resources resources() {
     Resources c;
     c.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM n) {
-            ++*reinterpret_cast<int*>(n);
-            EnumChildWindows(h, [](HWND, LPARAM m) { ++*reinterpret_cast<int*>(m); return TRUE; }, n);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&c.windows));
+    EnumThreadWindows(GetCurrentThreadId(), &countWindow, reinterpret_cast<LPARAM>(&c.windows));
     return c;
 }
 
