@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,10 +40,16 @@ RECT rectOf(const PixelRect& r);
 // top. The same turns a position back into the value.
 inline int32_t barPosition(const WidgetSettings& bar, int32_t v) { return bar.min > bar.max ? bar.min + bar.max - v : v; }
 
+// A font at 96 dots per inch, which the surface paints with (scaled by its
+// world transform) and the layout measures, and the same font at the
+// window's DPI for the native controls, made when first asked for.
 struct Win32Font final : Font {
     HFONT font = nullptr;
+    mutable HFONT scaled = nullptr;
+    mutable double scaledAt = 0;
     ~Win32Font() override {
         if (font) DeleteObject(font);
+        if (scaled) DeleteObject(scaled);
     }
 };
 
@@ -98,6 +105,24 @@ struct Win32Toolkit::Impl {
     // The item under the mouse the surface's tool tip speaks for, and its text.
     const WidgetSettings* tipItem = nullptr;
     std::wstring tipText;
+
+    // Device pixels a pixel of the surface: the window's DPI over 96.
+    double scale = 1;
+    int dev(int v) const { return int(std::lround(v * scale)); }
+    RECT devRect(const PixelRect& r) const { return RECT{dev(r.x), dev(r.y), dev(r.x + r.w), dev(r.y + r.h)}; }
+    // A pixel of the surface at a device pixel of its window.
+    int surfacePx(int v) const { return int(std::floor(v / scale)); }
+    // The DPI the surface's window has now: GetDpiForWindow, else the system's.
+    double windowScale() const;
+    // Everything laid out again at the window's DPI.
+    void rescale();
+    // A device context that draws in surface pixels, the surface pixel
+    // (dx, dy) at its origin.
+    void drawInSurfacePixels(HDC dc, int dx = 0, int dy = 0) const;
+    // A widget's font for its native control, at the window's DPI.
+    HFONT controlFont(const WidgetSettings& w) const;
+    // A control's window where its widget lies, at the window's DPI.
+    void placeWindow(HWND h, const WidgetSettings& w) const;
 
     bool gridHasFocus() const { return gridFocused && GetFocus() == surface; }
     uint32_t place(const WidgetSettings& w) const {

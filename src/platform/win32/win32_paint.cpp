@@ -100,7 +100,8 @@ void Win32Toolkit::Impl::paintItem(HDC dc, const WidgetSettings& w) const {
 // colours: a pixel it leaves alone keeps each.
 void Win32Toolkit::Impl::shapeRaised(WidgetSettings& w) {
     HWND h = hwndOf(w);
-    const PixelRect& b = w.bounds;
+    const RECT device = devRect(w.bounds);
+    const PixelRect b{w.bounds.x, w.bounds.y, device.right - device.left, device.bottom - device.top};
     if (!h || b.empty()) return;
     constexpr COLORREF kFirst = RGB(1, 2, 3), kSecond = RGB(254, 253, 252);
     auto paintOver = [&](COLORREF under, std::vector<uint32_t>& px) {
@@ -123,7 +124,7 @@ void Win32Toolkit::Impl::shapeRaised(WidgetSettings& w) {
         HBRUSH brush = CreateSolidBrush(under);
         FillRect(dc, &all, brush);
         DeleteObject(brush);
-        SetViewportOrgEx(dc, -b.x, -b.y, nullptr);
+        drawInSurfacePixels(dc, b.x, b.y);
         paintItem(dc, w);
         GdiFlush();
         const auto* src = static_cast<const uint32_t*>(bits);
@@ -336,7 +337,9 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     impl_->restack();
     const Impl& d = *impl_;
     if (!d.surface) return out;
-    const int w = surfacePixelWidth(), h = surfacePixelHeight();
+    // Drawn at the window's DPI, as the controls are, then brought to the
+    // size asked for.
+    const int w = d.dev(surfacePixelWidth()), h = d.dev(surfacePixelHeight());
     const double sw = size.width, sh = size.height;
 
     auto dib = [](HDC dc, int width, int height, void** bits) {
@@ -381,8 +384,13 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         return out;
     }
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
-    RECT all{0, 0, w, h};
-    d.paintSurface(dc, all);
+    RECT all{0, 0, surfacePixelWidth(), surfacePixelHeight()};
+    {
+        const int saved = SaveDC(dc);
+        d.drawInSurfacePixels(dc);
+        d.paintSurface(dc, all);
+        RestoreDC(dc, saved);
+    }
 
     // The controls from the bottom of the stack to its top, each drawn by
     // itself where it lies.
@@ -396,11 +404,12 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         MapWindowPoints(nullptr, d.surface, reinterpret_cast<POINT*>(&r), 2);
         auto found = d.byHwnd.find(c);
         if (found != d.byHwnd.end() && found->second->kind == WidgetKind::ComboBox)
-            r.bottom = r.top + found->second->bounds.h;  // the closed field, not its list
+            r.bottom = r.top + d.dev(found->second->bounds.h);  // the closed field, not its list
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
         if (found != d.byHwnd.end() && !isFocusKind(found->second->kind)) {
             // A raised item: painted as the surface paints it.
+            d.drawInSurfacePixels(dc);
             d.paintItem(dc, *found->second);
             RestoreDC(dc, saved);
             continue;
@@ -409,11 +418,20 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         // Check boxes and the scroll bar do not draw into a foreign DC under
         // every version of the platform; they are drawn here as the controls
         // draw themselves.
-        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
-            d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
-            d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else
+        const RECT own{0, 0, found != d.byHwnd.end() ? found->second->bounds.w : 0,
+                       found != d.byHwnd.end() ? found->second->bounds.h : 0};
+        if (found != d.byHwnd.end() && (found->second->kind == WidgetKind::CheckBox ||
+                                        found->second->kind == WidgetKind::VScrollBar)) {
+            // In the widget's own surface pixels, as the surface paints.
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+            SetGraphicsMode(dc, GM_ADVANCED);
+            const XFORM x{FLOAT(d.scale), 0, 0, FLOAT(d.scale), FLOAT(r.left), FLOAT(r.top)};
+            SetWorldTransform(dc, &x);
+            if (found->second->kind == WidgetKind::CheckBox)
+                d.paintCheckBox(dc, *found->second, own);
+            else
+                d.paintScrollBar(dc, *found->second, own);
+        } else
             SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
         RestoreDC(dc, saved);
     }

@@ -107,7 +107,7 @@ int16_t shiftState() {
 // which would leave the last row of a full box out; what it makes of the
 // rectangle asked for is read back and the difference given to it. It sets
 // the rectangle afresh when it is resized or given a font.
-void placeTextRows(HWND h, const WidgetSettings& w) {
+void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     if (w.kind != WidgetKind::TextBox) return;
     SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     RECT window{}, client{};
@@ -118,8 +118,9 @@ void placeTextRows(HWND h, const WidgetSettings& w) {
     const int dx = origin.x - window.left, dy = origin.y - window.top;  // the client area within the window
     const TextInsets in = outlineOf(w).text;
     const int width = window.right - window.left, height = window.bottom - window.top;
-    const RECT want{in.frame + in.left - dx, in.frame + in.top - dy,
-                    std::max(in.frame + in.left, width - in.frame - in.right) - dx, height - in.frame - dy};
+    auto dev = [scale](int v) { return int(std::lround(v * scale)); };
+    const RECT want{dev(in.frame + in.left) - dx, dev(in.frame + in.top) - dy,
+                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, height - dev(in.frame) - dy};
     SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&want));
     RECT got{};
     SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
@@ -235,7 +236,7 @@ void Win32Toolkit::Impl::scrollMessage(WPARAM wp, HWND bar) {
 
 void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
     ScreenToClient(surface, &screen);
-    if (!tk.grid().cellAt(screen.x, screen.y)) return;
+    if (!tk.grid().cellAt(surfacePx(screen.x), surfacePx(screen.y))) return;
     const WidgetSettings* bar = tk.cellsScrollBar();
     if (!bar) return;
     const int notches = delta / WHEEL_DELTA;
@@ -249,7 +250,12 @@ void Win32Toolkit::Impl::paintNow(HWND h) {
     HDC dc = BeginPaint(h, &ps);
     // BeginPaint takes the whole update region, the cells' with it.
     tk.grid().painted();
-    paintSurface(dc, ps.rcPaint);
+    const int saved = SaveDC(dc);
+    drawInSurfacePixels(dc);
+    const RECT dirty{surfacePx(ps.rcPaint.left), surfacePx(ps.rcPaint.top), int(std::ceil(ps.rcPaint.right / scale)),
+                     int(std::ceil(ps.rcPaint.bottom / scale))};
+    paintSurface(dc, dirty);
+    RestoreDC(dc, saved);
     EndPaint(h, &ps);
 }
 
@@ -266,9 +272,21 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_PAINT: d->paintNow(h); return 0;
     case WM_PRINTCLIENT: {
         RECT all{0, 0, tk.surfacePixelWidth(), tk.surfacePixelHeight()};
-        d->paintSurface(reinterpret_cast<HDC>(wp), all);
+        HDC dc = reinterpret_cast<HDC>(wp);
+        const int saved = SaveDC(dc);
+        d->drawInSurfacePixels(dc);
+        d->paintSurface(dc, all);
+        RestoreDC(dc, saved);
         return 0;
     }
+    case WM_DPICHANGED: {
+        // A top-level surface moved to a monitor of another DPI.
+        d->rescale();
+        return 0;
+    }
+    case WM_DPICHANGED_AFTERPARENT:
+        d->rescale();
+        return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -284,7 +302,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_MOUSEMOVE: {
         // One tool tip speaks for every painted item and cell: its text is
         // the one of whatever lies under the mouse.
-        const WidgetSettings* under = d->itemAt(short(LOWORD(lp)), short(HIWORD(lp)));
+        const WidgetSettings* under = d->itemAt(d->surfacePx(short(LOWORD(lp))), d->surfacePx(short(HIWORD(lp))));
         if (under != d->tipItem && d->toolTips()) {
             d->tipItem = under;
             SendMessageW(d->tips, TTM_POP, 0, 0);
@@ -310,7 +328,8 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         // Shapes and lines let the click through; a cell takes the focus.
-        WidgetSettings* cell = tk.hasGrid() ? tk.grid().cellAt(short(LOWORD(lp)), short(HIWORD(lp))) : nullptr;
+        const int x = d->surfacePx(short(LOWORD(lp))), y = d->surfacePx(short(HIWORD(lp)));
+        WidgetSettings* cell = tk.hasGrid() ? tk.grid().cellAt(x, y) : nullptr;
         if (cell && cell->enabled && tk.formEnabled()) tk.focusCell(*cell, FocusReason::Mouse);
         return 0;
     }
@@ -383,9 +402,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::raisedProc(HWND h, UINT m, WPARAM wp, LPARA
         auto it = d ? d->byHwnd.find(h) : decltype(d->byHwnd.end()){};
         if (d && it != d->byHwnd.end() && d->tk.alive()) {
             const WidgetSettings& w = *it->second;
-            SetViewportOrgEx(dc, -w.bounds.x, -w.bounds.y, nullptr);
-            RECT dirty = ps.rcPaint;
-            OffsetRect(&dirty, w.bounds.x, w.bounds.y);
+            d->drawInSurfacePixels(dc, w.bounds.x, w.bounds.y);
+            const RECT dirty{d->surfacePx(ps.rcPaint.left) + w.bounds.x, d->surfacePx(ps.rcPaint.top) + w.bounds.y,
+                             int(std::ceil(ps.rcPaint.right / d->scale)) + w.bounds.x,
+                             int(std::ceil(ps.rcPaint.bottom / d->scale)) + w.bounds.y};
             d->paintSurface(dc, dirty);
             d->paintItem(dc, w);
         }
@@ -461,7 +481,9 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     HWND owner = static_cast<HWND>(parent);
     d.topLevel = owner == nullptr;
     DWORD style = WS_CLIPCHILDREN | WS_TABSTOP;
-    RECT r{0, 0, surfacePixelWidth(), surfacePixelHeight()};
+    // The system's DPI until the window can say its own.
+    d.scale = d.windowScale();
+    RECT r{0, 0, d.dev(surfacePixelWidth()), d.dev(surfacePixelHeight())};
     if (d.topLevel) {
         style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         AdjustWindowRectEx(&r, style, FALSE, 0);
@@ -472,6 +494,7 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     // would walk in its own order: the form keeps its own order of stops.
     d.surface = CreateWindowExW(0, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
                                 r.bottom - r.top, owner, nullptr, ownModule(), &d);
+    d.rescale();
 }
 
 Win32Toolkit::~Win32Toolkit() {
@@ -502,6 +525,7 @@ void Win32Toolkit::setParentWindow(void* parent) {
     d.topLevel = p == nullptr;
     SetWindowPos(d.surface, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     surfaceChanged(SurfaceChange::Size, {});
+    d.rescale();  // a window on another monitor may have another DPI
 }
 
 void* Win32Toolkit::gridWindow() const { return hasGrid() ? impl_->surface : nullptr; }
@@ -530,7 +554,8 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     f->settings = settings;
     LOGFONTW lf{};
     // Points to pixels at 96 dots per inch whatever the screen says, so that a
-    // form lays out the same everywhere.
+    // form lays out the same everywhere; the native controls get the same
+    // font at the window's DPI (Impl::controlFont).
     lf.lfHeight = -std::max(1, int(std::lround(double(settings.size) * 96.0 / 72.0)));
     lf.lfWeight = settings.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = settings.italic;
@@ -595,10 +620,10 @@ HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
     case WidgetKind::Line:
         break;
     }
-    const PixelRect& b = w.bounds;
-    const int height = w.kind == WidgetKind::ComboBox ? b.h + kComboListHeight : b.h;
+    const RECT b = devRect(w.bounds);
+    const int height = b.bottom - b.top + (w.kind == WidgetKind::ComboBox ? dev(kComboListHeight) : 0);
     const bool raised = isPaintedItem(w.kind);
-    HWND h = CreateWindowExW(0, cls, L"", style, b.x, b.y, b.w, height, surface, nullptr,
+    HWND h = CreateWindowExW(0, cls, L"", style, b.left, b.top, b.right - b.left, height, surface, nullptr,
                              raised ? ownModule() : GetModuleHandleW(nullptr), raised ? this : nullptr);
     if (!h) throw std::bad_alloc();
     w.native = h;
@@ -623,11 +648,11 @@ HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
     SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (w.kind == WidgetKind::TextBox) framed[h] = hasFrame(w);
     if (!w.enabled) EnableWindow(h, FALSE);
-    if (HFONT f = hfontOf(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    if (HFONT f = controlFont(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     tk.nativeChanged(w, Change::Look);
     if (w.kind == WidgetKind::VScrollBar) tk.nativeChanged(w, Change::Scroll);
     tk.nativeChanged(w, Change::ToolTip);
-    placeTextRows(h, w);
+    placeTextRows(h, w, scale);
     return h;
 }
 
@@ -637,8 +662,63 @@ void Win32Toolkit::Impl::lower(WidgetSettings& w) {
     byHwnd.erase(h);
     w.native = nullptr;
     DestroyWindow(h);
-    RECT r = rectOf(w.bounds);
+    RECT r = devRect(w.bounds);
     InvalidateRect(surface, &r, FALSE);
+}
+
+double Win32Toolkit::Impl::windowScale() const {
+    UINT dpi = surface ? GetDpiForWindow(surface) : 0;
+    if (!dpi) {
+        HDC screen = GetDC(nullptr);
+        dpi = UINT(GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi ? dpi / 96.0 : 1.0;
+}
+
+void Win32Toolkit::Impl::drawInSurfacePixels(HDC dc, int dx, int dy) const {
+    SetGraphicsMode(dc, GM_ADVANCED);
+    const XFORM x{FLOAT(scale), 0, 0, FLOAT(scale), FLOAT(-dx * scale), FLOAT(-dy * scale)};
+    SetWorldTransform(dc, &x);
+}
+
+HFONT Win32Toolkit::Impl::controlFont(const WidgetSettings& w) const {
+    if (!w.font) return nullptr;
+    const auto& f = static_cast<const Win32Font&>(*w.font);
+    if (scale == 1 || !f.font) return f.font;
+    if (f.scaled && f.scaledAt == scale) return f.scaled;
+    LOGFONTW lf{};
+    GetObjectW(f.font, sizeof lf, &lf);
+    lf.lfHeight = -std::max(1, int(std::lround(double(f.settings.size) * 96.0 * scale / 72.0)));
+    HFONT made = CreateFontIndirectW(&lf);
+    if (!made) return f.font;
+    if (f.scaled) DeleteObject(f.scaled);
+    f.scaled = made;
+    f.scaledAt = scale;
+    return made;
+}
+
+void Win32Toolkit::Impl::placeWindow(HWND h, const WidgetSettings& w) const {
+    const RECT b = devRect(w.bounds);
+    const int height = b.bottom - b.top + (w.kind == WidgetKind::ComboBox ? dev(kComboListHeight) : 0);
+    SetWindowPos(h, nullptr, b.left, b.top, b.right - b.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Toolkit::Impl::rescale() {
+    const double now = windowScale();
+    if (now == scale || !surface) return;
+    scale = now;
+    tk.surfaceChanged(SurfaceChange::Size, {});
+    for (const auto& [h, w] : byHwnd) {
+        placeWindow(h, *w);
+        if (isPaintedItem(w->kind)) {
+            shapeRaised(*w);
+            continue;
+        }
+        if (HFONT f = controlFont(*w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+        placeTextRows(h, *w, scale);
+    }
+    InvalidateRect(surface, nullptr, TRUE);
 }
 
 HWND Win32Toolkit::Impl::toolTips() {
@@ -788,8 +868,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         if (w.visible || c == Change::Visible) InvalidateRect(d.surface, nullptr, FALSE);
         if (HWND h = hwndOf(w)) {
             if (c == Change::Geometry) {
-                const PixelRect& b = w.bounds;
-                SetWindowPos(h, nullptr, b.x, b.y, b.w, b.h, SWP_NOZORDER | SWP_NOACTIVATE);
+                d.placeWindow(h, w);
             }
             d.shapeRaised(w);
             InvalidateRect(h, nullptr, FALSE);
@@ -802,13 +881,11 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     if (!h) return;
     switch (c) {
     case Change::Geometry: {
-        const PixelRect& b = w.bounds;
-        const int height = w.kind == WidgetKind::ComboBox ? b.h + kComboListHeight : b.h;
-        SetWindowPos(h, nullptr, b.x, b.y, b.w, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (HFONT f = hfontOf(w))
+        d.placeWindow(h, w);
+        if (HFONT f = d.controlFont(w))
             if (reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)) != f)
                 SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
-        placeTextRows(h, w);
+        placeTextRows(h, w, d.scale);
         InvalidateRect(h, nullptr, TRUE);
         return;
     }
@@ -862,7 +939,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         if (want != style) {
             SetWindowLongPtrW(h, GWL_STYLE, want);
             SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-            placeTextRows(h, w);
+            placeTextRows(h, w, d.scale);
         }
         InvalidateRect(h, nullptr, TRUE);
         return;
@@ -914,7 +991,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
 
 void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
-    RECT rc = rectOf(r);
+    RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
 }
 
@@ -923,7 +1000,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     if (!d.surface) return;
     switch (c) {
     case SurfaceChange::Size: {
-        RECT rc{0, 0, surfacePixelWidth(), surfacePixelHeight()};
+        RECT rc{0, 0, d.dev(surfacePixelWidth()), d.dev(surfacePixelHeight())};
         if (d.topLevel) AdjustWindowRectEx(&rc, DWORD(GetWindowLongPtrW(d.surface, GWL_STYLE)), FALSE, 0);
         SetWindowPos(d.surface, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -931,7 +1008,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     }
     case SurfaceChange::BackColor: InvalidateRect(d.surface, nullptr, FALSE); return;
     case SurfaceChange::Backdrop: {
-        RECT rc = rectOf(r);
+        RECT rc = d.devRect(r);
         InvalidateRect(d.surface, &rc, FALSE);
         return;
     }

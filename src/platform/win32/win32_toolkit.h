@@ -28,7 +28,11 @@
 //                         device context; rendering into an image
 //   win32_accessible.cpp  the grid's cells for screen readers (IAccessible)
 //   win32_locale.cpp      the platform's locale conversions
-// Does not: scale with the monitor's DPI (96 dots per inch always); print.
+// The surface and its controls follow the DPI of the window they are in
+// (GetDpiForWindow, else the system's): every pixel of geometry and every
+// font scaled by DPI/96, laid out again when the DPI changes. What the toolkit
+// holds and reports stays in the surface's own pixels at 96 dots per inch.
+// Does not: print.
 //
 // Windows' headers stay out of this header: window handles travel as void*.
 

@@ -15,7 +15,9 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,6 +377,80 @@ TEST_P(Win32TabChain, AFormAloneInItsHostGoesRound) {
 
 INSTANTIATE_TEST_SUITE_P(DialogAndWindow, Win32TabChain, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dialog" : "Window"; });
+
+// The DPI of the Wine prefix the test runs in: PAPERLET_TEST_DPI, which
+// scripts/test-windows.sh sets beside the prefix's LogPixels; 96 without it.
+int prefixDpi() {
+    const char* v = std::getenv("PAPERLET_TEST_DPI");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 96;
+}
+
+// A host aware of each monitor's DPI, as the test's thread is for its span.
+class PerMonitorAware {
+public:
+    PerMonitorAware() : old_(SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {}
+    ~PerMonitorAware() {
+        if (old_) SetThreadDpiAwarenessContext(old_);
+    }
+
+private:
+    DPI_AWARENESS_CONTEXT old_;
+};
+
+TEST(Win32Dpi, FontsAndEveryPixelFollowTheWindowsDpi) {
+    const PerMonitorAware aware;
+    const int dpi = prefixDpi();
+    const double s = dpi / 96.0;
+    auto dev = [s](double v) { return LONG(std::lround(v * s)); };
+    win32::Win32Toolkit tk;
+    HWND surface = hwnd(tk.surface());
+    EXPECT_EQ(int(GetDpiForWindow(surface)), dpi);
+    ASSERT_EQ(tk.setSurfaceWidth(300), Status::Success);
+    ASSERT_EQ(tk.setSurfaceHeight(200), Status::Success);
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(2, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.move({1, 0}, 10, 20, 100, 24), Status::Success);
+    ASSERT_EQ(tk.setFloat({1, 0}, Prop::FontSize, 12), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    ASSERT_EQ(tk.move({2, 0}, 150, 100, 40, 20), Status::Success);
+    ASSERT_EQ(tk.setInt({2, 0}, Prop::BackStyle, 1), Status::Success);
+    ASSERT_EQ(tk.setInt({2, 0}, Prop::BackColor, kGreen), Status::Success);
+    ASSERT_EQ(tk.setBool({2, 0}, Prop::Visible, true), Status::Success);
+
+    RECT client{};
+    GetClientRect(surface, &client);
+    EXPECT_EQ(client.right, dev(300));
+    EXPECT_EQ(client.bottom, dev(200));
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    RECT r{};
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, dev(10));
+    EXPECT_EQ(r.top, dev(20));
+    EXPECT_EQ(r.right - r.left, dev(100));
+    EXPECT_EQ(r.bottom - r.top, dev(24));
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -dev(16));  // 12 points, 16 pixels at 96 dpi
+    // What the dump says stays in the surface's own pixels.
+    EXPECT_EQ(tk.widgetState("Texts[0]")->width, 100);
+
+    // Renders at any scale, the painted label where it lies.
+    const struct {
+        double scale;
+    } kScales[] = {{1}, {s}, {2}};
+    for (const auto& c : kScales) {
+        SCOPED_TRACE(c.scale);
+        const Image img = tk.renderImage(c.scale);
+        ASSERT_FALSE(img.null());
+        EXPECT_EQ(img.width, int(std::ceil(300 * c.scale)));
+        EXPECT_EQ(img.height, int(std::ceil(200 * c.scale)));
+        EXPECT_EQ(pixel(img, int(170 * c.scale), int(110 * c.scale)), RGB(0, 0xFF, 0));
+    }
+    // A click lands on what lies under it in the surface's pixels.
+    EXPECT_EQ(tk.itemAt(170, 110), std::optional<std::string>("Labels[0]"));
+}
 
 struct Resources {
     DWORD gdi = 0, user = 0;
