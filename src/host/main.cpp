@@ -30,6 +30,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace paperlet;
@@ -467,6 +471,11 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The form drawn at each monitor's DPI, shown or rendered, rather than
+    // stretched by the system.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+#endif
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {
