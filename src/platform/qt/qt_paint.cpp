@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace paperlet::qt {
 
@@ -200,6 +201,29 @@ void styleState(Option& opt, const QWidget& native, const WidgetSettings& e, Loo
     if (look.paper) opt.state &= ~QStyle::State_MouseOver;
 }
 
+// The palette a combo box is drawn with: the widget's, with the field's
+// colours. A style keys the pixmaps it caches by the palette's cache key, and
+// a palette changed for each paint has a new key each time, so that the cache
+// grows with every paint; each look keeps one palette and gives it out again.
+const QPalette& comboPalette(const QPalette& base, const QColor& back, const QColor& fore) {
+    struct Kept {
+        qint64 base;
+        QRgb back, fore;
+        QPalette palette;
+    };
+    // A form uses a few looks; the oldest goes once there are more.
+    constexpr size_t kMostKept = 32;
+    static thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.base == base.cacheKey() && k.back == back.rgba() && k.fore == fore.rgba()) return k.palette;
+    if (kept.size() >= kMostKept) kept.erase(kept.begin());
+    QPalette palette = base;
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, fore);
+    kept.push_back({base.cacheKey(), back.rgba(), fore.rgba(), std::move(palette)});
+    return kept.back().palette;
+}
+
 void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
     const QPalette& palette = native.palette();
     const QColor back = resolveColor(e.backColor, palette);
@@ -210,8 +234,7 @@ void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
     opt.editable = true;
     opt.frame = true;
     opt.subControls = QStyle::SC_All;
-    opt.palette.setColor(QPalette::Base, back);
-    opt.palette.setColor(QPalette::Text, fore);
+    opt.palette = comboPalette(opt.palette, back, fore);
     if (look.frame && look.paper) {
         // A style may draw its combo box through a pixmap of screen pixels,
         // which on paper would print blurred: it draws into an image as fine
