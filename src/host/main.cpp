@@ -193,7 +193,11 @@ int render(const std::string& name, const std::string& output, double scale, con
         return kExitBadForm;
     }
     const Image image = toolkit.renderImage(scale);
-    if (image.null() || !savePng(image, output)) {
+    if (image.null()) {
+        std::cerr << name << ": out of memory: the system refused what drawing the form needs\n";
+        return kExitBadForm;
+    }
+    if (!savePng(image, output)) {
         std::cerr << "paperlet: cannot write " << output << "\n";
         return kExitBadForm;
     }

@@ -262,12 +262,15 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         }
     } rehide{root, placed, hidden};
 
+    // A DC or bitmap the system refuses gives no image, which the caller
+    // reports as a failure; never a part of one.
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
+    if (!screen) return out;
+    HDC dc = granted(CreateCompatibleDC(screen));
     void* bits = nullptr;
-    HBITMAP bmp = dib(screen, w, h, &bits);
+    HBITMAP bmp = dc ? granted(dib(screen, w, h, &bits)) : nullptr;
     if (!bmp) {
-        DeleteDC(dc);
+        if (dc) DeleteDC(dc);
         ReleaseDC(nullptr, screen);
         return out;
     }
@@ -311,8 +314,10 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     HDC scaledDc = nullptr;
     HBITMAP scaled = nullptr;
     if (int(sw) != w || int(sh) != h) {
-        scaledDc = CreateCompatibleDC(screen);
-        scaled = dib(screen, int(sw), int(sh), &finalBits);
+        scaledDc = granted(CreateCompatibleDC(screen));
+        scaled = scaledDc ? granted(dib(screen, int(sw), int(sh), &finalBits)) : nullptr;
+        // Not the image at another scale in place of the one asked for.
+        if (!scaled) finalBits = nullptr;
         if (scaled) {
             HGDIOBJ old = SelectObject(scaledDc, scaled);
             SetStretchBltMode(scaledDc, HALFTONE);

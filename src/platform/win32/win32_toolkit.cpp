@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,42 @@ namespace paperlet::win32 {
 // [SECTION] Helpers ----------------------------------------------------------------
 
 HWND hwndOf(const WidgetSettings& w) { return static_cast<HWND>(w.native); }
+
+// [SECTION] What the system hands out -----------------------------------------------
+
+namespace {
+
+std::atomic<int> liveControlCount{0};
+// The asks still to go before the one refused; 0 refuses none.
+std::atomic<int> windowsToRefusal{0};
+std::atomic<int> gdiToRefusal{0};
+
+// Whether this ask is the one a test asked to be refused.
+bool refusedNow(std::atomic<int>& countdown) {
+    int left = countdown.load();
+    while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
+}
+
+}  // namespace
+
+namespace native {
+int liveControls() { return liveControlCount.load(); }
+void refuseWindow(int n) { windowsToRefusal = std::max(0, n); }
+void refuseGdiObject(int n) { gdiToRefusal = std::max(0, n); }
+}  // namespace native
+
+HWND createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD style, int x, int y, int w, int h,
+                  HWND parent, HINSTANCE module, void* param) {
+    if (refusedNow(windowsToRefusal)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return CreateWindowExW(exStyle, cls, title, style, x, y, w, h, parent, nullptr, module, param);
+}
+
+bool gdiGranted() { return !refusedNow(gdiToRefusal); }
 
 COLORREF colorOf(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -289,6 +326,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     auto* d = reinterpret_cast<Impl*>(ref);
     if (m == WM_NCDESTROY) {
         RemoveWindowSubclass(h, &controlProc, 1);
+        --liveControlCount;
         return DefSubclassProc(h, m, wp, lp);
     }
     auto it = d->byHwnd.find(h);
@@ -372,11 +410,14 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     } else {
         style |= WS_CHILD | WS_VISIBLE;
     }
-    d.surface = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
-                                r.bottom - r.top, owner, nullptr, ownModule(), &d);
-    d.tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.surface, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    d.surface = createWindow(WS_EX_CONTROLPARENT, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
+                             r.bottom - r.top, owner, ownModule(), &d);
+    // Without its surface the toolkit is dead: every call fails, none succeeds unseen.
+    if (!d.surface) surfaceGone();
+    // Tool tips are a help the form works without.
+    d.tips = createWindow(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.surface,
+                          GetModuleHandleW(nullptr), nullptr);
     if (d.tips) SendMessageW(d.tips, TTM_SETMAXTIPWIDTH, 0, 400);
 }
 
@@ -435,8 +476,10 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     lf.lfQuality = ANTIALIASED_QUALITY;
     const std::wstring name = wide(settings.name).substr(0, LF_FACESIZE - 1);
     std::copy(name.begin(), name.end(), lf.lfFaceName);
-    f->font = CreateFontIndirectW(&lf);
-    HDC dc = CreateCompatibleDC(nullptr);
+    f->font = granted(CreateFontIndirectW(&lf));
+    if (!f->font) throw std::bad_alloc();
+    HDC dc = granted(CreateCompatibleDC(nullptr));
+    if (!dc) throw std::bad_alloc();
     HGDIOBJ old = SelectObject(dc, f->font);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -481,15 +524,35 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     }
     const PixelRect& b = w.bounds;
     const int height = w.kind == WidgetKind::ComboBox ? b.h + kComboListHeight : b.h;
-    HWND h = CreateWindowExW(0, cls, L"", style, b.x, b.y, b.w, height, d.surface, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
+    if (liveControlCount.load() >= native::kMostControls) throw std::bad_alloc();
+    HWND h = createWindow(0, cls, L"", style, b.x, b.y, b.w, height, d.surface, GetModuleHandleW(nullptr), nullptr);
     if (!h) throw std::bad_alloc();
+    ++liveControlCount;
+    // Counted down when it goes (controlProc, WM_NCDESTROY).
+    if (!SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(&d))) {
+        DestroyWindow(h);
+        --liveControlCount;
+        throw std::bad_alloc();
+    }
+    try {
+        showNative(w, h);
+    } catch (...) {
+        d.byHwnd.erase(h);
+        w.native = nullptr;
+        DestroyWindow(h);
+        throw;
+    }
+}
+
+// A new control given its place, its settings and its text.
+void Win32Toolkit::showNative(WidgetSettings& w, void* window) {
+    Impl& d = *impl_;
+    HWND h = static_cast<HWND>(window);
     // A new window goes beneath its older siblings; the form's widgets stack
     // in the order they were made, the newest on top, as on every backend.
     SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     w.native = h;
     d.byHwnd[h] = &w;
-    SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(&d));
     if (!w.enabled) EnableWindow(h, FALSE);
     if (HFONT f = hfontOf(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     nativeChanged(w, Change::Look);

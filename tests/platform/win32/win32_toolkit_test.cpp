@@ -286,3 +286,122 @@ TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
 
 }  // namespace
 }  // namespace paperlet::test
+
+namespace paperlet::test {
+namespace {
+
+// The windows of this thread, top-level and child (Wine answers
+// GetGuiResources with 0).
+int windowsOfThread() {
+    int n = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            ++*reinterpret_cast<int*>(p);
+            EnumChildWindows(
+                h, [](HWND, LPARAM q) -> BOOL { return ++*reinterpret_cast<int*>(q), TRUE; }, p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+host::PlayResult playText(const char* calls, ControlInterface& iface, win32::Win32Toolkit& tk) {
+    const host::LoadedForm form = host::parseForm(calls);
+    EXPECT_TRUE(form.ok) << form.error;
+    return host::play(form.calls, iface, &tk);
+}
+
+// A window or GDI object the system refuses fails the member that asked for
+// it with Out of memory, and nothing native is half made: the item's count
+// grows as the logic defines it (the element stays unloaded), the next call of
+// the kind makes the next element, and nothing is left once the control goes.
+TEST(Win32Refusals, ARefusedResourceFailsItsCallAndTheNextWorks) {
+    struct {
+        const char* what;
+        void (*refuse)(int);
+        const char* call;     // the call that is refused, then made again
+        const char* after;    // what must work after it
+        const char* refused;  // the element refused, or null
+        const char* next;     // the element the call made again makes
+    } const kCases[] = {
+        {"a text box's window", win32::native::refuseWindow, R"([["AddTextBox"]])", R"([["tbToolTip", "third"]])",
+         "Texts[1]", "Texts[2]"},
+        {"a combo box's window", win32::native::refuseWindow, R"([["AddCombo"]])", R"([["cToolTip", "Carrier"]])",
+         "Combos[1]", "Combos[2]"},
+        {"a check box's window", win32::native::refuseWindow, R"([["AddCheckBox"]])", R"([["cbToolTip", "Paid"]])",
+         "Checks[1]", "Checks[2]"},
+        {"a label's window", win32::native::refuseWindow, R"([["AddLabel"]])", R"([["Label", 2, "Date"]])",
+         "Labels[1]", "Labels[2]"},
+        {"a font", win32::native::refuseGdiObject, R"([["cFontSize", 17]])", R"([["AddCombo"], ["cFontSize", 18]])",
+         nullptr, "Combos[1]"},
+    };
+    const int windowsBefore = windowsOfThread();
+    const int controlsBefore = win32::native::liveControls();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        {
+            win32::Win32Toolkit tk;
+            win32::Win32LocaleConversions locale{0x0409};
+            ControlInterface iface{tk, locale};
+            // One of each, so that the next of a kind is a window of its own.
+            ASSERT_FALSE(playText(R"([["FormType", 3], ["Width", 400], ["Height", 300], ["AddTextBox"], ["AddCombo"],
+                                      ["AddCheckBox"], ["AddLabel"]])",
+                                  iface, tk)
+                             .anyFailed());
+            const int controls = win32::native::liveControls();
+            c.refuse(1);
+            const host::PlayResult refused = playText(c.call, iface, tk);
+            c.refuse(0);
+            ASSERT_EQ(refused.calls.size(), 1u);
+            EXPECT_EQ(refused.calls[0].status, Status::OutOfMemory);
+            EXPECT_EQ(host::exitStatus(refused), 1);
+            EXPECT_EQ(win32::native::liveControls(), controls);
+            if (c.refused) EXPECT_FALSE(tk.widgetState(c.refused)) << "half made";
+            const host::PlayResult again = playText(c.call, iface, tk);
+            for (const host::CallResult& r : again.calls) EXPECT_EQ(r.status, Status::Success) << r.member;
+            for (const host::CallResult& r : playText(c.after, iface, tk).calls)
+                EXPECT_EQ(r.status, Status::Success) << r.member << " " << r.detail;
+            EXPECT_NE(tk.nativeWindow(c.next), nullptr);
+            if (c.refused) EXPECT_FALSE(tk.widgetState(c.refused));
+            EXPECT_FALSE(tk.renderImage().null());
+        }
+        EXPECT_EQ(win32::native::liveControls(), controlsBefore);
+        EXPECT_EQ(windowsOfThread(), windowsBefore);
+    }
+}
+
+// The render's bitmap refused: no image (the command reports it), and the
+// next render draws the whole form.
+TEST(Win32Refusals, ARefusedBitmapGivesNoImageNotAPartOfOne) {
+    win32::Win32Toolkit tk;
+    win32::Win32LocaleConversions locale{0x0409};
+    ControlInterface iface{tk, locale};
+    ASSERT_FALSE(playText(R"([["FormType", 3], ["Width", 200], ["Height", 100], ["Finish"]])", iface, tk).anyFailed());
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        win32::native::refuseGdiObject(n);
+        EXPECT_TRUE(tk.renderImage().null());
+        win32::native::refuseGdiObject(0);
+        const Image image = tk.renderImage();
+        EXPECT_EQ(image.width, 200);
+        EXPECT_EQ(image.height, 100);
+    }
+    // At another scale, the scaled copy refused.
+    win32::native::refuseGdiObject(3);
+    EXPECT_TRUE(tk.renderImage(2.0).null());
+    win32::native::refuseGdiObject(0);
+    EXPECT_EQ(tk.renderImage(2.0).width, 400);
+}
+
+// Without the surface's window there is no control: the embedding says so.
+TEST(Win32Refusals, ARefusedSurfaceIsNoControl) {
+    win32::native::refuseWindow(1);
+    win32::Win32Toolkit tk;
+    win32::native::refuseWindow(0);
+    EXPECT_EQ(tk.surface(), nullptr);
+    EXPECT_EQ(tk.setSurfaceWidth(100), Status::Unexpected);
+}
+
+}  // namespace
+}  // namespace paperlet::test
