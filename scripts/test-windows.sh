@@ -128,6 +128,28 @@ else
 fi
 vectors_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time"
+# The backends played against each other: the corpus of differences found
+# before, then generated forms (tests/host/backend_diff.py), about a minute.
+start=$(now)
+if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
+  log="$logs/backend_diff.log"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    python3 tests/host/backend_diff.py "$linux_paperlet" "$dir/paperlet.exe" --forms "${PAPERLET_BACKEND_FORMS:-300}" \
+    ${PAPERLET_BACKEND_SEED:+--seed "$PAPERLET_BACKEND_SEED"} >"$log" 2>&1 || status=$?
+  ok=$(sed -n 's/^backend forms: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
+  bad=$(sed -n 's/^backend forms: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
+  passed=$((passed + ${ok:-0}))
+  if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+    echo "backend forms: ${ok} passed"
+  else
+    failed=$((failed + ${bad:-1}))
+    echo "backend forms: FAILED (exit status $status)"
+    cat "$log"
+  fi
+fi
+diff_time=$(since "$start")
+
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time, backend forms $diff_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
