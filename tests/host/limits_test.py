@@ -125,6 +125,12 @@ def cases():
     sixteen = "word " * (16 * MB // 5)
     for kind in ("Label", "TextBox", "Combo", "CheckBox"):
         out.append(Case(f"16 MB caption of a {kind}, drawn", "render", caption(kind, sixteen), 0, {}, 500))
+    # One word of 16 MB wraps nowhere: drawn from what its box shows, it costs
+    # what keeping the text costs (a wrapped one laid the whole word out, up
+    # to 317 MB and 4 s).
+    word = "x" * (16 * MB)
+    for kind in ("Label", "TextBox", "Combo", "CheckBox"):
+        out.append(Case(f"16 MB caption of one word of a {kind}, drawn", "render", caption(kind, word), 0, {}, 240))
     # The surface as large as the interface allows: the window a user action
     # shows costs the screen.
     tall = [["Height", 16711935], ["FormType", 3], ["Start"], ["AddTextBox"], ["tbSetDimensions", 10, 10, 100, 20],

@@ -154,9 +154,14 @@ QString shownText(const QPainter& p, const WidgetSettings& e, const QRect& box, 
         needed = 2 * (std::max(std::abs(visible.top() - middle), std::abs(visible.bottom() - middle)) + rowHeight);
     }
     const size_t perRow = bounded(int64_t(box.width()) / 4 + 16, kMaxRowChars);
-    size_t span = std::min(e.text.size(), (size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2) * perRow);
+    const size_t rows = size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2;
+    size_t span = std::min(e.text.size(), rows * perRow);
+    // A run without a break longer than every row shown holds at a pixel a
+    // character is cut to its ends: one word of megabytes wraps nowhere.
+    const size_t longestRun = bounded(int64_t(rows) * (int64_t(box.width()) + 16), kMaxRowChars);
+    const TextAnchor row = anchorOf(Qt::Alignment(flags));
     for (;;) {
-        const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span));
+        const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span, row, longestRun));
         if (span >= e.text.size() || metrics.boundingRect(QRectF(box), flags, t).height() >= double(needed)) return t;
         span = std::min(e.text.size(), 2 * span);
     }

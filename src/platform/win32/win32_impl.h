@@ -43,6 +43,14 @@ std::wstring withCrLf(std::u16string_view s);
 
 HFONT hfontOf(const WidgetSettings& w);
 
+// How a kind lays out its text.
+enum class TextFlow : uint8_t { Rows, Wrapped, WrappedCentred };
+// What a native control is given, or a paint draws, of a widget's text: the
+// whole text when it is short; of a long one what its box can show
+// (platform/shown_text.h), at a pixel a character at the least, so that a
+// text of megabytes costs the control what shows. The widget keeps it whole.
+std::u16string shownText(const WidgetSettings& w, TextFlow flow, size_t lastRow = SIZE_MAX);
+
 RECT rectOf(const PixelRect& r);
 
 struct Win32Font final : Font {

@@ -70,7 +70,7 @@ void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused
     SelectObject(dc, hfontOf(c));
     SetBkMode(dc, TRANSPARENT);
     UINT flags = DT_NOPREFIX | DT_TOP | (c.alignment == 1 ? DT_RIGHT : c.alignment == 2 ? DT_CENTER : DT_LEFT);
-    const std::wstring t = withCrLf(c.text);
+    const std::wstring t = withCrLf(shownText(c, TextFlow::Rows));
     if (focused) {
         // A cell the focus reaches shows its text selected, as a text box does.
         RECT ink = text;
@@ -167,7 +167,7 @@ void Win32Toolkit::Impl::paintLabel(HDC dc, const WidgetSettings& w, RECT all) c
     SelectObject(dc, hfontOf(w));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring t = withCrLf(w.text);
+    const std::wstring t = withCrLf(shownText(w, TextFlow::Wrapped));
     const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL |
                        (w.alignment == 1 ? DT_RIGHT : w.alignment == 2 ? DT_CENTER : DT_LEFT);
     DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
@@ -193,7 +193,7 @@ void Win32Toolkit::Impl::paintCheckBox(HDC dc, const WidgetSettings& w, RECT all
     SelectObject(dc, hfontOf(w));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring t = withCrLf(w.text);
+    const std::wstring t = withCrLf(shownText(w, TextFlow::WrappedCentred));
     UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
     RECT measure = text;
     DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);

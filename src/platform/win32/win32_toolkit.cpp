@@ -9,6 +9,8 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/shown_text.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -68,6 +70,27 @@ COLORREF colorOf(int32_t value) {
 }
 
 std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
+std::u16string shownText(const WidgetSettings& w, TextFlow flow, size_t lastRow) {
+    if (w.text.size() <= kWholeText) return w.text;
+    const int lineHeight = std::max(1, w.font ? w.font->lineHeight : 1);
+    const size_t rows = std::min(lastRow, size_t(std::max(0, w.bounds.h)) / size_t(lineHeight) + 2);
+    const size_t chars = std::clamp<size_t>(size_t(std::max(0, w.bounds.w)) + 16, 16, kMaxRowChars);
+    const TextAnchor anchor = w.alignment == 1 ? TextAnchor::End : w.alignment == 2 ? TextAnchor::Centre : TextAnchor::Start;
+    if (flow == TextFlow::Rows) {
+        std::shared_ptr<const TextLines> found;
+        const TextLines* lines = linesOf(w);
+        if (!lines) {
+            found = findLines(w.text);
+            lines = found.get();
+        }
+        // Every character is a pixel wide at the least: `chars` of them cover the box.
+        return shownRows(w.text, *lines, 0, rows, anchor, chars, [](std::u16string_view) { return true; });
+    }
+    const size_t span = std::min(rows * chars, kMaxTextRows * kMaxRowChars);
+    return shownSpan(w.text, flow == TextFlow::WrappedCentred ? TextAnchor::Centre : TextAnchor::Start, span, anchor,
+                     std::min(span, kMaxRowChars));
+}
 
 std::wstring withCrLf(std::u16string_view s) {
     std::wstring out;
@@ -607,13 +630,13 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         case WidgetKind::TextBox: {
             want &= ~LONG_PTR(ES_RIGHT | ES_CENTER | WS_BORDER);
             want |= (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
-            const std::wstring t = withCrLf(w.text);
+            const std::wstring t = withCrLf(shownText(w, TextFlow::Rows));
             SetWindowTextW(h, t.c_str());
             break;
         }
         case WidgetKind::ComboBox: {
             SendMessageW(h, CB_RESETCONTENT, 0, 0);
-            const std::wstring t = withCrLf(w.text);
+            const std::wstring t = withCrLf(shownText(w, TextFlow::Rows, 0));
             const std::wstring first = t.substr(0, t.find(L'\r'));
             SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(first.c_str()));
             SendMessageW(h, CB_SETCURSEL, 0, 0);
@@ -622,7 +645,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         case WidgetKind::CheckBox: {
             want &= ~LONG_PTR(BS_LEFTTEXT | BS_RIGHT);
             want |= w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0;
-            const std::wstring t = withoutAccessKeys(w.text);
+            const std::wstring t = withoutAccessKeys(shownText(w, TextFlow::WrappedCentred));
             SetWindowTextW(h, t.c_str());
             SendMessageW(h, BM_SETCHECK, w.value == 1 ? BST_CHECKED : w.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;
@@ -630,7 +653,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         case WidgetKind::Label: {
             want &= ~LONG_PTR(SS_RIGHT | SS_CENTER | WS_BORDER);
             want |= (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
-            const std::wstring t = withCrLf(w.text);
+            const std::wstring t = withCrLf(shownText(w, TextFlow::Wrapped));
             SetWindowTextW(h, t.c_str());
             break;
         }

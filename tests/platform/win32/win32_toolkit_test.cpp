@@ -284,6 +284,45 @@ TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     EXPECT_TRUE(ours);
 }
 
+// A text of megabytes gives each native control what its box shows of it,
+// one word or many, and stays whole in the widget (and so in the dump).
+TEST(Win32Text, ALongTextGivesTheControlWhatItsBoxShows) {
+    win32::Win32Toolkit tk;
+    const struct {
+        WidgetId id;
+        WidgetKind kind;
+        const char* array;
+        const char* name;
+    } kKinds[] = {
+        {1, WidgetKind::Label, "Labels", "Labels[0]"},
+        {2, WidgetKind::CheckBox, "Checks", "Checks[0]"},
+        {3, WidgetKind::TextBox, "Texts", "Texts[0]"},
+        {4, WidgetKind::ComboBox, "Combos", "Combos[0]"},
+    };
+    const std::u16string texts[] = {std::u16string(1u << 20, u'x'), [] {
+                                        std::u16string s;
+                                        while (s.size() < (1u << 20)) s += u"word ";
+                                        return s;
+                                    }()};
+    for (const auto& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(tk.createWidget(k.id, k.kind, k.array, true), Status::Success);
+        // A combo box's height is its font's.
+        const std::optional<float> height = k.kind == WidgetKind::ComboBox ? std::nullopt : std::optional<float>(40);
+        ASSERT_EQ(tk.move({k.id, 0}, 10, 10, 200, height), Status::Success);
+        for (const std::u16string& text : texts) {
+            ASSERT_EQ(tk.setText({k.id, 0}, Prop::Text, text), Status::Success);
+            HWND h = hwnd(tk.nativeWindow(k.name));
+            ASSERT_NE(h, nullptr);
+            const size_t held = k.kind == WidgetKind::ComboBox ? size_t(SendMessageW(h, CB_GETLBTEXTLEN, 0, 0))
+                                                               : size_t(GetWindowTextLengthW(h));
+            EXPECT_GT(held, 100u);
+            EXPECT_LT(held, 20000u);
+            EXPECT_EQ(tk.widgetState(k.name)->text, text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace paperlet::test
 
