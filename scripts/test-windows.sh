@@ -128,6 +128,36 @@ else
 fi
 vectors_time=$(since "$start")
 
+# A long session on Win32: 400 cycles of the invoice with a combo box (about
+# a minute; 2,000 take four and a half), every window gone at the end and
+# resident memory flat. Then a form of more items than the system grants
+# windows: each refused one is a failed call, never a silent exit.
+start=$(now)
+soak_ok=1
+log="$logs/soak.log"
+(cd "$dir/tests" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine session_soak.exe "${PAPERLET_SOAK_CYCLES:-400}" 5) >"$log" 2>&1 || soak_ok=0
+grep -q '^soak: passed' "$log" || soak_ok=0
+labels="$logs/labels.json"
+python3 -c 'import json, sys; json.dump([["FormType", 3], ["Start"]] + [["AddLabel"]] * 32768 + [["Finish"]], open(sys.argv[1], "w"))' "$labels"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$dir/paperlet.exe" dump "$(winepath -w "$labels")" >"$logs/labels.out" 2>"$logs/labels.err" || status=$?
+# Exit 1, every refusal reported as Out of memory, and the 32,768th Overflow.
+if [ "$status" -ne 1 ] || ! grep -q '0x8007000E Out of memory' "$logs/labels.err" ||
+   ! grep -q 'call 32770 (AddLabel): 0x8002000A' "$logs/labels.err"; then
+  echo "labels: exit status $status" >>"$log"
+  tail -n 5 "$logs/labels.err" >>"$log"
+  soak_ok=0
+fi
+if [ "$soak_ok" -eq 1 ]; then
+  passed=$((passed + 2))
+  echo "soak and refusals: passed"
+else
+  failed=$((failed + 1))
+  echo "soak and refusals: FAILED"
+  cat "$log"
+fi
+soak_time=$(since "$start")
+
 # The backends played against each other: the corpus of differences found
 # before, then generated forms (tests/host/backend_diff.py), about a minute.
 start=$(now)
@@ -150,6 +180,6 @@ if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
 fi
 diff_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time, backend forms $diff_time"
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time, soak $soak_time, backend forms $diff_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

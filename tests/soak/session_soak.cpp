@@ -1,8 +1,8 @@
 // A long session of one host: the invoice with a combo box made, drawn, moved
 // through with the Tab key, scrolled and destroyed, over and over. What the
 // process holds at the end must be what it held after the first thousand
-// cycles: resident memory within a bound, and on Windows no window or GDI
-// object left behind.
+// cycles (the first fifth of a run shorter than 5,000): resident memory
+// within a bound, and on Windows no window or GDI object left behind.
 //   session_soak CYCLES [MAX-GROWTH-MB]
 // Prints the figures and "soak: passed" or "soak: FAILED ..."; exit status 1 on
 // a failure.
@@ -124,7 +124,8 @@ int run(int cycles, double maxGrowthMb) {
 #ifdef _WIN32
     const int windowsBefore = windowsOfThread(), gdiBefore = gdiObjects(), userBefore = userObjects();
 #endif
-    const int warm = std::min(cycles, 1000);
+    // The first thousand cycles warm the caches; a shorter run the first fifth.
+    const int warm = cycles >= 5000 ? 1000 : std::max(1, cycles / 5);
     const auto start = std::chrono::steady_clock::now();
     double afterWarm = 0;
     for (int i = 0; i < cycles; ++i) {
