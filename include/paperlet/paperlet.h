@@ -207,6 +207,13 @@ PAPERLET_API paperlet_status paperlet_user_tab(paperlet_control* control, uint32
 /* The grid's scroll bar dragged to `value`; it stops at the ends. */
 PAPERLET_API paperlet_status paperlet_user_scroll(paperlet_control* control, int32_t value);
 
+/* The header a screen reader says for grid column `column` (0 to 8, in the
+ * order Item, Description, Unit, Quantity, Price, Discount, Subtotal, Tax,
+ * Total), as UTF-8; NULL or "" gives the column its own header back.
+ * PAPERLET_E_INVALIDARG for another column. */
+PAPERLET_API paperlet_status paperlet_set_column_header(paperlet_control* control, int32_t column,
+                                                        const char* header);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,11 +1,10 @@
-// The toolkit every backend shares.
+// The toolkit every backend shares: the widget arrays over the widget model,
+// the property checks, loading as a copy of element 0, fonts, the grid of
+// cells and the surface. The focus and the Tab key are in model_focus.cpp,
+// what the host reads back and does as a user in model_host_access.cpp.
 //
 // [SECTION] Arrays, creation and fonts
 // [SECTION] Toolkit operations
-// [SECTION] Focus, keys and the Tab key
-// [SECTION] Read-back
-// [SECTION] User actions
-// [SECTION] Keys, scroll steps and rendering
 
 #include "platform/model_toolkit.h"
 
@@ -20,18 +19,6 @@
 namespace paperlet {
 
 namespace {
-
-// A sink does not throw, but nothing may unwind through a backend's event
-// delivery.
-template <typename F>
-void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-WidgetRef refOf(const WidgetSettings& w) { return WidgetRef{w.id, w.index}; }
 
 std::u16string fontKey(const FontSettings& s) {
     uint32_t sizeBits = 0;
@@ -576,382 +563,26 @@ void ModelToolkit::yield() {
 
 void ModelToolkit::setEventSink(ToolkitEvents* sink) { sink_ = sink; }
 
+Status ModelToolkit::setAccessibleName(WidgetRef ref, std::u16string_view name) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    try {
+        w->ensureExtras().accessibleName.assign(name);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+void ModelToolkit::setGridLines(const GridLines* lines) {
+    gridLines_ = lines;
+    shownLine_ = lines && alive_ ? lines->firstShownLine() : 0;
+}
+
 void ModelToolkit::surfaceGone() {
     alive_ = false;
     reportedFocus_ = nullptr;
-}
-
-// [SECTION] Focus, keys and the Tab key ---------------------------------------------
-
-bool ModelToolkit::enabledInForm(const WidgetSettings& w) const { return w.enabled && formEnabled(); }
-
-bool ModelToolkit::takesClickFocus(const WidgetSettings& w) const { return isFocusKind(w.kind) && enabledInForm(w); }
-
-bool ModelToolkit::tabReaches(const WidgetSettings& w) const {
-    return w.tabStop && w.visible && w.enabled && surfaceShown() && enabledInForm(w);
-}
-
-void ModelToolkit::giveFocus(WidgetSettings& w, FocusReason reason) {
-    if (w.cell)
-        focusCell(w, reason);
-    else
-        nativeFocus(w, reason);
-}
-
-void ModelToolkit::dropFocus(WidgetSettings& w) {
-    if (!w.cell)
-        nativeClearFocus(&w);
-    else if (focusedWidget() == &w)
-        nativeClearFocus(nullptr);
-}
-
-// A cell that can no longer hold the focus passes it on, as a widget that is
-// hidden or disabled does.
-void ModelToolkit::cellUnreachable(WidgetSettings& w) {
-    if (focusedWidget() != &w) return;
-    tabMove(true, true);
-    if (alive_ && focusedWidget() == &w) nativeClearFocus(nullptr);
-}
-
-void ModelToolkit::focusCell(WidgetSettings& cell, FocusReason reason) {
-    WidgetSettings* current = grid_.current();
-    if (!gridHasFocus()) {
-        if (current) repaint(*current);
-        grid_.setCurrent(&cell);
-        repaint(cell);
-        nativeFocusGrid(reason);
-        return;
-    }
-    if (current == &cell) return;
-    // As focus moves between widgets: the new one is current before the old
-    // one hears of its loss, and hears of its gain only if a handler did not
-    // move the focus on meanwhile.
-    grid_.setCurrent(&cell);
-    if (current) repaint(*current);
-    repaint(cell);
-    if (current) reportFocusOut(*current, reason);
-    if (alive_ && gridHasFocus() && grid_.current() == &cell) {
-        cellFocusMoved(cell);
-        reportFocusIn(cell, reason);
-    }
-}
-
-void ModelToolkit::reportGridFocusIn(FocusReason reason) {
-    WidgetSettings* c = grid_.current();
-    if (!c) return;
-    repaint(*c);
-    cellFocusMoved(*c);
-    reportFocusIn(*c, reason);
-}
-
-void ModelToolkit::reportGridFocusOut(FocusReason reason) {
-    WidgetSettings* c = grid_.current();
-    if (!c) return;
-    repaint(*c);
-    reportFocusOut(*c, reason);
-}
-
-void ModelToolkit::reportFocusIn(WidgetSettings& w, FocusReason) {
-    if (!alive_ || reportedFocus_ == &w) return;  // back after the window was inactive
-    WidgetSettings* before = std::exchange(reportedFocus_, &w);
-    if (before) {
-        // The focus moved while the window was inactive.
-        const WidgetRef old = refOf(*before);
-        guarded([&] {
-            if (sink_) sink_->lostFocus(old);
-        });
-        if (!alive_ || reportedFocus_ != &w) return;  // the handler moved it on
-    }
-    const WidgetRef now = refOf(w);
-    guarded([&] {
-        if (sink_) sink_->gotFocus(now);
-    });
-}
-
-void ModelToolkit::reportFocusOut(WidgetSettings& w, FocusReason reason) {
-    if (!alive_ || reportedFocus_ != &w) return;
-    // Another window or a popup took the focus for a while; the widget still
-    // has it within the form.
-    if (reason == FocusReason::ActiveWindow || reason == FocusReason::Popup) return;
-    reportedFocus_ = nullptr;
-    const WidgetRef old = refOf(w);
-    guarded([&] {
-        if (sink_) sink_->lostFocus(old);
-    });
-}
-
-void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
-    if (!alive_ || !sink_ || vk == 0) return;
-    const WidgetRef ref = refOf(w);
-    guarded([&] {
-        if (sink_) sink_->keyDown(ref, int16_t(vk), shift);
-    });
-}
-
-void ModelToolkit::valueChanged(WidgetSettings& w) {
-    if (!alive_) return;
-    const WidgetRef ref = refOf(w);
-    guarded([&] {
-        if (sink_) sink_->valueChanged(ref);
-    });
-}
-
-// Every change of the value passes here, whoever made it: the user, a new
-// value, or a range that pulled the value in.
-void ModelToolkit::setScrollValue(WidgetSettings& bar, int32_t value, bool byUser) {
-    if (value == bar.value) return;
-    bar.value = int16_t(value);
-    if (!byUser) nativeChanged(bar, Change::Scroll);
-    valueChanged(bar);
-}
-
-void ModelToolkit::reportScroll(WidgetSettings& bar, int32_t value) {
-    if (!alive_) return;
-    setScrollValue(bar, std::clamp<int32_t>(value, std::min(bar.min, bar.max), std::max(bar.min, bar.max)), true);
-}
-
-bool ModelToolkit::tabMove(bool next, bool wrap) {
-    if (!alive_) return true;
-    const std::vector<WidgetSettings*>& order = tabs_.sorted();
-    const auto n = int32_t(order.size());
-    WidgetSettings* current = focusedWidget();
-    const int32_t start = current && isFocusKind(current->kind) ? tabs_.position(current) : (next ? -1 : n);
-    for (int32_t step = 1; step <= n; ++step) {
-        int32_t i = start + (next ? step : -step);
-        if (!wrap && (i < 0 || i >= n)) break;
-        i = (i % n + n) % n;
-        WidgetSettings* w = order[size_t(i)];
-        if (tabReaches(*w)) {
-            // The focus events may run handlers that reorder the list: touch
-            // nothing of it after this.
-            giveFocus(*w, next ? FocusReason::Tab : FocusReason::Backtab);
-            return true;
-        }
-    }
-    // A backend asks for the next widget when the focused one is hidden or
-    // disabled; with none to go to, it must not keep the focus.
-    if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
-    return false;
-}
-
-WidgetSettings* ModelToolkit::cellsScrollBar() const {
-    if (!alive_ || !hasGrid_) return nullptr;
-    WidgetSettings* bar = nullptr;
-    for (const auto& a : arrays_) {
-        if (a->kind != WidgetKind::VScrollBar) continue;
-        if (bar || a->isArray) return nullptr;  // which one would be a guess
-        bar = a->at(0);
-    }
-    return bar && bar->visible && enabledInForm(*bar) ? bar : nullptr;
-}
-
-// [SECTION] Read-back --------------------------------------------------------------
-
-WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
-    WidgetState s;
-    fillState(e, s);
-    return s;
-}
-
-void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
-    const Array& a = *arrayOf(e.id);
-    s.name.assign(a.name);
-    if (a.isArray) {
-        s.name += '[';
-        s.name += std::to_string(e.index);
-        s.name += ']';
-    }
-    s.id = e.id;
-    s.index = e.index;
-    s.kind = e.kind;
-    s.visible = e.visible;
-    s.left = e.left;
-    s.top = e.top;
-    s.width = e.width;
-    s.height = e.height;
-    const WidgetExtras& extras = e.extras();
-    s.x1 = extras.x1;
-    s.y1 = extras.y1;
-    s.x2 = extras.x2;
-    s.y2 = extras.y2;
-    s.text = e.text;
-    s.backColor = e.backColor;
-    s.foreColor = e.foreColor;
-    if (isFontKind(e.kind) && e.font)
-        s.font = e.font->settings;
-    else
-        s.font = FontSettings{};
-    s.toolTip = extras.toolTip;
-    s.locked = e.locked;
-    s.enabled = e.enabled;
-    s.tabStop = e.tabStop;
-    s.tabIndex = isFocusKind(e.kind) ? tabs_.position(&e) : 0;
-    s.value = e.value;
-    s.min = e.min;
-    s.max = e.max;
-    s.smallChange = e.smallChange;
-    s.largeChange = e.largeChange;
-    s.alignment = e.alignment;
-    s.borderStyle = e.borderStyle;
-    s.shape = e.shape;
-    s.backStyle = e.backStyle;
-    s.fillStyle = e.fillStyle;
-    s.fillColor = e.fillColor;
-    s.borderColor = e.borderColor;
-    s.borderWidth = e.borderWidth;
-}
-
-std::vector<WidgetState> ModelToolkit::widgetStates() const {
-    std::vector<WidgetState> out;
-    if (!alive_) return out;
-    for (const auto& a : arrays_)
-        for (const WidgetSettings* w : a->elements)
-            if (w) out.push_back(stateOf(*w));
-    return out;
-}
-
-void ModelToolkit::forEachWidgetState(const std::function<void(const WidgetState&)>& f) const {
-    if (!alive_) return;
-    WidgetState s;
-    for (const auto& a : arrays_)
-        for (const WidgetSettings* w : a->elements)
-            if (w) {
-                fillState(*w, s);
-                f(s);
-            }
-}
-
-std::optional<WidgetState> ModelToolkit::widgetState(std::string_view name) const {
-    const WidgetSettings* w = findWidget(name);
-    if (!w) return std::nullopt;
-    return stateOf(*w);
-}
-
-std::vector<std::string> ModelToolkit::tabOrder() const {
-    std::vector<std::string> out;
-    if (!alive_) return out;
-    for (const WidgetSettings* w : tabs_.sorted())
-        if (w->tabStop && w->visible && w->enabled) out.push_back(nameOf(*w));
-    return out;
-}
-
-std::optional<std::string> ModelToolkit::focusName() const {
-    if (!alive_) return std::nullopt;
-    const WidgetSettings* w = focusedWidget();
-    if (!w) return std::nullopt;
-    return nameOf(*w);
-}
-
-std::vector<BackdropRect> ModelToolkit::backdrop() const {
-    if (!alive_) return {};
-    return rects_;
-}
-
-int32_t ModelToolkit::surfaceBackColor() const { return alive_ ? backColor_ : 0; }
-float ModelToolkit::surfaceWidth() const { return width_; }
-float ModelToolkit::surfaceHeight() const { return height_; }
-
-// [SECTION] User actions -----------------------------------------------------------
-
-Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> index) {
-    if (!alive_) return Status::Unexpected;
-    WidgetSettings* w = find(name, index);
-    if (!w) return Status::ElementNotLoaded;
-    if (!w->visible) return Status::InvalidArgument;  // nothing there to click
-    activateWindow();
-    if (!alive_) return Status::Unexpected;
-    // What a click does: the widget takes the focus if its kind and state let
-    // it. A disabled one, a label or a shape stays as it is.
-    if (takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
-    return Status::Success;
-}
-
-Status ModelToolkit::userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift) {
-    if (!alive_) return Status::Unexpected;
-    WidgetSettings* w = find(name, index);
-    if (!w) return Status::ElementNotLoaded;
-    if (!isPressableKey(key) || !w->visible) return Status::InvalidArgument;
-    activateWindow();
-    if (!alive_) return Status::Unexpected;
-    if (focusedWidget() != w && takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
-    // Keys go to the widget with the focus; one that cannot take it gets none.
-    if (!alive_ || focusedWidget() != w) return Status::InvalidArgument;
-    pressKey(*w, key, shift);
-    return Status::Success;
-}
-
-Status ModelToolkit::userTab(bool shift) {
-    if (!alive_) return Status::Unexpected;
-    activateWindow();
-    if (!alive_) return Status::Unexpected;
-    pressTab(shift);
-    return Status::Success;
-}
-
-Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
-    if (!alive_) return Status::Unexpected;
-    WidgetSettings* w = find(name, std::nullopt);
-    if (!w) return Status::ElementNotLoaded;
-    if (w->kind != WidgetKind::VScrollBar || !w->visible || !w->enabled) return Status::InvalidArgument;
-    // Dragging the thumb: it stops at the ends, and the value follows it.
-    dragScroll(*w, std::clamp<int32_t>(value, std::min(w->min, w->max), std::max(w->min, w->max)));
-    return Status::Success;
-}
-
-// [SECTION] Keys, scroll steps and rendering --------------------------------------
-
-bool ModelToolkit::isPressableKey(int vk) {
-    // Letters, digits, the keypad's digits and operators, F1 to F24.
-    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 107) || (vk >= 109 && vk <= 111) ||
-        (vk >= 112 && vk <= 135))
-        return true;
-    // Backspace, Tab, Clear, Enter, the modifiers, Pause, Caps Lock, Escape,
-    // Space to Help (the page, arrow and editing keys among them), the
-    // Windows and menu keys, Num Lock, Scroll Lock and the punctuation.
-    static constexpr int kOthers[] = {8,  9,  12, 13, 16, 17, 18, 19, 20, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
-                                      43, 44, 45, 46, 47, 91, 93, 144, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220,
-                                      221, 222};
-    return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
-}
-
-std::optional<ScrollStep> ModelToolkit::scrollStepOfKey(int vk) {
-    switch (vk) {
-    case 38: return ScrollStep::LineUp;    // Up
-    case 40: return ScrollStep::LineDown;  // Down
-    case 33: return ScrollStep::PageUp;    // Page Up
-    case 34: return ScrollStep::PageDown;  // Page Down
-    case 36: return ScrollStep::Top;       // Home
-    case 35: return ScrollStep::Bottom;    // End
-    default: return std::nullopt;
-    }
-}
-
-int32_t ModelToolkit::scrolledValue(const WidgetSettings& bar, ScrollStep step) {
-    const int64_t low = std::min(bar.min, bar.max), high = std::max(bar.min, bar.max);
-    int64_t v = bar.value;
-    switch (step) {
-    case ScrollStep::LineUp: v -= bar.smallChange; break;
-    case ScrollStep::LineDown: v += bar.smallChange; break;
-    case ScrollStep::PageUp: v -= bar.largeChange; break;
-    case ScrollStep::PageDown: v += bar.largeChange; break;
-    case ScrollStep::Top: v = low; break;
-    case ScrollStep::Bottom: v = high; break;
-    }
-    return int32_t(std::clamp(v, low, high));
-}
-
-std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height) {
-    if (!std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return std::nullopt;
-    const double w = std::ceil(width * scale), h = std::ceil(height * scale);
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) return std::nullopt;
-    return RenderSize{int32_t(w), int32_t(h)};
-}
-
-Image ModelToolkit::renderImage(double scale) const {
-    if (!alive_) return {};
-    const std::optional<RenderSize> size = renderSize(scale, surfacePixelWidth(), surfacePixelHeight());
-    if (!size) return {};
-    return nativeRender(scale, *size);
 }
 
 }  // namespace paperlet
