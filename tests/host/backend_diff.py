@@ -230,7 +230,7 @@ def main():
                 os.makedirs(opts["--save"], exist_ok=True)
                 target = os.path.join(opts["--save"], os.path.basename(path))
                 with open(target, "w", encoding="utf-8") as f:
-                    json.dump(calls, f, indent=0)
+                    f.write("[\n" + ",\n".join("  " + json.dumps(c, ensure_ascii=False) for c in calls) + "\n]\n")
                 print("    saved as", target)
     print(f"backend forms: {still_open} with the open focus difference")
     print(f"backend forms: {passed} passed, {failed} failed")
