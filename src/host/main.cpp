@@ -69,8 +69,6 @@ constexpr const char* kHelp =
     "error or a file that cannot be read or written.\n";
 
 // The largest image `render` writes, in device pixels.
-constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
-constexpr double kMaxScale = 16;
 
 int usage(const std::string& problem) {
     std::cerr << "paperlet: " << problem << "\n"
@@ -161,7 +159,7 @@ std::optional<double> parseScale(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0 || v > kMaxScale) return std::nullopt;
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0 || v > kMaxRenderScale) return std::nullopt;
     return v;
 }
 
