@@ -185,6 +185,60 @@ for dpi in 144 192; do
 done
 dpi_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time, dpi $dpi_time"
+
+# A long session on Win32: 400 cycles of the invoice with a combo box (about
+# a minute; 2,000 take four and a half), every window gone at the end and
+# resident memory flat. Then a form that shows more text boxes than the
+# backend asks the system windows for: each refused one is a failed call,
+# never a silent exit.
+start=$(now)
+soak_ok=1
+log="$logs/soak.log"
+(cd "$dir/tests" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine session_soak.exe "${PAPERLET_SOAK_CYCLES:-400}" 5) >"$log" 2>&1 || soak_ok=0
+grep -q '^soak: passed' "$log" || soak_ok=0
+labels="$logs/labels.json"
+python3 -c 'import json, sys; json.dump([["FormType", 3], ["Start"]] + [["AddTextBox"], ["tbVisible", True]] * 32768 + [["Finish"]], open(sys.argv[1], "w"))' "$labels"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$dir/paperlet.exe" dump "$(winepath -w "$labels")" >"$logs/labels.out" 2>"$logs/labels.err" || status=$?
+# Exit 1, every refusal reported as Out of memory, and the 32,768th Overflow.
+if [ "$status" -ne 1 ] || ! grep -q '0x8007000E Out of memory' "$logs/labels.err" ||
+   ! grep -q 'call 65537 (AddTextBox): 0x8002000A' "$logs/labels.err"; then
+  echo "labels: exit status $status" >>"$log"
+  tail -n 5 "$logs/labels.err" >>"$log"
+  soak_ok=0
+fi
+if [ "$soak_ok" -eq 1 ]; then
+  passed=$((passed + 2))
+  echo "soak and refusals: passed"
+else
+  failed=$((failed + 1))
+  echo "soak and refusals: FAILED"
+  cat "$log"
+fi
+soak_time=$(since "$start")
+
+# The backends played against each other: the corpus of differences found
+# before, then generated forms (tests/host/backend_diff.py), about a minute.
+start=$(now)
+if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
+  log="$logs/backend_diff.log"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    python3 tests/host/backend_diff.py "$linux_paperlet" "$dir/paperlet.exe" --forms "${PAPERLET_BACKEND_FORMS:-300}" \
+    ${PAPERLET_BACKEND_SEED:+--seed "$PAPERLET_BACKEND_SEED"} >"$log" 2>&1 || status=$?
+  ok=$(sed -n 's/^backend forms: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
+  bad=$(sed -n 's/^backend forms: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
+  passed=$((passed + ${ok:-0}))
+  if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+    echo "backend forms: ${ok} passed"
+  else
+    failed=$((failed + ${bad:-1}))
+    echo "backend forms: FAILED (exit status $status)"
+    cat "$log"
+  fi
+fi
+diff_time=$(since "$start")
+
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time, dpi $dpi_time, soak $soak_time, backend forms $diff_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -72,3 +72,12 @@ if(TARGET paperlet)
   add_test(NAME c_abi_tests COMMAND c_abi_tests)
   set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:c_abi_tests>)
 endif()
+
+# The long session on the Win32 backend: windows and GDI objects back to
+# where they were, resident memory flat (scripts/test-windows.sh runs it).
+if(TARGET paperlet_host)
+  add_executable(session_soak ${CMAKE_SOURCE_DIR}/tests/soak/session_soak.cpp)
+  target_compile_definitions(session_soak PRIVATE PAPERLET_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+  target_link_libraries(session_soak PRIVATE paperlet_host psapi)
+  set_target_properties(session_soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endif()

@@ -6,6 +6,8 @@
 
 #include "platform/utf.h"
 
+#include <paperlet/members.h>
+
 #include <new>
 #include <string>
 
@@ -151,8 +153,30 @@ STDMETHODIMP PaperletObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DIS
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     Ref<ITypeInfo> info;
     if (const HRESULT hr = vtableInfo(info.put()); FAILED(hr)) return hr;
+    if (const HRESULT hr = argumentCount(id, flags, params); FAILED(hr)) return hr;
     const Ref<PaperletObject> keep(this);
     return DispInvoke(static_cast<_Paperlet*>(this), info.get(), id, flags, params, result, exception, argError);
+}
+
+// The arguments counted as the C interface counts them: no more than the
+// member has parameters, and enough to reach its last required one (for a
+// property put, the value on top). Not every implementation of the platform's
+// DispInvoke checks this, and one that does not passes the surplus by.
+// A call of another kind (reading a property) is left to DispInvoke.
+HRESULT PaperletObject::argumentCount(DISPID id, WORD flags, const DISPPARAMS* params) {
+    const MemberInfo* member = findMemberByDispId(uint32_t(id));
+    if (!member || !params) return S_OK;
+    const bool put = member->kind == MemberKind::PropertyPut;
+    if (!(flags & (put ? DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF : DISPATCH_METHOD))) return S_OK;
+    const size_t n = member->params.size();
+    const size_t leading = put && n > 0 ? n - 1 : n;
+    size_t needed = 0;
+    for (size_t i = 0; i < leading; ++i)
+        if (!member->params[i].optional) needed = i + 1;
+    if (put) ++needed;
+    if (params->cArgs > n) return DISP_E_BADPARAMCOUNT;
+    if (params->cArgs < needed) return DISP_E_PARAMNOTOPTIONAL;
+    return S_OK;
 }
 
 // -- _Paperlet ---------------------------------------------------------------------

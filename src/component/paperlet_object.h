@@ -171,6 +171,7 @@ private:
     template <typename F>
     HRESULT memberCall(const char* name, F&& call);
     HRESULT vtableInfo(ITypeInfo** out);
+    static HRESULT argumentCount(DISPID id, WORD flags, const DISPPARAMS* params);
     HWND surfaceWindow() const { return static_cast<HWND>(toolkit_.surface()); }
     HRESULT activate(bool ui);
     void place(const RECT& pos, const RECT& clip);

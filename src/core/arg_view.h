@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace paperlet {
@@ -27,6 +28,10 @@ struct ArgView {
     double real;
     const char16_t* chars;  // a text of `length` UTF-16 code units
     size_t length;
+    // The same text as a string its caller holds, where it holds one: a
+    // text parameter is then bound to it, not copied (a host's text may be
+    // megabytes).
+    const std::u16string* whole;
 
     std::u16string_view text() const { return std::u16string_view(chars, length); }
 
@@ -62,6 +67,13 @@ struct ArgView {
         a.length = v.size();
         return a;
     }
+    // A text held in `v`, which must outlive the call.
+    static ArgView ofHeldText(const std::u16string& v) {
+        ArgView a = ofText(std::u16string_view(v));
+        a.whole = &v;
+        return a;
+    }
+    static ArgView ofHeldText(std::u16string&&) = delete;
 };
 
 // The same calls over arguments seen in place; the same statuses.

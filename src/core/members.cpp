@@ -252,8 +252,39 @@ template <ParamType T, typename Out>
     }
 }
 
+// A text parameter's value: a copy of the argument's text, or the string the
+// caller holds it in.
+struct TextValue {
+    std::u16string own;
+    const std::u16string* bound = nullptr;
+    operator const std::u16string&() const { return bound ? *bound : own; }
+};
+
+template <typename T>
+struct HeldAs {
+    using type = T;
+};
+template <>
+struct HeldAs<std::u16string> {
+    using type = TextValue;
+};
+
 // One parameter's value from its argument, or from its absence: an omitted
 // optional argument stands for the empty text or 0.
+template <ParamType T>
+[[gnu::always_inline]] inline Status take(const ArgView* a, bool optional, TextValue& out) {
+    if (a && a->type == VariantType::String && a->whole) {
+        out.bound = a->whole;
+        return Status::Success;
+    }
+    if (!a || a->type == VariantType::Empty) {
+        if (!optional) return Status::ParamNotOptional;
+        out.own.clear();
+        return Status::Success;
+    }
+    return toValue<T>(*a, out.own);
+}
+
 template <ParamType T, typename Out>
 [[gnu::always_inline]] inline Status take(const ArgView* a, bool optional, Out& out) {
     if (!a || a->type == VariantType::Empty) {
@@ -295,7 +326,7 @@ Status callWith(Interface& t, Status (Interface::*fn)(Args...), const ArgView* a
         if (Put && i == n - 1) return &args[count - 1];
         return i < (Put ? count - 1 : count) ? &args[i] : nullptr;
     };
-    [[maybe_unused]] std::tuple<std::remove_cvref_t<Args>...> values;
+    [[maybe_unused]] std::tuple<typename HeldAs<std::remove_cvref_t<Args>>::type...> values;
     Status s = Status::Success;
     (void)((s = take<Params[I].type>(given(I), Params[I].optional, std::get<I>(values)), !failed(s)) && ...);
     if (failed(s)) return s;
@@ -583,7 +614,7 @@ ArgView viewOf(const Variant& v) {
         case VariantType::Int32: return ArgView::ofInt32(v.int32());
         case VariantType::Double: return ArgView::ofDouble(v.real());
         case VariantType::Bool: return ArgView::ofBool(v.boolValue());
-        case VariantType::String: return ArgView::ofText(v.string());
+        case VariantType::String: return ArgView::ofHeldText(v.string());
         case VariantType::Empty: break;
     }
     return ArgView::empty();

@@ -295,7 +295,11 @@ int render(const std::string& name, const std::string& output, ImageFormat forma
         return kExitBadForm;
     }
     const Image image = toolkit.renderImage(scale);
-    if (image.null() || !saveImage(image, output, format)) {
+    if (image.null()) {
+        std::cerr << name << ": out of memory: the system refused what drawing the form needs\n";
+        return kExitBadForm;
+    }
+    if (!saveImage(image, output, format)) {
         std::cerr << "paperlet: cannot write " << output << "\n";
         return kExitBadForm;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,38 @@ json pixels(float v) {
     return static_cast<int64_t>(std::lround(v));
 }
 
+// The first surrogate from `from` on that is not half of a pair, or the end.
+size_t loneSurrogate(std::u16string_view s, size_t from) {
+    for (size_t i = from; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c < 0xD800 || c > 0xDFFF) continue;
+        if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return s.size();
+}
+
+// A host text as UTF-8, with each lone surrogate in the three bytes UTF-8
+// would give it were it a character, so that the text written from a JSON
+// value (dumpText) keeps it as the dump written as it is made does.
+std::string wholeText(std::u16string_view s) {
+    std::string out;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = loneSurrogate(s, from);
+        out += toUtf8(s.substr(from, at - from));
+        if (at == s.size()) return out;
+        const unsigned c = s[at];
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+        from = at + 1;
+    }
+}
+
 json fieldValue(const WidgetState& w, Prop p) {
     switch (p) {
     case Prop::Visible: return w.visible;
@@ -34,17 +67,17 @@ json fieldValue(const WidgetState& w, Prop p) {
     case Prop::Y1: return pixels(w.y1);
     case Prop::X2: return pixels(w.x2);
     case Prop::Y2: return pixels(w.y2);
-    case Prop::Text: return toUtf8(w.text);
+    case Prop::Text: return wholeText(w.text);
     case Prop::BackColor: return colorHex(w.backColor);
     case Prop::ForeColor: return colorHex(w.foreColor);
     case Prop::FontName:
-        return {{"name", toUtf8(w.font.name)},
+        return {{"name", wholeText(w.font.name)},
                 {"size", w.font.size},
                 {"bold", w.font.bold},
                 {"italic", w.font.italic},
                 {"strikethrough", w.font.strikethrough},
                 {"underline", w.font.underline}};
-    case Prop::ToolTipText: return toUtf8(w.toolTip);
+    case Prop::ToolTipText: return wholeText(w.toolTip);
     case Prop::Locked: return w.locked;
     case Prop::TabStop: return w.tabStop;
     case Prop::Value: return w.value;
@@ -120,7 +153,6 @@ json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls) {
     return out;
 }
 
-std::string dumpText(const json& dump) { return dump.dump(2, ' ', false, json::error_handler_t::replace); }
 
 // -- The dump written as it is made ------------------------------------------------
 
@@ -200,16 +232,58 @@ public:
     }
     // UTF-8 text, which the library checks for bad sequences; the few texts
     // that have any are written by the library with them replaced.
+    // The three bytes of a surrogate (wholeText) are written as its escape.
     void text(std::string_view s) {
-        if (validUtf8(s))
+        if (validUtf8(s)) {
             quoted(s);
-        else
-            buf_ += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+            return;
+        }
+        buf_ += '"';
+        size_t from = 0;
+        for (size_t i = 0; i <= s.size(); ++i) {
+            const bool surrogate = i + 2 < s.size() && uint8_t(s[i]) == 0xED && uint8_t(s[i + 1]) >= 0xA0 &&
+                                   (uint8_t(s[i + 2]) & 0xC0) == 0x80;
+            if (!surrogate && i < s.size()) continue;
+            const std::string_view run = s.substr(from, i - from);
+            if (validUtf8(run)) {
+                escaped(run);
+            } else {
+                const std::string replaced = json(std::string(run)).dump(-1, ' ', false, json::error_handler_t::replace);
+                buf_.append(replaced, 1, replaced.size() - 2);
+            }
+            if (!surrogate) break;
+            const unsigned c = 0xD000 | ((uint8_t(s[i + 1]) & 0x3F) << 6) | (uint8_t(s[i + 2]) & 0x3F);
+            char u[8];
+            std::snprintf(u, sizeof u, "\\u%04x", c);
+            buf_ += u;
+            i += 2;
+            from = i + 1;
+        }
+        buf_ += '"';
+        if (buf_.size() >= kFlushAt) flush();
     }
-    // A host text, UTF-16: written as toUtf8 gives it, which is always whole UTF-8.
+    // A host text, UTF-16, written whole: UTF-8 for what decodes, and a lone
+    // surrogate, which UTF-8 cannot carry, as its \uXXXX escape.
     void text(std::u16string_view s) {
-        utf8_ = toUtf8(s);
-        quoted(utf8_);
+        const size_t lone = loneSurrogate(s, 0);
+        if (lone == s.size()) {
+            utf8_ = toUtf8(s);
+            quoted(utf8_);
+            return;
+        }
+        buf_ += '"';
+        size_t from = 0;
+        for (size_t at = lone; from < s.size(); at = loneSurrogate(s, from)) {
+            utf8_ = toUtf8(s.substr(from, at - from));
+            escaped(utf8_);
+            if (at == s.size()) break;
+            char u[8];
+            std::snprintf(u, sizeof u, "\\u%04x", unsigned(s[at]));
+            buf_ += u;
+            from = at + 1;
+        }
+        buf_ += '"';
+        if (buf_.size() >= kFlushAt) flush();
     }
 
 private:
@@ -228,10 +302,16 @@ private:
     }
     void indent() { buf_.append(2 * stack_.size(), ' '); }
 
-    // Escaped as the library escapes: quote, backslash and the control
-    // characters, those with a short form in it.
     void quoted(std::string_view s) {
         buf_ += '"';
+        escaped(s);
+        buf_ += '"';
+        if (buf_.size() >= kFlushAt) flush();
+    }
+
+    // Escaped as the library escapes: quote, backslash and the control
+    // characters, those with a short form in it.
+    void escaped(std::string_view s) {
         size_t run = 0;
         for (size_t i = 0; i < s.size(); ++i) {
             const auto c = static_cast<unsigned char>(s[i]);
@@ -254,8 +334,6 @@ private:
             }
         }
         buf_.append(s.substr(run));
-        buf_ += '"';
-        if (buf_.size() >= kFlushAt) flush();
     }
 
     static bool validUtf8(std::string_view s) {
@@ -347,6 +425,41 @@ void writeField(DumpWriter& w, const WidgetState& s, Prop p) {
 }
 
 }  // namespace
+
+namespace {
+
+void writeValue(DumpWriter& w, const json& v) {
+    switch (v.type()) {
+    case json::value_t::object:
+        w.open('{');
+        for (const auto& [k, member] : v.items()) {
+            w.key(k);
+            writeValue(w, member);
+        }
+        return w.close();
+    case json::value_t::array:
+        w.open('[');
+        for (const json& element : v) {
+            w.element();
+            writeValue(w, element);
+        }
+        return w.close();
+    case json::value_t::string: return w.text(std::string_view(v.get_ref<const std::string&>()));
+    default: return w.raw(v.dump());
+    }
+}
+
+}  // namespace
+
+// The dump's keys are its own; only the values come from the host.
+std::string dumpText(const json& dump) {
+    std::ostringstream out;
+    {
+        DumpWriter w(out);
+        writeValue(w, dump);
+    }
+    return std::move(out).str();
+}
 
 bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls) {
     DumpWriter w(out);

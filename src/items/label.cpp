@@ -107,9 +107,10 @@ void Control::llVisible(Bool value) { currentRecord(state_.Labels, state_.ItemCo
 // the first AddLabel, so its caption can change although its record is
 // missing; the setter then fails after the widget has changed.
 void Control::Label(Int16 Index, const String& value) {
-    const std::u16string caption = withLineBreaks(value);
+    std::u16string caption = withLineBreaks(value);
     setText(element(Labels, Index), Prop::Text, caption);
-    record(state_.Labels, int64_t{Index} + 1).Caption = caption;
+    // The record takes the text itself: a caption of megabytes is not copied again.
+    record(state_.Labels, int64_t{Index} + 1).Caption = std::move(caption);
 }
 
 }  // namespace paperlet

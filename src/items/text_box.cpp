@@ -142,9 +142,9 @@ void Control::TextBox(Int16 Index, const String& value) {
             setText(w, Prop::Text, withLineBreaks(value));
             return;
         case Field::General: {
-            const std::u16string text = withLineBreaks(value);
+            std::u16string text = withLineBreaks(value);
             setText(w, Prop::Text, text);
-            record(state_.Texts, int64_t{Index} + 1).Text = text;
+            record(state_.Texts, int64_t{Index} + 1).Text = std::move(text);
             return;
         }
     }

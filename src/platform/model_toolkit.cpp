@@ -102,7 +102,17 @@ WidgetSettings* ModelToolkit::create(Array& a, int32_t index, const WidgetSettin
     if (w.cell) grid_.cellsMoved();
     if (size_t(index) >= a.elements.size()) a.elements.resize(size_t(index) + 1, nullptr);
     a.elements[size_t(index)] = &w;
-    if (!w.cell) nativeCreate(w, model);
+    if (!w.cell) {
+        try {
+            nativeCreate(w, model);
+        } catch (...) {
+            // The system refused the native widget: the element is not
+            // loaded, and a later call may load it again.
+            a.elements[size_t(index)] = nullptr;
+            a.store.pop_back();
+            throw;
+        }
+    }
     if (isFocusKind(a.kind)) tabs_.append(&w);
     return &w;
 }
@@ -171,7 +181,15 @@ Status ModelToolkit::createWidget(WidgetId id, WidgetKind kind, std::string_view
         if (id >= byId_.size()) byId_.resize(size_t(id) + 1, nullptr);
         byId_[id] = &ref;
         byName_.emplace(ref.name, &ref);
-        create(ref, 0, nullptr);
+        try {
+            create(ref, 0, nullptr);
+        } catch (const std::bad_alloc&) {
+            // Nothing of the array stays: the same call may be made again.
+            byName_.erase(ref.name);
+            byId_[id] = nullptr;
+            arrays_.pop_back();
+            throw;
+        }
     } catch (const std::bad_alloc&) {
         return Status::OutOfMemory;
     }

@@ -119,19 +119,69 @@ std::u16string shownRows(std::u16string_view text, const TextLines& lines, size_
     return out;
 }
 
+namespace {
+
+// The `chars` code units of the text at its start, middle or end, whole
+// characters only, as [from, to).
+void spanOf(std::u16string_view text, TextAnchor anchor, size_t chars, size_t& from, size_t& to) {
+    from = 0, to = text.size();
+    if (to <= chars) return;
+    switch (anchor) {
+    case TextAnchor::Start: to = chars; break;
+    case TextAnchor::End: from = to - chars; break;
+    case TextAnchor::Centre:
+        from = text.size() / 2 - chars / 2;
+        to = from + chars;
+        break;
+    }
+    wholeCharacters(text, from, to);
+}
+
+// Where a drawn text may break a row: white space and line breaks.
+bool breaksRun(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == kLineSeparator || c == 0x3000;
+}
+
+}  // namespace
+
+std::u16string shownSpan(std::u16string_view text, TextAnchor anchor, size_t chars, TextAnchor row,
+                         size_t longestRun) {
+    size_t from = 0, to = text.size();
+    spanOf(text, anchor, chars, from, to);
+    longestRun = std::max<size_t>(longestRun, 1);
+    std::u16string out;
+    size_t run = from;
+    const auto endRun = [&](size_t at) {
+        const size_t length = at - run;
+        if (length <= 2 * longestRun) {
+            out.append(text.substr(run, length));
+        } else if (row == TextAnchor::Centre) {
+            out.append(piece(text, run, at, TextAnchor::Centre, 2 * longestRun));
+        } else {
+            out.append(piece(text, run, at, TextAnchor::Start, longestRun));
+            out.append(piece(text, run, at, TextAnchor::End, longestRun));
+        }
+    };
+    for (size_t i = from; i < to; ++i) {
+        const char16_t c = text[i];
+        if (!breaksRun(c)) continue;
+        endRun(i);
+        // Line breaks as LF, as shownSpan gives them.
+        if (c != u'\r') {
+            out.push_back(c);
+        } else {
+            out.push_back(u'\n');
+            if (i + 1 < to && text[i + 1] == u'\n') ++i;
+        }
+        run = i + 1;
+    }
+    endRun(to);
+    return out;
+}
+
 std::u16string shownSpan(std::u16string_view text, TextAnchor anchor, size_t chars) {
     size_t from = 0, to = text.size();
-    if (to > chars) {
-        switch (anchor) {
-        case TextAnchor::Start: to = chars; break;
-        case TextAnchor::End: from = to - chars; break;
-        case TextAnchor::Centre:
-            from = text.size() / 2 - chars / 2;
-            to = from + chars;
-            break;
-        }
-        wholeCharacters(text, from, to);
-    }
+    spanOf(text, anchor, chars, from, to);
     std::u16string out;
     out.reserve(to - from);
     appendWithLineFeeds(out, text, from, to);

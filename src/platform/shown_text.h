@@ -64,5 +64,14 @@ std::u16string shownRows(std::u16string_view text, const TextLines& lines, size_
 // characters only, with its line breaks as LF: the part a wrapped text's rows
 // can hold.
 std::u16string shownSpan(std::u16string_view text, TextAnchor anchor, size_t chars);
+// The same span with every run of more than twice `longestRun` characters
+// without a space or a line break cut to what of it can show: a piece of
+// `longestRun` at either end, or twice as many about its middle where `row`
+// is centred. A run that long fills every row a box shows at a pixel a
+// character, or is one word that wraps nowhere and runs past its row, of
+// which only an end shows; so a text of one word of megabytes is laid out at
+// the cost of its box.
+std::u16string shownSpan(std::u16string_view text, TextAnchor anchor, size_t chars, TextAnchor row,
+                         size_t longestRun);
 
 }  // namespace paperlet

@@ -85,6 +85,8 @@ class Case:
         self.ceiling_mb = ceiling_mb
         self.check = check          # a function of (stdout, stderr) that returns a problem or None
         self.path = path            # a file to read in place of the form
+        self.peer = None            # a form played first, whose peak bounds this one's
+        self.above_peer_mb = 0      # how far above the peer's peak this one may go
 
 
 def cases():
@@ -122,9 +124,18 @@ def cases():
     out.append(Case("1 MB in every string setter of an invoice", "dump", invoice, 1, None, 600))
     out.append(Case("1 MB in every string setter of an invoice, drawn", "render", invoice, 1, None, 600))
     # 16 MB captions.
+    # 16 MB captions, of words and of one word (which wraps nowhere): each
+    # peaks within four times the text's UTF-16 size above the same form with
+    # a short caption, played just before it (before, one word laid out whole
+    # took up to 317 MB and 4 s; a text was copied five times).
     sixteen = "word " * (16 * MB // 5)
+    word = "x" * (16 * MB)
     for kind in ("Label", "TextBox", "Combo", "CheckBox"):
-        out.append(Case(f"16 MB caption of a {kind}, drawn", "render", caption(kind, sixteen), 0, {}, 500))
+        for what, long_text in (("", sixteen), ("one word of ", word)):
+            c = Case(f"16 MB caption of {what}a {kind}, drawn", "render", caption(kind, long_text), 0, {}, 500)
+            c.peer = caption(kind, "short caption")
+            c.above_peer_mb = 4 * 2 * len(long_text) / MB
+            out.append(c)
     # The surface as large as the interface allows: the window a user action
     # shows costs the screen.
     tall = [["Height", 16711935], ["FormType", 3], ["Start"], ["AddTextBox"], ["tbSetDimensions", 10, 10, 100, 20],
@@ -160,7 +171,23 @@ def cases():
 FAILURE = re.compile(r": call (\d+)(?: \([^)]*\))?: (0x[0-9A-F]{8}) ")
 
 
+def peak_of(paperlet, command, form, folder):
+    """The peak memory and time of `paperlet command form`."""
+    path = os.path.join(folder, "peer.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(form, f)
+    peak_path = os.path.join(folder, "peer-peak")
+    args = [paperlet, command, path] + (["-o", os.path.join(folder, "peer.png")] if command == "render" else [])
+    started = time.monotonic()
+    subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak_path, *args], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    seconds = time.monotonic() - started
+    with open(peak_path) as f:
+        return int(f.read().split()[-1]) / 1024, seconds
+
+
 def run(paperlet, case, folder, sanitized):
+    peer = peak_of(paperlet, case.command, case.peer, folder) if case.peer else None
     path = case.path
     if path == "LARGE":
         path = os.path.join(folder, "large.json")
@@ -197,6 +224,11 @@ def run(paperlet, case, folder, sanitized):
         problems.append(f"exit {code}, expected {case.exit}")
     if peak_mb > ceiling:
         problems.append(f"peak {peak_mb:.0f} MB over the ceiling of {ceiling} MB")
+    if peer and not sanitized:
+        case.peer_line = f" (short: {peer[0]:.0f} MB, {peer[1]:.2f} s)"
+        if peak_mb > peer[0] + case.above_peer_mb:
+            problems.append(f"peak {peak_mb:.0f} MB more than {case.above_peer_mb:.0f} MB above the short "
+                            f"caption's {peer[0]:.0f} MB")
     reported = {int(n): s for n, s in FAILURE.findall(err)}
     faults = {n: s for n, s in reported.items() if s in FAULTS}
     if faults:
@@ -237,7 +269,7 @@ def main():
             continue
         with tempfile.TemporaryDirectory() as folder:
             code, peak_mb, seconds, problems = run(paperlet, case, folder, sanitized)
-        line = f"{case.name}: exit {code}, peak {peak_mb:.0f} MB, {seconds:.2f} s"
+        line = f"{case.name}: exit {code}, peak {peak_mb:.0f} MB, {seconds:.2f} s{getattr(case, 'peer_line', '')}"
         if problems:
             failed += 1
             print("FAIL " + line)

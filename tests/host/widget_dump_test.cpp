@@ -240,6 +240,33 @@ TEST_F(WidgetDump, TextIsUtf8AndPlain) {
     EXPECT_EQ(reparsed["widgets"].size(), d["widgets"].size());
 }
 
+// A text is dumped as set, also where it holds a surrogate without its other
+// half (which UTF-8 cannot carry): JSON's escape gives the very code unit.
+TEST_F(WidgetDump, LoneSurrogatesAreEscapedNotReplaced) {
+    const LoadedForm f = parseForm(R"([["FormType", 3], ["AddLabel"], ["Finish"]])");
+    ASSERT_TRUE(f.ok) << f.error;
+    const PlayResult r = play(f.calls, widget, &PaperletAccess::toolkit(widget));
+    ASSERT_FALSE(r.anyFailed());
+    struct {
+        std::u16string text;
+        std::string dumped;
+    } cases[] = {
+        {u"\xD800", R"("\ud800")"},
+        {u"a\xDFFF" u"b", R"("a\udfffb")"},
+        {u"\xDC00\xD800", R"("\udc00\ud800")"},
+        {u"\xD83D\xDCC4 \xD83D", "\"\xF0\x9F\x93\x84 \\ud83d\""},  // a pair, then a high half alone
+        {u"\"\xDBFF\n", R"("\"\udbff\n")"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(PaperletAccess::toolkit(widget).setText(element(Labels, 0), Prop::Text, c.text), Status::Success);
+        std::ostringstream written;
+        ASSERT_TRUE(writeDump(written, PaperletAccess::toolkit(widget), r.calls));
+        const std::string built = dumpText(dumpWidgets(PaperletAccess::toolkit(widget), r.calls));
+        EXPECT_NE(written.str().find("\"text\": " + c.dumped), std::string::npos) << c.dumped << "\n" << written.str();
+        EXPECT_EQ(written.str(), built) << c.dumped;
+    }
+}
+
 // The dump written widget by widget, as the command and the C interface
 // write it, is the very text of the dump built as one JSON value.
 TEST(WidgetDumpWritten, IsTheTextOfTheDumpBuiltWhole) {

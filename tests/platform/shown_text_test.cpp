@@ -117,5 +117,37 @@ TEST(ShownText, SpansAreTakenAtTheirAnchorWithLineFeeds) {
     EXPECT_EQ(shownSpan(u"a\r\nb", TextAnchor::Start, 100), u"a\nb");
 }
 
+// A run without a break longer than a box's rows can hold is cut to its ends
+// (its middle where the rows are centred); the text around it, and shorter
+// runs, stay as they are, so that the rows after a long word wrap as before.
+TEST(ShownText, LongRunsWithoutABreakAreCutToTheirEnds) {
+    const std::u16string word = u"<" + std::u16string(1000, u'x') + u"|" + std::u16string(1000, u'y') + u">";
+    struct {
+        const char* name;
+        std::u16string text;
+        size_t span;
+        TextAnchor spanAt, row;
+        std::u16string shown;
+    } const kCases[] = {
+        {"one word", word, 1u << 20, TextAnchor::Start, TextAnchor::Start, u"<xxyy>"},
+        {"one word, anchored at the end", word, 1u << 20, TextAnchor::Start, TextAnchor::End, u"<xxyy>"},
+        {"one word, centred", word, 1u << 20, TextAnchor::Start, TextAnchor::Centre, u"xxx|yyy"},
+        {"words around it", u"ab " + word + u" cd\r\nef", 1u << 20, TextAnchor::Start, TextAnchor::Start,
+         u"ab <xxyy> cd\nef"},
+        {"runs as long as the rows hold", u"abcdef ghijkl\tmn", 1u << 20, TextAnchor::Start, TextAnchor::Start,
+         u"abcdef ghijkl\tmn"},
+        {"the span first", u"ab " + word, 6, TextAnchor::Start, TextAnchor::Start, u"ab <xx"},
+        {"a pair of surrogates kept whole", u"\U0001F4C4\U0001F4C4\U0001F4C4\U0001F4C4", 1u << 20,
+         TextAnchor::Start, TextAnchor::Start, u"\U0001F4C4\U0001F4C4"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shownSpan(c.text, c.spanAt, c.span, c.row, 3), c.shown);
+    }
+    // Megabytes of one word give what the rows hold, not megabytes.
+    const std::u16string huge(16u << 20, u'w');
+    EXPECT_EQ(shownSpan(huge, TextAnchor::Start, huge.size(), TextAnchor::Start, 2000).size(), 4000u);
+}
+
 }  // namespace
 }  // namespace paperlet

@@ -22,6 +22,8 @@ class Win32EmbeddedControl final : public EmbeddedControl {
 public:
     explicit Win32EmbeddedControl(HWND parent) : toolkit_(parent), iface_(toolkit_, locale_) {}
 
+    // Whether the system gave the control its window.
+    bool made() const { return toolkit_.surface() != nullptr; }
     ControlInterface& iface() override { return iface_; }
     HostAccess& access() override { return toolkit_; }
     void* toolkitWidget() override { return nullptr; }
@@ -61,6 +63,11 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
         return nullptr;
     }
     auto c = std::make_unique<Win32EmbeddedControl>(p);
+    if (!c->made()) {
+        status = Status::OutOfMemory;
+        why = "the system refused the control's window";
+        return nullptr;
+    }
     status = Status::Success;
     return c;
 }

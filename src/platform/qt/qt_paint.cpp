@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace paperlet::qt {
 
@@ -158,9 +159,14 @@ QString shownText(const QPainter& p, const WidgetSettings& e, const QRect& box, 
         needed = 2 * (std::max(std::abs(visible.top() - middle), std::abs(visible.bottom() - middle)) + rowHeight);
     }
     const size_t perRow = bounded(int64_t(box.width()) / 4 + 16, kMaxRowChars);
-    size_t span = std::min(e.text.size(), (size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2) * perRow);
+    const size_t rows = size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2;
+    size_t span = std::min(e.text.size(), rows * perRow);
+    // A run without a break longer than every row shown holds at a pixel a
+    // character is cut to its ends: one word of megabytes wraps nowhere.
+    const size_t longestRun = bounded(int64_t(rows) * (int64_t(box.width()) + 16), kMaxRowChars);
+    const TextAnchor row = anchorOf(Qt::Alignment(flags));
     for (;;) {
-        const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span));
+        const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span, row, longestRun));
         if (span >= e.text.size() || metrics.boundingRect(QRectF(box), flags, t).height() >= double(needed)) return t;
         span = std::min(e.text.size(), 2 * span);
     }
@@ -205,6 +211,29 @@ void styleState(Option& opt, const QWidget& native, const WidgetSettings& e, Loo
     if (look.paper) opt.state &= ~QStyle::State_MouseOver;
 }
 
+// The palette a combo box is drawn with: the widget's, with the field's
+// colours. A style keys the pixmaps it caches by the palette's cache key, and
+// a palette changed for each paint has a new key each time, so that the cache
+// grows with every paint; each look keeps one palette and gives it out again.
+const QPalette& comboPalette(const QPalette& base, const QColor& back, const QColor& fore) {
+    struct Kept {
+        qint64 base;
+        QRgb back, fore;
+        QPalette palette;
+    };
+    // A form uses a few looks; the oldest goes once there are more.
+    constexpr size_t kMostKept = 32;
+    static thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.base == base.cacheKey() && k.back == back.rgba() && k.fore == fore.rgba()) return k.palette;
+    if (kept.size() >= kMostKept) kept.erase(kept.begin());
+    QPalette palette = base;
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, fore);
+    kept.push_back({base.cacheKey(), back.rgba(), fore.rgba(), std::move(palette)});
+    return kept.back().palette;
+}
+
 void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
     const QPalette& palette = native.palette();
     const QColor back = resolveColor(e.backColor, palette);
@@ -215,8 +244,7 @@ void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
     opt.editable = true;
     opt.frame = true;
     opt.subControls = QStyle::SC_All;
-    opt.palette.setColor(QPalette::Base, back);
-    opt.palette.setColor(QPalette::Text, fore);
+    opt.palette = comboPalette(opt.palette, back, fore);
     if (look.frame && look.paper) {
         // A style may draw its combo box through a pixmap of screen pixels,
         // which on paper would print blurred: it draws into an image as fine

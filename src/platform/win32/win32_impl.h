@@ -22,6 +22,19 @@ namespace paperlet::win32 {
 
 HWND hwndOf(const WidgetSettings& w);
 
+// Every window and GDI object the backend asks for goes through these: null
+// where the system (or a test, native::refuseWindow) refuses it. A caller in a
+// member call turns null into std::bad_alloc, the call's Out of memory.
+HWND createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD style, int x, int y, int w, int h,
+                  HWND parent, HINSTANCE module, void* param);
+// Whether the next GDI object may be asked for (false once, where a test
+// asked for that one to be refused).
+bool gdiGranted();
+template <typename Handle>
+Handle granted(Handle h) {
+    return gdiGranted() ? h : nullptr;
+}
+
 // 0x00BBGGRR is a COLORREF already; with the top bit set the low byte is a
 // system colour index.
 COLORREF colorOf(int32_t value);
@@ -32,6 +45,14 @@ std::wstring wide(std::u16string_view s);
 std::wstring withCrLf(std::u16string_view s);
 
 HFONT hfontOf(const WidgetSettings& w);
+
+// How a kind lays out its text.
+enum class TextFlow : uint8_t { Rows, Wrapped, WrappedCentred };
+// What a native control is given, or a paint draws, of a widget's text: the
+// whole text when it is short; of a long one what its box can show
+// (platform/shown_text.h), at a pixel a character at the least, so that a
+// text of megabytes costs the control what shows. The widget keeps it whole.
+std::u16string shownText(const WidgetSettings& w, TextFlow flow, size_t lastRow = SIZE_MAX);
 
 RECT rectOf(const PixelRect& r);
 
@@ -62,8 +83,9 @@ public:
     HBRUSH get(COLORREF c) {
         auto it = brushes_.find(c);
         if (it != brushes_.end()) return it->second;
-        HBRUSH b = CreateSolidBrush(c);
-        brushes_.emplace(c, b);
+        // A brush refused is not kept: the next paint asks again.
+        HBRUSH b = gdiGranted() ? CreateSolidBrush(c) : nullptr;
+        if (b) brushes_.emplace(c, b);
         return b;
     }
 

@@ -179,7 +179,7 @@ void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused
     SelectObject(dc, hfontOf(c));
     SetBkMode(dc, TRANSPARENT);
     UINT flags = DT_NOPREFIX | DT_TOP | textAlignment(c);
-    const std::wstring t = withCrLf(c.text);
+    const std::wstring t = withCrLf(shownText(c, TextFlow::Rows));
     if (focused) {
         // A cell the focus reaches shows its text selected, as a text box does.
         RECT ink = text;
@@ -277,7 +277,7 @@ void Win32Toolkit::Impl::paintLabel(HDC dc, const WidgetSettings& w, RECT all) c
     SelectObject(dc, hfontOf(w));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring t = withCrLf(w.text);
+    const std::wstring t = withCrLf(shownText(w, TextFlow::Wrapped));
     const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL | textAlignment(w);
     DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
     RestoreDC(dc, saved);
@@ -302,7 +302,7 @@ void Win32Toolkit::Impl::paintCheckBox(HDC dc, const WidgetSettings& w, RECT all
     SelectObject(dc, hfontOf(w));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring t = withCrLf(w.text);
+    const std::wstring t = withCrLf(shownText(w, TextFlow::WrappedCentred));
     UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
     RECT measure = text;
     DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
@@ -374,12 +374,15 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         }
     } rehide{root, placed, hidden};
 
+    // A DC or bitmap the system refuses gives no image, which the caller
+    // reports as a failure; never a part of one.
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
+    if (!screen) return out;
+    HDC dc = granted(CreateCompatibleDC(screen));
     void* bits = nullptr;
-    HBITMAP bmp = dib(screen, w, h, &bits);
+    HBITMAP bmp = dc ? granted(dib(screen, w, h, &bits)) : nullptr;
     if (!bmp) {
-        DeleteDC(dc);
+        if (dc) DeleteDC(dc);
         ReleaseDC(nullptr, screen);
         return out;
     }
@@ -442,8 +445,10 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     HDC scaledDc = nullptr;
     HBITMAP scaled = nullptr;
     if (int(sw) != w || int(sh) != h) {
-        scaledDc = CreateCompatibleDC(screen);
-        scaled = dib(screen, int(sw), int(sh), &finalBits);
+        scaledDc = granted(CreateCompatibleDC(screen));
+        scaled = scaledDc ? granted(dib(screen, int(sw), int(sh), &finalBits)) : nullptr;
+        // Not the image at another scale in place of the one asked for.
+        if (!scaled) finalBits = nullptr;
         if (scaled) {
             HGDIOBJ old = SelectObject(scaledDc, scaled);
             SetStretchBltMode(scaledDc, HALFTONE);

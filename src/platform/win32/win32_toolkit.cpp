@@ -10,11 +10,13 @@
 #include "platform/win32/win32_impl.h"
 
 #include "platform/outline.h"
+#include "platform/shown_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,42 @@ namespace paperlet::win32 {
 
 HWND hwndOf(const WidgetSettings& w) { return static_cast<HWND>(w.native); }
 
+// [SECTION] What the system hands out -----------------------------------------------
+
+namespace {
+
+std::atomic<int> liveControlCount{0};
+// The asks still to go before the one refused; 0 refuses none.
+std::atomic<int> windowsToRefusal{0};
+std::atomic<int> gdiToRefusal{0};
+
+// Whether this ask is the one a test asked to be refused.
+bool refusedNow(std::atomic<int>& countdown) {
+    int left = countdown.load();
+    while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
+}
+
+}  // namespace
+
+namespace native {
+int liveControls() { return liveControlCount.load(); }
+void refuseWindow(int n) { windowsToRefusal = std::max(0, n); }
+void refuseGdiObject(int n) { gdiToRefusal = std::max(0, n); }
+}  // namespace native
+
+HWND createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD style, int x, int y, int w, int h,
+                  HWND parent, HINSTANCE module, void* param) {
+    if (refusedNow(windowsToRefusal)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return CreateWindowExW(exStyle, cls, title, style, x, y, w, h, parent, nullptr, module, param);
+}
+
+bool gdiGranted() { return !refusedNow(gdiToRefusal); }
+
 COLORREF colorOf(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
     if (v & 0x80000000u) return GetSysColor(int(v & 0xFFu));
@@ -33,6 +71,30 @@ COLORREF colorOf(int32_t value) {
 }
 
 std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
+std::u16string shownText(const WidgetSettings& w, TextFlow flow, size_t lastRow) {
+    if (w.text.size() <= kWholeText) return w.text;
+    const int lineHeight = std::max(1, w.font ? w.font->lineHeight : 1);
+    const size_t rows = std::min(lastRow, size_t(std::max(0, w.bounds.h)) / size_t(lineHeight) + 2);
+    const size_t chars = std::clamp<size_t>(size_t(std::max(0, w.bounds.w)) + 16, 16, kMaxRowChars);
+    const TextAlignment aligned = alignmentOf(w);
+    const TextAnchor anchor = aligned == TextAlignment::Right    ? TextAnchor::End
+                              : aligned == TextAlignment::Centre ? TextAnchor::Centre
+                                                                 : TextAnchor::Start;
+    if (flow == TextFlow::Rows) {
+        std::shared_ptr<const TextLines> found;
+        const TextLines* lines = linesOf(w);
+        if (!lines) {
+            found = findLines(w.text);
+            lines = found.get();
+        }
+        // Every character is a pixel wide at the least: `chars` of them cover the box.
+        return shownRows(w.text, *lines, 0, rows, anchor, chars, [](std::u16string_view) { return true; });
+    }
+    const size_t span = std::min(rows * chars, kMaxTextRows * kMaxRowChars);
+    return shownSpan(w.text, flow == TextFlow::WrappedCentred ? TextAnchor::Centre : TextAnchor::Start, span, anchor,
+                     std::min(span, kMaxRowChars));
+}
 
 std::wstring withCrLf(std::u16string_view s) {
     std::wstring out;
@@ -424,6 +486,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     auto* d = reinterpret_cast<Impl*>(ref);
     if (m == WM_NCDESTROY) {
         RemoveWindowSubclass(h, &controlProc, 1);
+        --liveControlCount;
         return DefSubclassProc(h, m, wp, lp);
     }
     auto it = d->byHwnd.find(h);
@@ -495,8 +558,13 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     }
     // One tab stop to the host's dialog manager, not a parent of controls it
     // would walk in its own order: the form keeps its own order of stops.
-    d.surface = CreateWindowExW(0, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
-                                r.bottom - r.top, owner, nullptr, ownModule(), &d);
+    d.surface = createWindow(0, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left, r.bottom - r.top, owner,
+                             ownModule(), &d);
+    // Without its surface the toolkit is dead: every call fails, none succeeds unseen.
+    if (!d.surface) {
+        surfaceGone();
+        return;
+    }
     d.rescale();
 }
 
@@ -611,8 +679,10 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     lf.lfQuality = ANTIALIASED_QUALITY;
     const std::wstring name = wide(settings.name).substr(0, LF_FACESIZE - 1);
     std::copy(name.begin(), name.end(), lf.lfFaceName);
-    f->font = CreateFontIndirectW(&lf);
-    HDC dc = CreateCompatibleDC(nullptr);
+    f->font = granted(CreateFontIndirectW(&lf));
+    if (!f->font) throw std::bad_alloc();
+    HDC dc = granted(CreateCompatibleDC(nullptr));
+    if (!dc) throw std::bad_alloc();
     HGDIOBJ old = SelectObject(dc, f->font);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -669,9 +739,21 @@ HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
     const RECT b = devRect(w.bounds);
     const int height = b.bottom - b.top + (w.kind == WidgetKind::ComboBox ? dev(kComboListHeight) : 0);
     const bool raised = isPaintedItem(w.kind);
-    HWND h = CreateWindowExW(0, cls, L"", style, b.left, b.top, b.right - b.left, height, surface, nullptr,
-                             raised ? ownModule() : GetModuleHandleW(nullptr), raised ? this : nullptr);
+    // A process may own only so many windows: the form refuses more controls
+    // than that rather than take the host's last ones.
+    if (!raised && liveControlCount.load() >= native::kMostControls) throw std::bad_alloc();
+    HWND h = createWindow(0, cls, L"", style, b.left, b.top, b.right - b.left, height, surface,
+                          raised ? ownModule() : GetModuleHandleW(nullptr), raised ? this : nullptr);
     if (!h) throw std::bad_alloc();
+    if (!raised) {
+        // Counted down when it goes (controlProc, WM_NCDESTROY).
+        ++liveControlCount;
+        if (!SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(this))) {
+            DestroyWindow(h);
+            --liveControlCount;
+            throw std::bad_alloc();
+        }
+    }
     w.native = h;
     byHwnd[h] = &w;
     // Among the other windows by its place: a new window would go beneath
@@ -691,7 +773,6 @@ HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
         shapeRaised(w);
         return h;
     }
-    SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (w.kind == WidgetKind::TextBox) framed[h] = hasFrame(w);
     if (!w.enabled) EnableWindow(h, FALSE);
     if (HFONT f = controlFont(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
@@ -769,9 +850,9 @@ void Win32Toolkit::Impl::rescale() {
 
 HWND Win32Toolkit::Impl::toolTips() {
     if (tips || !surface) return tips;
-    tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, surface, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    // Tool tips are a help the form works without.
+    tips = createWindow(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, surface, GetModuleHandleW(nullptr), nullptr);
     if (!tips) return nullptr;
     SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
     TTTOOLINFOW ti{};
@@ -959,13 +1040,13 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
                 want = (want & ~LONG_PTR(WS_BORDER)) | (hasFrame(w) ? WS_BORDER : 0);
                 framed->second = hasFrame(w);
             }
-            const std::wstring t = withCrLf(w.text);
+            const std::wstring t = withCrLf(shownText(w, TextFlow::Rows));
             SetWindowTextW(h, t.c_str());
             break;
         }
         case WidgetKind::ComboBox: {
             SendMessageW(h, CB_RESETCONTENT, 0, 0);
-            const std::wstring t = withCrLf(w.text);
+            const std::wstring t = withCrLf(shownText(w, TextFlow::Rows, 0));
             const std::wstring first = t.substr(0, t.find(L'\r'));
             SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(first.c_str()));
             SendMessageW(h, CB_SETCURSEL, 0, 0);
@@ -974,7 +1055,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         case WidgetKind::CheckBox: {
             want &= ~LONG_PTR(BS_LEFTTEXT | BS_RIGHT);
             want |= alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0;
-            const std::wstring t = withoutAccessKeys(w.text);
+            const std::wstring t = withoutAccessKeys(shownText(w, TextFlow::WrappedCentred));
             SetWindowTextW(h, t.c_str());
             SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;

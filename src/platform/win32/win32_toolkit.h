@@ -46,6 +46,21 @@
 
 namespace paperlet::win32 {
 
+// What the system hands out, and a test's way to have it refuse.
+namespace native {
+// The windows of item controls the backend holds in this process. It asks for
+// no more than kMostControls: Windows refuses a process its 10,000th USER
+// object by default, and Wine's server gives way not far beyond that.
+inline constexpr int kMostControls = 9000;
+int liveControls();
+// Test-only: the n-th window (1 the next) the backend asks the system for
+// from now on is refused as the system refuses one it has no room for; 0 asks
+// for none to be refused.
+void refuseWindow(int n);
+// Test-only: the same for the n-th GDI object (font, brush, bitmap, DC).
+void refuseGdiObject(int n);
+}  // namespace native
+
 class Win32Toolkit final : public ModelToolkit {
 public:
     // The surface becomes a child of the window `parent` (an HWND), or a

@@ -42,6 +42,11 @@ expect("a date that does not read", function () { o.TextBox(0) = "not a date"; }
 expect("a width the surface refuses", function () { o.Width = -5; }, [0x800A017C], "Invalid property value");
 expect("reading a property that is only written", function () { var x = o.Width; }, [0x800A01B6, 0x80020003]);
 expect("a member that does not exist", function () { o.NoSuchMember(); }, [0x800A01B6, 0x80020006]);
+// Arguments counted as the C interface counts them; the engine's own numbers
+// are "wrong number of arguments" (450) and "argument not optional" (449).
+expect("too few arguments", function () { o.tbSetDimensions(1, 2); }, [0x800A01C1, 0x8002000F]);
+expect("a method's surplus argument", function () { o.tbSetDimensions(11, 22, 33, 44, 55); }, [0x800A01C2, 0x8002000E]);
+expect("arguments to a method without parameters", function () { o.Start(1, 2, 3); }, [0x800A01C2, 0x8002000E]);
 var after = true;
 try { o.Width = 320; } catch (e) { after = false; }
 if (after) passed++; else { failed++; WScript.Echo("FAILED: a call after the failures"); }

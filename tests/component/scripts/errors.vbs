@@ -45,8 +45,18 @@ x = o.Width
 Expect "reading a property that is only written", Array(438, &H80020003), ""
 o.NoSuchMember = 1
 Expect "a member that does not exist", Array(438, &H80020006), ""
+' Arguments counted as the C interface counts them: the engine's 450 is
+' "wrong number of arguments", 449 "argument not optional".
 o.tbSetDimensions 1, 2
-Expect "too few arguments", Array(450, &H8002000E, &H8002000F), ""
+Expect "too few arguments", Array(449, &H8002000F), ""
+o.tbSetDimensions 11, 22, 33, 44, 55
+Expect "a method's surplus argument", Array(450, &H8002000E), ""
+o.Start 1, 2, 3
+Expect "arguments to a method without parameters", Array(450, &H8002000E), ""
+o.Label(0, 1) = "Date"
+Expect "a property put's surplus argument", Array(450, &H8002000E), ""
+o.tbSetDimensions 11, 22, 33, 44
+Expect "the arguments it takes", Array(0), ""
 o.Width = 320
 Expect "a call after the failures", Array(0), ""
 On Error GoTo 0

@@ -480,5 +480,161 @@ TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     EXPECT_TRUE(ours);
 }
 
+// A text of megabytes gives each native control what its box shows of it,
+// one word or many, and stays whole in the widget (and so in the dump).
+TEST(Win32Text, ALongTextGivesTheControlWhatItsBoxShows) {
+    win32::Win32Toolkit tk;
+    const struct {
+        WidgetId id;
+        WidgetKind kind;
+        const char* array;
+        const char* name;
+    } kKinds[] = {
+        // A label has no control of its own: the surface paints what its box shows.
+        {2, WidgetKind::CheckBox, "Checks", "Checks[0]"},
+        {3, WidgetKind::TextBox, "Texts", "Texts[0]"},
+        {4, WidgetKind::ComboBox, "Combos", "Combos[0]"},
+    };
+    const std::u16string texts[] = {std::u16string(1u << 20, u'x'), [] {
+                                        std::u16string s;
+                                        while (s.size() < (1u << 20)) s += u"word ";
+                                        return s;
+                                    }()};
+    for (const auto& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(tk.createWidget(k.id, k.kind, k.array, true), Status::Success);
+        // A combo box's height is its font's.
+        const std::optional<float> height = k.kind == WidgetKind::ComboBox ? std::nullopt : std::optional<float>(40);
+        ASSERT_EQ(tk.move({k.id, 0}, 10, 10, 200, height), Status::Success);
+        for (const std::u16string& text : texts) {
+            ASSERT_EQ(tk.setText({k.id, 0}, Prop::Text, text), Status::Success);
+            HWND h = hwnd(tk.nativeWindow(k.name));
+            ASSERT_NE(h, nullptr);
+            const size_t held = k.kind == WidgetKind::ComboBox ? size_t(SendMessageW(h, CB_GETLBTEXTLEN, 0, 0))
+                                                               : size_t(GetWindowTextLengthW(h));
+            EXPECT_GT(held, 100u);
+            EXPECT_LT(held, 20000u);
+            EXPECT_EQ(tk.widgetState(k.name)->text, text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace paperlet::test
+
+namespace paperlet::test {
+namespace {
+
+// The windows of this thread, top-level and child (Wine answers
+// GetGuiResources with 0).
+int windowsOfThread() {
+    int n = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            ++*reinterpret_cast<int*>(p);
+            EnumChildWindows(
+                h, [](HWND, LPARAM q) -> BOOL { return ++*reinterpret_cast<int*>(q), TRUE; }, p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+host::PlayResult playText(const char* calls, ControlInterface& iface, win32::Win32Toolkit& tk) {
+    const host::LoadedForm form = host::parseForm(calls);
+    EXPECT_TRUE(form.ok) << form.error;
+    return host::play(form.calls, iface, &tk);
+}
+
+// A window or GDI object the system refuses fails the member that asked for
+// it with Out of memory, and nothing native is half made: the item's count
+// grows as the logic defines it (the element stays unloaded), the next call of
+// the kind makes the next element, and nothing is left once the control goes.
+TEST(Win32Refusals, ARefusedResourceFailsItsCallAndTheNextWorks) {
+    // A control's window is made when it is first shown (one function makes
+    // every kind's): Finish, which shows the items, is the call refused, and
+    // made again it shows the element that was left hidden.
+    struct {
+        const char* what;
+        void (*refuse)(int);
+        const char* make;     // what makes the element, before the refusal
+        const char* call;     // the call that is refused, then made again
+        const char* after;    // what must work after it
+        const char* element;  // the element the call shows
+    } const kCases[] = {
+        {"a text box's window", win32::native::refuseWindow, R"([["AddTextBox"], ["tbVisible", true]])",
+         R"([["Finish"]])", R"([["tbToolTip", "second"]])", "Texts[1]"},
+        {"a combo box's window", win32::native::refuseWindow, R"([["AddCombo"], ["cVisible", true]])",
+         R"([["Finish"]])", R"([["cToolTip", "Carrier"]])", "Combos[1]"},
+        {"a font", win32::native::refuseGdiObject, R"([["AddCombo"]])", R"([["cFontSize", 17]])",
+         R"([["cFontSize", 18]])", "Combos[1]"},
+    };
+    const int windowsBefore = windowsOfThread();
+    const int controlsBefore = win32::native::liveControls();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        {
+            win32::Win32Toolkit tk;
+            win32::Win32LocaleConversions locale{0x0409};
+            ControlInterface iface{tk, locale};
+            ASSERT_FALSE(playText(R"([["FormType", 3], ["Width", 400], ["Height", 300], ["AddTextBox"], ["AddCombo"],
+                                      ["AddCheckBox"], ["AddLabel"]])",
+                                  iface, tk)
+                             .anyFailed());
+            ASSERT_FALSE(playText(c.make, iface, tk).anyFailed());
+            const int controls = win32::native::liveControls();
+            c.refuse(1);
+            const host::PlayResult refused = playText(c.call, iface, tk);
+            c.refuse(0);
+            ASSERT_EQ(refused.calls.size(), 1u);
+            EXPECT_EQ(refused.calls[0].status, Status::OutOfMemory);
+            EXPECT_EQ(host::exitStatus(refused), 1);
+            EXPECT_EQ(win32::native::liveControls(), controls);
+            EXPECT_TRUE(tk.widgetState(c.element));
+            const host::PlayResult again = playText(c.call, iface, tk);
+            for (const host::CallResult& r : again.calls) EXPECT_EQ(r.status, Status::Success) << r.member;
+            for (const host::CallResult& r : playText(c.after, iface, tk).calls)
+                EXPECT_EQ(r.status, Status::Success) << r.member << " " << r.detail;
+            EXPECT_NE(tk.nativeWindow(c.element), nullptr);
+            EXPECT_FALSE(tk.renderImage().null());
+        }
+        EXPECT_EQ(win32::native::liveControls(), controlsBefore);
+        EXPECT_EQ(windowsOfThread(), windowsBefore);
+    }
+}
+
+// The render's bitmap refused: no image (the command reports it), and the
+// next render draws the whole form.
+TEST(Win32Refusals, ARefusedBitmapGivesNoImageNotAPartOfOne) {
+    win32::Win32Toolkit tk;
+    win32::Win32LocaleConversions locale{0x0409};
+    ControlInterface iface{tk, locale};
+    ASSERT_FALSE(playText(R"([["FormType", 3], ["Width", 200], ["Height", 100], ["Finish"]])", iface, tk).anyFailed());
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        win32::native::refuseGdiObject(n);
+        EXPECT_TRUE(tk.renderImage().null());
+        win32::native::refuseGdiObject(0);
+        const Image image = tk.renderImage();
+        EXPECT_EQ(image.width, 200);
+        EXPECT_EQ(image.height, 100);
+    }
+    // At another scale, the scaled copy refused.
+    win32::native::refuseGdiObject(3);
+    EXPECT_TRUE(tk.renderImage(2.0).null());
+    win32::native::refuseGdiObject(0);
+    EXPECT_EQ(tk.renderImage(2.0).width, 400);
+}
+
+// Without the surface's window there is no control: the embedding says so.
+TEST(Win32Refusals, ARefusedSurfaceIsNoControl) {
+    win32::native::refuseWindow(1);
+    win32::Win32Toolkit tk;
+    win32::native::refuseWindow(0);
+    EXPECT_EQ(tk.surface(), nullptr);
+    EXPECT_EQ(tk.setSurfaceWidth(100), Status::Unexpected);
+}
+
 }  // namespace
 }  // namespace paperlet::test

@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The two backends played against each other: generated forms through
+`paperlet dump` on Qt and `paperlet.exe dump` on Win32, compared on the exit
+status, every call's status and every field of the dump but those
+shared_vectors.KNOWN_DIFFERENCES lists (the README's platform differences).
+
+    backend_diff.py QT_PAPERLET WIN_PAPERLET_EXE [--forms N] [--seed S]
+                    [--wine WINE] [--save FOLDER]
+
+First replays every form of tests/fuzz/corpus/backends/ (differences found
+before, kept with their fix), then N generated forms (300 unless told) from
+seed S (the run's date unless told, printed, so a run can be repeated). A
+form that differs is written to FOLDER when one is given, to be added to the
+corpus. Texts are letters only and numbers plain integers: how each platform
+reads a date or an amount from a text is a known difference.
+
+A form whose backends leave the focus on different widgets is the one
+difference still open (see open_difference): listed, not failed.
+
+Ends with "backend forms: N passed, M failed".
+"""
+
+import json
+import os
+import random
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shared_vectors  # noqa: E402
+
+import subprocess  # noqa: E402
+
+ROOT = shared_vectors.ROOT
+CORPUS = os.path.join(ROOT, "tests", "fuzz", "corpus", "backends")
+
+WORDS = ["Date", "Net", "Carrier", "Paid", "Total", "Ship to", "A|B", "", "x" * 300, "Gr\u00fc\u00dfe", "<b>b</b> &amp;"]
+
+
+def integer(r):
+    return r.choice([0, 1, 2, 5, 12, 40, 120, 400, -1, -5, 32767, 32768, 70000, r.randint(0, 800)])
+
+
+def color(r):
+    return r.choice([0, 0x00FFFFFF, 0x000000FF, 0x80000005, 0x80000008, r.randint(0, 0xFFFFFF)])
+
+
+def boolean(r):
+    return r.choice([True, False, 0, 1])
+
+
+def text(r):
+    return r.choice(WORDS)
+
+
+def index(r):
+    return r.choice([-1, 0, 1, 2, 3, 4, 5, 99])
+
+
+ADDS = ["AddCombo", "AddTextBox", "AddShape", "AddLine", "AddCheckBox", "AddLabel"]
+# Member: a maker of its arguments.
+CALLS = {
+    "FormType": lambda r: [r.choice([0, 1, 2, 3, 4, 5, 6])],
+    "Width": lambda r: [r.choice([200, 400, 640, 0, -5])],
+    "Height": lambda r: [r.choice([150, 300, 480, 0])],
+    "BackColor": lambda r: [color(r)],
+    "Zoom": lambda r: [r.choice([50, 100, 150, 0])],
+    "Finish": lambda r: [],
+    "Start": lambda r: [],
+    "tDisplayLines": lambda r: [r.choice([0, 1, 3, 6, 12, 20, -1])],
+    "tSetDimensions": lambda r: [integer(r), integer(r), integer(r)],
+    "tSetColumnWidths": lambda r: [r.choice([0, 40, 60, 80]) for _ in range(9)],
+    "tShowGrid": lambda r: [boolean(r)],
+    "tShowTotal": lambda r: [boolean(r)],
+    "tGridColor": lambda r: [color(r)],
+    "TransactionCount": lambda r: [r.choice([0, 1, 5, 30])],
+    "cSetDimensions": lambda r: [integer(r), integer(r), integer(r)],
+    "cFontSize": lambda r: [r.choice([8, 9, 12, 0, 100000])],
+    "cFontBold": lambda r: [boolean(r)],
+    "cBackColor": lambda r: [color(r)],
+    "cForeColor": lambda r: [color(r)],
+    "cVisible": lambda r: [boolean(r)],
+    "cTabStop": lambda r: [boolean(r)],
+    "cTabIndex": lambda r: [integer(r)],
+    "cToolTip": lambda r: [text(r)],
+    "Combo": lambda r: [index(r), text(r)],
+    "cbSetDimensions": lambda r: [integer(r), integer(r), integer(r), integer(r)],
+    "cbText": lambda r: [text(r)],
+    "cbVisible": lambda r: [boolean(r)],
+    "cbTabIndex": lambda r: [integer(r)],
+    "cbForeColor": lambda r: [color(r)],
+    "CheckBox": lambda r: [index(r), text(r)],
+    "llSetDimensions": lambda r: [integer(r), integer(r), integer(r), integer(r)],
+    "llAlignment": lambda r: [r.choice(["0", "1", "2", "left", "x"])],
+    "llBorder": lambda r: [boolean(r)],
+    "llBackColor": lambda r: [color(r)],
+    "llVisible": lambda r: [boolean(r)],
+    "Label": lambda r: [index(r), text(r)],
+    "tbSetDimensions": lambda r: [integer(r), integer(r), integer(r), integer(r)],
+    "tbBackColor": lambda r: [color(r)],
+    "tbVisible": lambda r: [boolean(r)],
+    "tbTabStop": lambda r: [boolean(r)],
+    "tbTabIndex": lambda r: [integer(r)],
+    "tbToolTip": lambda r: [text(r)],
+    "tbFontSize": lambda r: [r.choice([8, 9, 12, 0])],
+    "sSetDimensions": lambda r: [integer(r), integer(r), integer(r), integer(r)],
+    "sShapeType": lambda r: [r.choice([0, 1, 2, 3, 4, 5, 6, 9])],
+    "sFillStyle": lambda r: [r.choice([0, 1, 2, 7, 8])],
+    "sVisible": lambda r: [boolean(r)],
+    "lnSetDimensions": lambda r: [integer(r), integer(r), integer(r), integer(r)],
+    "lnBorderWidth": lambda r: [r.choice([0, 1, 3, 40])],
+    "lnVisible": lambda r: [boolean(r)],
+    "NoSuchMember": lambda r: [],
+}
+ACTIONS = [
+    lambda r: ["@tab"],
+    lambda r: ["@tab", "Shift"],
+    lambda r: ["@scroll", r.choice([0, 1, 3, 99, -2])],
+    lambda r: ["@focus", r.choice(["Qty", "Description", "Texts", "Combos", "Checks"]), r.choice([0, 1, 2])],
+    lambda r: ["@key", "Qty", None, r.choice(["Down", "Up", "Left", "Right", "Tab"])],
+]
+
+
+def generate(r):
+    """A form: a start (an example cut short, or a bare form type), then calls
+    and user actions."""
+    start = r.choice(["invoice.json", "items.json", None])
+    calls = []
+    if start:
+        base = shared_vectors.load(start)
+        calls = base[: r.randint(len(base) // 2, len(base))]
+    else:
+        calls = [["FormType", r.randint(0, 6)], ["Width", 500], ["Height", 400]]
+    members = list(CALLS)
+    for _ in range(r.randint(5, 40)):
+        roll = r.random()
+        if roll < 0.2:
+            calls.append([r.choice(ADDS)])
+        elif roll < 0.85:
+            name = r.choice(members)
+            calls.append([name] + CALLS[name](r))
+        else:
+            calls.append(r.choice(ACTIONS)(r))
+    if r.random() < 0.7:
+        calls.append(["Finish"])
+    for _ in range(r.randint(0, 4)):
+        calls.append(r.choice(ACTIONS)(r))
+    return calls
+
+
+def play(command, form):
+    out = subprocess.run(command + ["dump", form], capture_output=True, timeout=120)
+    try:
+        dumped = json.loads(out.stdout.decode("utf-8"))
+    except ValueError:
+        dumped = None
+    return out.returncode, dumped, out.stderr.decode(errors="replace")
+
+
+def compare(qt, win, form):
+    a, b = play(qt, form), play(win, form)
+    found = []
+    if a[0] != b[0]:
+        found.append(f"exit status {a[0]} against {b[0]}")
+    if a[1] is None or b[1] is None:
+        if a[1] is not b[1]:
+            found.append(f"a dump against none: {a[2].strip()[:200]} | {b[2].strip()[:200]}")
+    else:
+        found += list(shared_vectors.differences(a[1], b[1]))
+    return found
+
+
+# The one difference still open: where the focus goes after some sequences of
+# calls and actions (the forms of tests/fuzz/corpus/backends/open/). A form
+# whose backends put the focus on different widgets is listed as open, not
+# failed, with what else differs (the colours of a focused cell follow it);
+# every other form must agree on every field.
+def open_difference(found):
+    return any(line.startswith(".focus:") for line in found)
+
+
+def main():
+    args = sys.argv[1:]
+    opts = {"--forms": "300", "--seed": time.strftime("%Y%m%d"), "--wine": "wine", "--save": ""}
+    for key in list(opts):
+        if key in args:
+            i = args.index(key)
+            opts[key] = args[i + 1]
+            del args[i : i + 2]
+    if len(args) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    qt, win = [args[0]], [opts["--wine"], args[1]]
+    seed = int(opts["--seed"])
+    print(f"backend forms: seed {seed}")
+    r = random.Random(seed)
+    passed = failed = still_open = 0
+    with tempfile.TemporaryDirectory() as folder:
+        forms = []
+        for sub in ("", "open"):
+            where = os.path.join(CORPUS, sub)
+            if os.path.isdir(where):
+                for name in sorted(os.listdir(where)):
+                    if name.endswith(".json"):
+                        forms.append((f"corpus {os.path.join(sub, name)}", os.path.join(where, name), None))
+        for n in range(int(opts["--forms"])):
+            calls = generate(r)
+            path = os.path.join(folder, f"form-{seed}-{n}.json")
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(calls, f)
+            forms.append((f"form {n}", path, calls))
+        # Two at a time: the Wine side waits on its server as much as it runs.
+        with ThreadPoolExecutor(max_workers=2) as pool:
+            results = list(pool.map(lambda f: compare(qt, win, f[1]), forms))
+        for (name, path, calls), found in zip(forms, results):
+            if not found:
+                passed += 1
+                continue
+            if open_difference(found):
+                still_open += 1
+                print(f"open {name}: the focus differs ({len(found)} differences)")
+            else:
+                failed += 1
+                print(f"FAIL {name}: {len(found)} differences")
+            for line in found[:10]:
+                print("   ", line)
+            if opts["--save"] and calls is not None:
+                os.makedirs(opts["--save"], exist_ok=True)
+                target = os.path.join(opts["--save"], os.path.basename(path))
+                with open(target, "w", encoding="utf-8") as f:
+                    f.write("[\n" + ",\n".join("  " + json.dumps(c, ensure_ascii=False) for c in calls) + "\n]\n")
+                print("    saved as", target)
+    print(f"backend forms: {still_open} with the open focus difference")
+    print(f"backend forms: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
