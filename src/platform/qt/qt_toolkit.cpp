@@ -5,6 +5,7 @@
 // [SECTION] Native widgets
 // [SECTION] Focus and user actions
 // [SECTION] Rendering
+// [SECTION] Measuring
 // [SECTION] Printing
 
 #include "platform/qt/qt_toolkit.h"
@@ -358,6 +359,22 @@ Image QtToolkit::nativeRender(double scale, RenderSize) const {
     for (int y = 0; y < out.height; ++y)
         std::copy_n(drawn.constScanLine(y), size_t(out.width) * 4, out.rgba.data() + size_t(y) * size_t(out.width) * 4);
     return out;
+}
+
+// [SECTION] Measuring --------------------------------------------------------------
+
+// A widget's text as its Qt widget lays it out on screen; a cell's as the
+// grid's widget does.
+std::optional<TextFit> QtToolkit::measureText(const WidgetSettings& w) const {
+    QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
+    if (!native) return std::nullopt;
+    return qt::measureText(w, *native, native, Look{});
+}
+
+std::optional<TextFit> QtToolkit::measureOnPaper(const WidgetSettings& w, QPaintDevice& device) const {
+    QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
+    if (!native) return std::nullopt;
+    return qt::measureText(w, *native, &device, Look{.focused = false, .frame = true, .paper = true});
 }
 
 // [SECTION] Printing ---------------------------------------------------------------
