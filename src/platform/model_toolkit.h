@@ -100,6 +100,10 @@ public:
     // Whether a user's keyboard gives the virtual-key code: what `userKey`
     // presses on every backend.
     static bool isPressableKey(int vk);
+    // The modifier state (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) that a press of
+    // `vk` reports, Shift held with `shift`: a modifier key is down while its
+    // own press is reported, as on every platform's keyboard.
+    static int16_t modifiersOfKey(int vk, bool shift);
     // The scroll step a key makes on a focused scroll bar, if any.
     static std::optional<ScrollStep> scrollStepOfKey(int vk);
     // The value a step takes the bar to: within its range, whichever way

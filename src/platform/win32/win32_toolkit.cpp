@@ -104,21 +104,23 @@ int16_t shiftState() {
     return s;
 }
 
-// The Shift key held down while a synthetic key message is sent, as the
-// user's fingers would hold it, for GetKeyState; the keyboard's state is given
-// back afterwards.
-class HeldShift {
+// The modifier keys (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) held down while a
+// synthetic key message is sent, as the user's fingers would hold them, for
+// GetKeyState; the keyboard's state is given back afterwards.
+class HeldModifiers {
 public:
-    explicit HeldShift(bool shift) {
+    explicit HeldModifiers(int16_t modifiers) {
         GetKeyboardState(saved_);
         BYTE held[256];
         std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
-        held[VK_SHIFT] = held[VK_LSHIFT] = shift ? 0x80 : 0;
+        held[VK_SHIFT] = held[VK_LSHIFT] = modifiers & 1 ? 0x80 : 0;
+        held[VK_CONTROL] = held[VK_LCONTROL] = modifiers & 2 ? 0x80 : 0;
+        held[VK_MENU] = held[VK_LMENU] = modifiers & 4 ? 0x80 : 0;
         SetKeyboardState(held);
     }
-    ~HeldShift() { SetKeyboardState(saved_); }
-    HeldShift(const HeldShift&) = delete;
-    HeldShift& operator=(const HeldShift&) = delete;
+    ~HeldModifiers() { SetKeyboardState(saved_); }
+    HeldModifiers(const HeldModifiers&) = delete;
+    HeldModifiers& operator=(const HeldModifiers&) = delete;
 
 private:
     BYTE saved_[256];
@@ -599,8 +601,19 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         InvalidateRect(h, nullptr, TRUE);
         return;
     }
-    case Change::Visible: ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE); return;
+    case Change::Visible:
     case Change::Enabled:
+        // A focused widget that is hidden or disabled passes the focus on to
+        // the next stop first, as on the other backends. Left to the system,
+        // the focus would go to the surface, and from there to the first stop.
+        if ((c == Change::Visible ? !w.visible : !w.enabled) && focusedWidget() == &w) {
+            tabMove(true, true);
+            if (!alive()) return;
+        }
+        if (c == Change::Visible) {
+            ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE);
+            return;
+        }
         EnableWindow(h, w.enabled);
         InvalidateRect(h, nullptr, TRUE);
         return;
@@ -732,7 +745,7 @@ void Win32Toolkit::activateWindow() {
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     HWND h = target.cell ? impl_->surface : hwndOf(target);
     if (!h) return;
-    const HeldShift held(shift);
+    const HeldModifiers held(modifiersOfKey(vk, shift));
     SendMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
     if (alive()) {
         HWND now = GetFocus();
@@ -743,7 +756,7 @@ void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
 void Win32Toolkit::pressTab(bool shift) {
     HWND f = GetFocus();
     const bool ours = f && (f == impl_->surface || IsChild(impl_->surface, f));
-    const HeldShift held(shift);
+    const HeldModifiers held(modifiersOfKey(9, shift));
     if (ours) {
         SendMessageW(f, WM_KEYDOWN, VK_TAB, 1);
     } else {
