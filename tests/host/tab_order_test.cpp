@@ -246,5 +246,26 @@ TEST(HostTabKey, EnteringTheFormIsOneFocusChange) {
     }
 }
 
+// A form taller than the room the window gives it scrolls the widget the
+// focus goes to into sight.
+TEST(HostTabKey, ScrollsTheFocusedWidgetIntoSight) {
+    HostWindow host;
+    playOn(*host.form, join({R"(["Height", 2000])", kText, R"(["tbTabStop", true], ["tbTabIndex", 1])",
+                             R"(["AddTextBox"], ["tbSetDimensions", 10, 1800, 100, 21], ["tbVisible", true])",
+                             R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}));
+    host.window.resize(400, 300);
+    host.show();
+    host.before->setFocus(Qt::OtherFocusReason);
+    QWidget* surface = PaperletAccess::toolkit(*host.form).surface();
+    EXPECT_EQ(pressTab(false), "Texts[0]");
+    EXPECT_EQ(surface->mapTo(host.form, QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(pressTab(false), "Texts[1]");
+    const int top = 1800 + surface->mapTo(host.form, QPoint(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + 21, host.form->height());
+    EXPECT_EQ(pressTab(true), "Texts[0]");
+    EXPECT_GE(40 + surface->mapTo(host.form, QPoint(0, 0)).y(), 0);
+}
+
 }  // namespace
 }  // namespace paperlet::host

@@ -11,6 +11,7 @@
 
 #include <paperlet/members.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QResizeEvent>
 #include <QScreen>
@@ -66,6 +67,17 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
     impl_->view = makeView(this, surface);
     followSurface();
     impl_->toolkit.onSurfaceResized([this] { followSurface(); });
+    // The widget the focus goes to is scrolled into sight, as in any scroll
+    // area; a cell by its own bounds, since the grid covers the surface.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QWidget* surface = impl_->toolkit.surface();
+        if (!now || !surface || !surface->isAncestorOf(now)) return;
+        const std::optional<std::string> name = impl_->toolkit.focusName();
+        const WidgetSettings* w = name ? impl_->toolkit.findWidget(*name) : nullptr;
+        if (!w) return;
+        const PixelRect& b = w->bounds;
+        impl_->view->ensureVisible(b.x + b.w / 2, b.y + b.h / 2, b.w / 2 + 8, b.h / 2 + 8);
+    });
 }
 
 Paperlet::~Paperlet() = default;
