@@ -16,11 +16,14 @@
 // widget without a parent, a window of its own, takes the surface's size up
 // to the screen's.
 //
-// Each member has a Qt form beside the interface's: QString for a text and
-// bool for a truth value (cbText(QStringLiteral("Paid")), tbVisible(true)).
+// Each member with a text or a truth value has a Qt form beside the
+// interface's: QString for a text and bool for a truth value
+// (cbText(QStringLiteral("Paid")), tbVisible(true)). A pointer to a member
+// is taken as &Interface::cbText, the interface's own form.
 //
-// All members must be called on the thread that runs the QApplication. Two members, Start and tGridColor, process waiting window
-// messages before they return; delete the widget with deleteLater(), never
+// All members must be called on the thread that runs the QApplication. Two
+// members, Start and tGridColor, process waiting window messages before they
+// return; delete the widget with deleteLater(), never
 // with delete from inside an event that such a member lets run.
 
 #include <paperlet/interface.h>
@@ -87,6 +90,8 @@ public:
 #undef PAPERLET_MEMBER
 
     // The Qt forms: the same members with QString texts and bool truth values.
+    // Each is a template only so that a member of numbers alone, whose Qt
+    // form would repeat its own, has none.
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                        \
     template <typename = void>                                                                \
         requires(detail::anyQtForm(PAPERLET_FOR_EACH(PAPERLET_QT_DIFFERS, __VA_ARGS__)))      \
