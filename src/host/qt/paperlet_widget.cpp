@@ -58,6 +58,7 @@ struct Paperlet::Impl {
     qt::QtLocaleConversions locale;  // the environment's regional settings
     ControlInterface iface;
     QScrollArea* view = nullptr;  // a child of the widget, which deletes it
+    QMetaObject::Connection focusWatch;
 };
 
 Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(this)) {
@@ -69,9 +70,10 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
     impl_->toolkit.onSurfaceResized([this] { followSurface(); });
     // The widget the focus goes to is scrolled into sight, as in any scroll
     // area; a cell by its own bounds, since the grid covers the surface.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    impl_->focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now) return;
         QWidget* surface = impl_->toolkit.surface();
-        if (!now || !surface || !surface->isAncestorOf(now)) return;
+        if (!surface || !surface->isAncestorOf(now)) return;
         const std::optional<std::string> name = impl_->toolkit.focusName();
         const WidgetSettings* w = name ? impl_->toolkit.findWidget(*name) : nullptr;
         if (!w) return;
@@ -80,7 +82,9 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
     });
 }
 
-Paperlet::~Paperlet() = default;
+// The surface's widgets give up the focus as they go; the widget hears no
+// more of it by then.
+Paperlet::~Paperlet() { disconnect(impl_->focusWatch); }
 
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                        \
     Status Paperlet::name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__)) {                    \
