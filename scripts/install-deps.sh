@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev libgl-dev zlib1g-dev
+  # Qt's TIFF writer, for `paperlet render -o FORM.tiff`.
+  qt6-image-formats-plugins
   nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
@@ -21,8 +23,15 @@ packages=(
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time
+  # `pip install ./python` into a fresh environment, tried by the test of the
+  # README's quick starts; dpkg-shlibdeps, for the Debian package's depends.
+  python3-venv python3-pip dpkg-dev
   # Fuzzing (scripts/fuzz.sh): clang, and its libFuzzer and sanitizer runtimes.
   clang-14 libclang-rt-14-dev
+  # The screen-reader check (scripts/a11y-test.sh): a virtual display, a
+  # private D-Bus session with the accessibility bus, the AT-SPI client for
+  # Python and a sender of real keys and clicks.
+  xvfb xauth dbus dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine
   # to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev

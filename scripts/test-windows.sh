@@ -103,6 +103,24 @@ else
 fi
 hosts_time=$(since "$start")
 
+# The zip of the programs, unpacked and used as its README.txt says
+# (tests/install/windows_zip.sh).
+start=$(now)
+log="$logs/zip.log"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/install/windows_zip.sh "$dir" >"$log" 2>&1 || status=$?
+ok=$(sed -n 's/^zip: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
+bad=$(sed -n 's/^zip: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
+passed=$((passed + ${ok:-0}))
+if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+  echo "zip: ${ok} passed"
+else
+  failed=$((failed + ${bad:-1}))
+  echo "zip: FAILED (exit status $status)"
+  cat "$log"
+fi
+zip_time=$(since "$start")
+
 # Same forms, same dumps: every shared vector played by the Linux command
 # (Qt) and by paperlet.exe (Win32). The Linux build is the one test.sh made.
 linux_paperlet=${PAPERLET_LINUX_COMMAND:-build/paperlet}
@@ -128,6 +146,6 @@ else
 fi
 vectors_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time"
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

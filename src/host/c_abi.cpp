@@ -122,7 +122,7 @@ Status result(Status s, const std::string& where) {
 
 // Calls must come from the thread that runs the application's event loop.
 Status checkThread(const char* where) {
-    if (!paperlet::host::onUiThread()) return fail(Status::Unexpected, where, "called from a thread other than the user-interface thread");
+    if (!paperlet::host::onUiThread()) return fail(Status::WrongThread, where, "called from a thread other than the user-interface thread");
     return Status::Success;
 }
 
@@ -742,6 +742,12 @@ paperlet_status paperlet_user_scroll(paperlet_control* c, int32_t value) {
     // The grid's bar, as the form player's @scroll moves it.
     return userAction(c, nullptr, 0, 0, "paperlet_user_scroll",
                       [&](paperlet::HostAccess& t, bool) { return t.userScroll("InvoiceVScroll", value); });
+}
+
+paperlet_status paperlet_set_column_header(paperlet_control* c, int32_t column, const char* header) {
+    return userAction(c, nullptr, 0, 0, "paperlet_set_column_header", [&](paperlet::HostAccess& t, bool) {
+        return t.setColumnHeader(column, paperlet::toUtf16(header ? std::string_view(header) : std::string_view()));
+    });
 }
 
 }  // extern "C"

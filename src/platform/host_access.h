@@ -112,6 +112,13 @@ public:
     // disabled bar, or a widget that is no scroll bar: InvalidArgument.
     virtual Status userScroll(std::string_view name, int32_t value) = 0;
 
+    // -- Assistive technology ---------------------------------------------------
+    // The header a screen reader says for grid column `column` (0 to 8:
+    // "Item", "Description", ... "Total" unless set), in the host's words;
+    // an empty text gives the column its own header back. InvalidArgument
+    // for a column the grid does not have.
+    virtual Status setColumnHeader(int32_t column, std::u16string_view header) = 0;
+
     // -- Rendering ------------------------------------------------------------
     // The surface drawn as the native widgets draw it, `scale` device pixels
     // per surface pixel, without showing it. A null image for a scale that is

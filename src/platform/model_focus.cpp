@@ -136,6 +136,13 @@ void ModelToolkit::valueChanged(WidgetSettings& w) {
     guarded([&] {
         if (sink_) sink_->valueChanged(ref);
     });
+    // The handler refilled the rows from the store: a screen reader hears
+    // of it once the cells show the new lines.
+    if (!alive_ || !gridLines_ || !hasGrid_) return;
+    const int32_t shown = gridLines_->firstShownLine();
+    if (shown == shownLine_) return;
+    shownLine_ = shown;
+    linesScrolled();
 }
 
 // Every change of the value passes here, whoever made it: the user, a new

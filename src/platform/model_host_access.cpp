@@ -8,6 +8,8 @@
 
 #include "platform/model_toolkit.h"
 
+#include <new>
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,6 +157,18 @@ Status ModelToolkit::userTab(bool shift) {
     activateWindow();
     if (!alive_) return Status::Unexpected;
     pressTab(shift);
+    return Status::Success;
+}
+
+Status ModelToolkit::setColumnHeader(int32_t column, std::u16string_view header) {
+    if (!alive_) return Status::Unexpected;
+    if (column < 0 || size_t(column) >= grid_.columns().size()) return Status::InvalidArgument;
+    try {
+        if (headers_.size() <= size_t(column)) headers_.resize(size_t(column) + 1);
+        headers_[size_t(column)].assign(header);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
     return Status::Success;
 }
 

@@ -545,6 +545,23 @@ void ModelToolkit::yield() {
 
 void ModelToolkit::setEventSink(ToolkitEvents* sink) { sink_ = sink; }
 
+Status ModelToolkit::setAccessibleName(WidgetRef ref, std::u16string_view name) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(ref);
+    if (!w) return Status::ElementNotLoaded;
+    try {
+        w->ensureExtras().accessibleName.assign(name);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+void ModelToolkit::setGridLines(const GridLines* lines) {
+    gridLines_ = lines;
+    shownLine_ = lines && alive_ ? lines->firstShownLine() : 0;
+}
+
 void ModelToolkit::surfaceGone() {
     alive_ = false;
     reportedFocus_ = nullptr;

@@ -8,6 +8,7 @@
 // their `WidgetSettings` and turns native events into the report calls
 // below. It never decides what a property accepts or where the focus goes.
 
+#include "platform/accessible_form.h"
 #include "platform/cell_grid.h"
 #include "platform/tab_order.h"
 #include "platform/host_access.h"
@@ -75,6 +76,8 @@ public:
     Status paintRectangle(float x1, float y1, float x2, float y2, int32_t color) final;
     void yield() final;
     void setEventSink(ToolkitEvents* sink) final;
+    Status setAccessibleName(WidgetRef w, std::u16string_view name) final;
+    void setGridLines(const GridLines* lines) final;
 
     // -- HostAccess: read-back and user actions ------------------------------
     std::vector<WidgetState> widgetStates() const final;
@@ -90,6 +93,7 @@ public:
     Status userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift) final;
     Status userTab(bool shift) final;
     Status userScroll(std::string_view name, int32_t value) final;
+    Status setColumnHeader(int32_t column, std::u16string_view header) final;
 
     // Checks the scale and the size against the limits, then draws.
     Image renderImage(double scale = 1.0) const final;
@@ -154,6 +158,9 @@ protected:
     virtual bool gridHasFocus() const = 0;
     // The grid told its current cell has the focus (for accessibility).
     virtual void cellFocusMoved(WidgetSettings&) {}
+    // The rows now show other stored lines (for accessibility): the table's
+    // cells on screen changed, and the current cell is another place.
+    virtual void linesScrolled() {}
     // Whether the surface is shown, and enabled with everything around it.
     virtual bool surfaceShown() const = 0;
     virtual bool formEnabled() const = 0;
@@ -202,6 +209,8 @@ protected:
     bool hasGrid() const { return hasGrid_; }
     CellGrid& grid() { return grid_; }
     const CellGrid& grid() const { return grid_; }
+    // The grid as assistive technology reads it: a table of the stored lines.
+    GridTable table() const { return GridTable(grid_, gridLines_, headers_); }
     std::string nameOf(const WidgetSettings& w) const;
     // The pixel size of the surface.
     int32_t surfacePixelWidth() const;
@@ -274,6 +283,9 @@ private:
     float height_ = 480;
     int32_t backColor_ = systemColor(15);
     std::vector<BackdropRect> rects_;
+    const GridLines* gridLines_ = nullptr;
+    std::vector<std::u16string> headers_;  // the host's column headers, empty where not given
+    int32_t shownLine_ = 0;                // the first shown line when last told
 };
 
 template <typename F>

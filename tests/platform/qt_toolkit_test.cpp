@@ -149,24 +149,31 @@ TEST_F(ToolkitTest, AClickOnTheScrollBarsArrowStepsItsValue) {
 TEST_F(ToolkitTest, WidgetsTellAccessibilityClientsTheirNameRoleAndText) {
     ASSERT_EQ(tk.setText({kText, 0}, Prop::Text, u"12.50"), Status::Success);
     ASSERT_EQ(tk.setInt({kCheck, 0}, Prop::Value, 1), Status::Success);
+    ASSERT_EQ(tk.setAccessibleName({kBar, 0}, u"Lines"), Status::Success);
+    // A widget is read by its caption, else the logic's name for it, else
+    // its own; a shape is decoration, a separator without a name.
     struct {
-        const char* name;
+        const char* widget;
         QAccessible::Role role;
+        const char* name;
     } const kCases[] = {
-        {"Texts[0]", QAccessible::EditableText}, {"Combos[0]", QAccessible::ComboBox},
-        {"Checks[0]", QAccessible::CheckBox},    {"Labels[0]", QAccessible::StaticText},
-        {"Shapes[0]", QAccessible::Graphic},     {"Bar", QAccessible::ScrollBar},
+        {"Texts[0]", QAccessible::EditableText, "Texts[0]"}, {"Combos[0]", QAccessible::ComboBox, "Combos[0]"},
+        {"Checks[0]", QAccessible::CheckBox, "Checks[0]"},   {"Labels[0]", QAccessible::StaticText, "Labels[0]"},
+        {"Shapes[0]", QAccessible::Separator, ""},           {"Bar", QAccessible::ScrollBar, "Lines"},
     };
     for (const auto& c : kCases) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(c.name));
-        ASSERT_NE(a, nullptr) << c.name;
-        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
-        EXPECT_EQ(a->role(), c.role) << c.name;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(c.widget));
+        ASSERT_NE(a, nullptr) << c.widget;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.widget;
+        EXPECT_EQ(a->role(), c.role) << c.widget;
     }
     QAccessibleInterface* text = QAccessible::queryAccessibleInterface(widget("Texts[0]"));
     EXPECT_EQ(text->text(QAccessible::Value), QStringLiteral("12.50"));
+    ASSERT_NE(text->textInterface(), nullptr);
+    EXPECT_EQ(text->textInterface()->text(0, -1), QStringLiteral("12.50"));
     EXPECT_TRUE(text->state().readOnly);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(widget("Checks[0]"))->state().checked);
+    ASSERT_NE(QAccessible::queryAccessibleInterface(widget("Bar"))->valueInterface(), nullptr);
 }
 
 // -- Plain text ----------------------------------------------------------------------------

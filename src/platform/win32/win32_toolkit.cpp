@@ -284,7 +284,9 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         // The grid's cells for screen readers; everything else as the
         // platform describes any window.
         if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT) && tk.hasGrid()) {
-            if (!d->accessible) d->accessible = createCellsAccessible(h, tk.grid(), [d] { return d->gridHasFocus(); });
+            if (!d->accessible)
+                d->accessible = createCellsAccessible(
+                    h, [d] { return d->tk.table(); }, [d] { return d->gridHasFocus(); });
             return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->accessible));
         }
         break;
@@ -717,9 +719,22 @@ bool Win32Toolkit::gridHasFocus() const { return impl_->gridHasFocus(); }
 void Win32Toolkit::cellFocusMoved(WidgetSettings& cell) {
     const Impl& d = *impl_;
     if (!d.surface) return;
-    const std::vector<WidgetSettings*> cells = grid().visibleCells();
-    const auto it = std::find(cells.begin(), cells.end(), &cell);
-    if (it != cells.end()) NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, LONG(it - cells.begin()) + 1);
+    const GridTable t = table();
+    if (const std::optional<TableCell> at = t.placeOf(cell))
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, childIdOf(t, *at));
+}
+
+// The rows show other lines: the bar's value changed, the table's cells on
+// screen are others, and the focused cell is the place of another line.
+void Win32Toolkit::linesScrolled() {
+    const Impl& d = *impl_;
+    if (!d.surface) return;
+    if (const WidgetSettings* bar = cellsScrollBar(); bar && hwndOf(*bar))
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwndOf(*bar), OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_REORDER, d.surface, OBJID_CLIENT, CHILDID_SELF);
+    const GridTable t = table();
+    if (const std::optional<TableCell> at = t.current(); at && d.gridHasFocus())
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, childIdOf(t, *at));
 }
 
 bool Win32Toolkit::surfaceShown() const { return impl_->surface && IsWindowVisible(impl_->surface); }

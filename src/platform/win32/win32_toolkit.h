@@ -63,6 +63,7 @@ private:
     WidgetSettings* focusedWidget() const override;
     bool gridHasFocus() const override;
     void cellFocusMoved(WidgetSettings& cell) override;
+    void linesScrolled() override;
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;
