@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -117,6 +118,29 @@ TEST(PaperletWidget, GrownLeavesTheSurfaceAtItsSizeOnTheWindowsBackground) {
         if (w != surface && !surface->isAncestorOf(w)) {
             EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->metaObject()->className();
         }
+}
+
+// To assistive technology the view is a pane of the form and of the bars it
+// shows; its viewport and the bars' holders say nothing and are passed over.
+TEST(PaperletWidget, ItsViewIsAPaneOfTheFormForAssistiveTechnology) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* p = new Paperlet;
+    layout->addWidget(p);
+    ASSERT_EQ(p->Width(300), Status::Success);
+    ASSERT_EQ(p->Height(3000), Status::Success);
+    window.resize(400, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(View(*p).area);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->role(), QAccessible::Pane);
+    ASSERT_EQ(view->childCount(), 2);  // the form and its vertical bar
+    QAccessibleInterface* form = view->child(0);
+    EXPECT_EQ(form->role(), QAccessible::Form);
+    EXPECT_EQ(form->parent()->object(), view->object());
+    EXPECT_EQ(view->child(1)->role(), QAccessible::ScrollBar);
+    EXPECT_EQ(view->indexOfChild(form), 0);
 }
 
 // The surface may be as large as the interface allows; a window shown for it
