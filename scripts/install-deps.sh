@@ -39,7 +39,15 @@ packages=(
   # The type library of paperkit.dll: widl reads the platform's interface
   # definitions that Wine's development files ship.
   libwine-dev
+  # The browser build (scripts/build-web.sh): Debian's emscripten with its
+  # frozen library cache, the header-only formatting and parsing of doubles
+  # its C++ library lacks, and Chromium for the browser tests.
+  emscripten libfmt-dev libfast-float-dev
+  chromium
 )
+# Node.js and npm, unless the machine has them from elsewhere.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
