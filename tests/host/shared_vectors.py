@@ -80,11 +80,19 @@ def dump(command, form):
     return json.loads(out.stdout.decode("utf-8"))
 
 
+# How much of a text shows is measured by the backend that lays it out; one
+# that does not (the web module, whose page lays it out) says null, which
+# agrees with any count.
+MEASURED = {"lines", "linesShown"}
+
+
 def differences(a, b, path="", kind=None):
     if isinstance(a, dict) and isinstance(b, dict):
         kind = a.get("kind", kind)
         for key in sorted(set(a) | set(b)):
             if (kind, key) in KNOWN_DIFFERENCES:
+                continue
+            if key in MEASURED and (a.get(key) is None or b.get(key) is None):
                 continue
             yield from differences(a.get(key), b.get(key), f"{path}.{key}", kind)
     elif isinstance(a, list) and isinstance(b, list):
