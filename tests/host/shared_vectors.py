@@ -70,7 +70,18 @@ def vectors():
         ("keys in a short grid", with_rows(invoice, 1) + keys),
         ("failing calls", invoice[:40] + failing + invoice[40:]),
         ("items clicked", items + [["@focus", "Texts", 1], ["@tab"], ["@tab"], ["@focus", "Labels", 1]]),
+        ("32,768 labels", many_labels()),
     ]
+
+
+def many_labels():
+    """A form of as many labels as the 16-bit indexes allow, each shown, over
+    the whole surface."""
+    calls = [["Width", 640], ["Height", 480], ["FormType", 1], ["Start"]]
+    for i in range(32767):
+        calls += [["AddLabel"], ["llSetDimensions", (i * 7) % 600, (i * 3) % 440, 40, 14], ["llVisible", True],
+                  ["Label", i, "L%d" % i]]
+    return calls + [["Finish"]]
 
 
 def dump(command, form):
