@@ -54,21 +54,22 @@ template <> struct Take<std::u16string> {
 };
 
 template <typename... Params, size_t... I>
-Status callMember(Paperlet& p, Status (Paperlet::*member)(Params...), const Variant* args,
+Status callMember(Paperlet& p, Status (paperlet::Interface::*member)(Params...), const Variant* args,
                   std::index_sequence<I...>) {
     return (p.*member)(Take<std::remove_cvref_t<Params>>::get(args[I])...);
 }
 
 template <typename... Params>
-Status callMember(Paperlet& p, Status (Paperlet::*member)(Params...), const Variant* args) {
+Status callMember(Paperlet& p, Status (paperlet::Interface::*member)(Params...), const Variant* args) {
     return callMember(p, member, args, std::index_sequence_for<Params...>{});
 }
 
 // Each member called by its own name, slot by slot: the calls a C++ host
-// writes, with no dispatch in between.
+// writes, with no dispatch in between. The interface's own member, since the
+// widget has a Qt form of many beside it.
 using DirectCall = Status (*)(Paperlet&, const Variant*);
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...) \
-    +[](Paperlet& p, const Variant* a) { return callMember(p, &Paperlet::name, a); },
+    +[](Paperlet& p, const Variant* a) { return callMember(p, &paperlet::Interface::name, a); },
 const DirectCall kDirect[] = {
 #include <paperlet/members.def>
 };

@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QWidget>
 #ifdef PAPERLET_BENCH_UILOADER
 #include <QUiLoader>
@@ -128,20 +129,24 @@ double stepBar(QScrollBar* bar, int steps, PaintWatch& watch, const char* who) {
 }
 
 // The invoice grid with `rows` rows in a 1024 x 768 window, the way a Qt
-// host shows a form larger than its window: the Paperlet widget, which takes
-// the size of the whole form, in a QScrollArea.
+// host places a control: straight in the window's QVBoxLayout, which gives
+// the widget what the window has room for; the widget scrolls the rest.
 class PaperletScroll {
 public:
     PaperletScroll(int rows, QPoint at, PaintWatch& watch) : watch_(watch), rows_(rows) {
         const PreparedForm form = prepareForm("scroll form of " + std::to_string(rows) + " rows", scrollForm(rows));
-        area_.setWindowTitle(QStringLiteral("Paperlet"));
-        area_.resize(kWindowWidth, kWindowHeight);
-        area_.move(at);
+        window_.setWindowTitle(QStringLiteral("Paperlet"));
+        auto* layout = new QVBoxLayout(&window_);
         form_ = new Paperlet;
+        layout->addWidget(form_);
+        window_.resize(kWindowWidth, kWindowHeight);
+        window_.move(at);
         play(*form_, form);
-        area_.setWidget(form_);
-        area_.show();
+        window_.show();
         settle(watch_);
+        if (window_.size() != QSize(kWindowWidth, kWindowHeight))
+            throw Refused("the window grew to " + std::to_string(window_.width()) + "x" +
+                          std::to_string(window_.height()));
         bar_ = form_->findChild<QScrollBar*>(QStringLiteral("InvoiceVScroll"));
         if (!bar_) throw Refused("the form has no InvoiceVScroll");
         if (bar_->maximum() != kStoredLines - rows)
@@ -152,6 +157,7 @@ public:
 
     // The first row shows the line the scroll bar stands at.
     void checkShown() const {
+        if (window_.size() != QSize(kWindowWidth, kWindowHeight)) throw Refused("the window changed its size");
         const nlohmann::json dump = nlohmann::json::parse(form_->dumpJson());
         const std::string expected = documentLines()[size_t(bar_->value())].item;
         for (const nlohmann::json& w : dump["widgets"])
@@ -162,16 +168,16 @@ public:
             }
         throw Refused("the dump has no InventNo[0]");
     }
-    // Rows in sight: those of the form that the window shows.
+    // Rows in sight: those of the form that the widget shows.
     int rowsInSight() const {
         const int top = kScrollFormTop + 1;
-        return std::clamp((area_.viewport()->height() - top + 16) / 17, 0, rows_);
+        return std::clamp((form_->height() - top + 16) / 17, 0, rows_);
     }
 
 private:
     PaintWatch& watch_;
     int rows_;
-    QScrollArea area_;
+    QWidget window_;
     Paperlet* form_ = nullptr;
     QScrollBar* bar_ = nullptr;
 };
@@ -181,28 +187,32 @@ private:
 class TableScroll {
 public:
     TableScroll(QPoint at, PaintWatch& watch) : watch_(watch) {
-        view_.setWindowTitle(QStringLiteral("QTableView"));
-        view_.setModel(&model_);
-        view_.resize(kWindowWidth, kWindowHeight);
-        view_.move(at);
-        view_.show();
+        window_.setWindowTitle(QStringLiteral("QTableView"));
+        auto* layout = new QVBoxLayout(&window_);
+        view_ = new QTableView;
+        view_->setModel(&model_);
+        layout->addWidget(view_);
+        window_.resize(kWindowWidth, kWindowHeight);
+        window_.move(at);
+        window_.show();
         settle(watch_);
     }
     double steps(int k) {
-        QScrollBar* bar = view_.verticalScrollBar();
+        QScrollBar* bar = view_->verticalScrollBar();
         const double t = stepBar(bar, k, watch_, "QTableView");
         // Scrolled by items, the view's top row is the scroll bar's value.
-        if (view_.rowAt(0) != bar->value())
-            throw Refused("QTableView's top row is " + std::to_string(view_.rowAt(0)) + ", not " +
+        if (view_->rowAt(0) != bar->value())
+            throw Refused("QTableView's top row is " + std::to_string(view_->rowAt(0)) + ", not " +
                           std::to_string(bar->value()));
         return t;
     }
-    int rowsInSight() const { return view_.viewport()->height() / std::max(1, view_.rowHeight(0)); }
+    int rowsInSight() const { return view_->viewport()->height() / std::max(1, view_->rowHeight(0)); }
 
 private:
     PaintWatch& watch_;
     LineModel model_;
-    QTableView view_;
+    QWidget window_;
+    QTableView* view_ = nullptr;  // the window's
 };
 
 struct ScrollGoal {
@@ -214,9 +224,11 @@ constexpr ScrollGoal kScrollGoals[] = {{20, 1.0, "<= 1.0"}, {200, 1.0, "<= 1.0"}
 
 void scrollCases(int rounds) {
     heading("One-line scroll, " + std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) +
-            " window, platform " + platformName() + " (Paperlet in a QScrollArea; a default QTableView)");
+            " window, platform " + platformName() +
+            " (each control straight in the window's QVBoxLayout: Paperlet, a default QTableView)");
     for (const ScrollGoal& g : kScrollGoals) {
-        const std::string what = "one-line scroll, " + std::to_string(g.rows) + " rows [" + platformName() + "]";
+        const std::string what =
+            "one-line scroll in a layout, " + std::to_string(g.rows) + " rows [" + platformName() + "]";
         attempt(what, [&] {
             PaintWatch watch;
             // Side by side, so that neither window covers the other on a real display.

@@ -11,6 +11,13 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   fonts-dejavu-core
+  # The faces with the metrics of the fonts forms name (Arial, Times New Roman,
+  # Courier New, Helvetica...), which fontconfig picks for those names: the
+  # tests, the renders and the PDFs lay texts out as users' machines do.
+  fonts-liberation fonts-liberation2 fonts-urw-base35
+  # An X server without a screen: the tests also show the examples on the xcb
+  # platform and compare its pictures with the headless ones.
+  xvfb xauth
   # The print tests read the PDFs back (pdfinfo, pdftotext, pdftoppm).
   poppler-utils
   # The Python module's tests; time(1) measures the peak memory of the

@@ -7,12 +7,23 @@
 // The class lives in namespace paperlet, like the rest of the public API; a
 // host that wants the short name writes `using paperlet::Paperlet;`.
 //
-// The widget's size follows the form: the Width and Height members size the
-// control's surface, and the widget resizes itself to it (sizeHint() reports
-// it to layouts). A widget without a parent, a window of its own, grows no
-// larger than the screen and shows as much of the form as fits. All members must be called on the thread that runs the
-// QApplication. Two members, Start and tGridColor, process waiting window
-// messages before they return; delete the widget with deleteLater(), never
+// The widget sits in a layout like any other: the Width and Height members
+// size the control's surface, sizeHint() reports that size (no larger than
+// the screen) and minimumSizeHint() a small one. Where the host makes the
+// widget smaller than the surface, it scrolls the surface itself, with scroll
+// bars only where they are needed; where larger, the surface stays at its
+// size in the top left corner and the rest shows the window's background. A
+// widget without a parent, a window of its own, takes the surface's size up
+// to the screen's.
+//
+// Each member with a text or a truth value has a Qt form beside the
+// interface's: QString for a text and bool for a truth value
+// (cbText(QStringLiteral("Paid")), tbVisible(true)). A pointer to a member
+// is taken as &Interface::cbText, the interface's own form.
+//
+// All members must be called on the thread that runs the QApplication. Two
+// members, Start and tGridColor, process waiting window messages before they
+// return; delete the widget with deleteLater(), never
 // with delete from inside an event that such a member lets run.
 
 #include <paperlet/interface.h>
@@ -20,6 +31,7 @@
 #include <paperlet/variant.h>
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 class QPagedPaintDevice;
@@ -30,7 +42,36 @@ class QPagedPaintDevice;
 #include <string>
 #include <string_view>
 
+// The parameters of the Qt forms, by the type members.def names.
+#define PAPERLET_QT_TYPE_Int16 ::paperlet::Int16
+#define PAPERLET_QT_TYPE_Int32 ::paperlet::Int32
+#define PAPERLET_QT_TYPE_Double ::paperlet::Double
+#define PAPERLET_QT_TYPE_Bool bool
+#define PAPERLET_QT_TYPE_String const QString&
+#define PAPERLET_QT_PASS_Int16(v) v
+#define PAPERLET_QT_PASS_Int32(v) v
+#define PAPERLET_QT_PASS_Double(v) v
+#define PAPERLET_QT_PASS_Bool(v) ::paperlet::Bool((v) ? -1 : 0)
+#define PAPERLET_QT_PASS_String(v) (v).toStdU16String()
+#define PAPERLET_QT_IS_Int16 false
+#define PAPERLET_QT_IS_Int32 false
+#define PAPERLET_QT_IS_Double false
+#define PAPERLET_QT_IS_Bool true
+#define PAPERLET_QT_IS_String true
+#define PAPERLET_QT_DECL(flag, name, ty) PAPERLET_QT_TYPE_##ty name
+#define PAPERLET_QT_CALL(flag, name, ty) PAPERLET_QT_PASS_##ty(name)
+#define PAPERLET_QT_DIFFERS(flag, name, ty) PAPERLET_QT_IS_##ty
+
 namespace paperlet {
+
+namespace detail {
+// Whether a member has a Qt form of its own: a text or a truth value among
+// its parameters.
+template <typename... B>
+constexpr bool anyQtForm(B... differs) {
+    return (false || ... || differs);
+}
+}  // namespace detail
 
 struct PaperletAccess;
 
@@ -45,6 +86,18 @@ public:
 
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...) \
     Status name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__)) override;
+#include <paperlet/members.def>
+#undef PAPERLET_MEMBER
+
+    // The Qt forms: the same members with QString texts and bool truth values.
+    // Each is a template only so that a member of numbers alone, whose Qt
+    // form would repeat its own, has none.
+#define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                        \
+    template <typename = void>                                                                \
+        requires(detail::anyQtForm(PAPERLET_FOR_EACH(PAPERLET_QT_DIFFERS, __VA_ARGS__)))      \
+    Status name(PAPERLET_FOR_EACH(PAPERLET_QT_DECL, __VA_ARGS__)) {                           \
+        return name(PAPERLET_FOR_EACH(PAPERLET_QT_CALL, __VA_ARGS__));                        \
+    }
 #include <paperlet/members.def>
 #undef PAPERLET_MEMBER
 
@@ -76,11 +129,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* ev) override;
+
 private:
     friend struct PaperletAccess;
     struct Impl;
 
-    // Keep the widget the size of the surface.
+    // Tell the layout the surface's new size; a window of its own takes it.
     void followSurface();
 
     std::unique_ptr<Impl> impl_;

@@ -112,6 +112,10 @@ json dumpWidget(const WidgetState& w) {
     j["kind"] = std::string(kindName(w.kind));
     for (const DumpField& f : dumpFields())
         if (hasKind(f.kinds, w.kind)) j[std::string(f.key)] = fieldValue(w, f.prop);
+    if (isFontKind(w.kind)) {
+        j["lines"] = w.fit ? json(w.fit->lines) : json(nullptr);
+        j["linesShown"] = w.fit ? json(w.fit->shown) : json(nullptr);
+    }
     return j;
 }
 
@@ -507,6 +511,12 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
             if (!hasKind(f.kinds, s.kind)) continue;
             w.key(f.key);
             writeField(w, s, f.prop);
+        }
+        if (isFontKind(s.kind)) {
+            w.key("lines");
+            if (s.fit) w.number(s.fit->lines); else w.raw("null");
+            w.key("linesShown");
+            if (s.fit) w.number(s.fit->shown); else w.raw("null");
         }
         w.close();
     });

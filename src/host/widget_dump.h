@@ -31,6 +31,12 @@
 //   Shape       "backColor", "shape", "backStyle", "fillStyle", "fillColor",
 //               "borderStyle", "borderColor", "borderWidth"
 //   Line        "borderStyle", "borderColor", "borderWidth"
+//   text boxes, combo boxes, check boxes and labels, last: "lines", the
+//               lines the backend that shows the widget lays its text out in
+//               (a text box's and a combo box's rows, a label's and a check
+//               box's rows wrapped to its width), and "linesShown", how many
+//               of them show whole; both null where the backend cannot tell
+//               (the headless one)
 // "tabIndex" is the widget's place in the Tab key's order, 0 first, whether
 // or not the Tab key stops there; "tabOrder" lists the places it stops at.
 // Positions are whole surface pixels, colours "0x%08X" of the value last set,

@@ -15,6 +15,15 @@
 
 namespace paperlet {
 
+// How much of a text its box shows: the lines the backend lays the text out
+// in (its rows, wrapped to the width where the kind wraps) and how many of
+// them show whole, neither cut at an edge of the box nor past it.
+struct TextFit {
+    int32_t shown = 0;
+    int32_t lines = 0;
+    friend bool operator==(const TextFit&, const TextFit&) = default;
+};
+
 // One widget as the dump reports it: the values last set, as set.
 struct WidgetState {
     std::string name;  // "Texts[3]" for an array element, "Starting" for a single widget
@@ -42,6 +51,9 @@ struct WidgetState {
     int32_t fillColor = 0;
     int32_t borderColor = 0;
     int32_t borderWidth = 0;
+    // Text kinds: as the backend that shows it measures it; none where the
+    // backend cannot tell.
+    std::optional<TextFit> fit;
 };
 
 // Pixels drawn by a backend: 8-bit red, green, blue and alpha each, row by

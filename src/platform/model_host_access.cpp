@@ -69,6 +69,8 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
     s.fillColor = e.fillColor;
     s.borderColor = e.borderColor;
     s.borderWidth = e.borderWidth;
+    s.fit.reset();
+    if (isFontKind(e.kind)) s.fit = e.text.empty() ? std::optional<TextFit>(TextFit{}) : measureText(e);
 }
 
 std::vector<WidgetState> ModelToolkit::widgetStates() const {

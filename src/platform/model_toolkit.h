@@ -155,6 +155,10 @@ protected:
     // The surface drawn at `scale` into an image of `size`, which the limits
     // allow.
     virtual Image nativeRender(double scale, RenderSize size) const = 0;
+    // How much of a widget's text (a text box, combo box, check box or
+    // label with a text) its box shows, as the backend lays it out; none
+    // where it cannot tell.
+    virtual std::optional<TextFit> measureText(const WidgetSettings& w) const = 0;
 
     // User actions.
     virtual void activateWindow() = 0;

@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -24,29 +29,123 @@
 namespace paperlet {
 namespace {
 
-TEST(PaperletWidget, TakesTheSizeOfItsSurface) {
+// The view the widget scrolls its surface in, and its bars.
+struct View {
+    explicit View(Paperlet& p) : area(p.findChild<QScrollArea*>(QStringLiteral("PaperletView"))) {}
+    QScrollArea* area;
+    bool vertical() const { return area->verticalScrollBar()->isVisible(); }
+    bool horizontal() const { return area->horizontalScrollBar()->isVisible(); }
+};
+
+// In a host's layout the widget asks for its surface's size, takes what the
+// layout gives and scrolls what does not fit; the window keeps its size.
+TEST(PaperletWidget, SitsInALayoutAndScrollsWhatDoesNotFit) {
+    struct {
+        int32_t width, height;  // the surface
+        QSize window;           // what the host makes its window
+        bool vertical, horizontal;
+    } const kCases[] = {
+        {640, 3520, {1024, 768}, true, false},   // a tall form: a vertical bar only
+        {640, 400, {1024, 768}, false, false},   // room to spare: no bar
+        {640, 400, {400, 300}, true, true},      // shrunk: both
+        {2000, 300, {1024, 768}, false, true},   // a wide one
+    };
+    for (const auto& c : kCases) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit);
+        auto* p = new Paperlet;
+        layout->addWidget(p);
+        layout->addWidget(new QPushButton(QStringLiteral("OK")));
+        window.resize(c.window);
+        window.show();
+        ASSERT_EQ(p->Width(c.width), Status::Success);
+        ASSERT_EQ(p->Height(c.height), Status::Success);
+        QCoreApplication::processEvents();
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+
+        EXPECT_EQ(window.size(), c.window) << what;
+        const QSize screen = p->screen()->availableGeometry().size();
+        EXPECT_EQ(p->sizeHint(), QSize(c.width, c.height).boundedTo(screen)) << what;
+        EXPECT_LE(p->minimumSizeHint().width(), 100) << what;
+        EXPECT_LE(p->minimumSizeHint().height(), 100) << what;
+        EXPECT_LT(p->height(), c.window.height()) << what;
+
+        // The surface keeps its size in the top left corner of the widget.
+        QWidget* surface = PaperletAccess::toolkit(*p).surface();
+        EXPECT_EQ(surface->size(), QSize(c.width, c.height)) << what;
+        EXPECT_EQ(surface->mapTo(p, QPoint(0, 0)), QPoint(0, 0)) << what;
+        const View view(*p);
+        ASSERT_TRUE(view.area) << what;
+        EXPECT_EQ(view.vertical(), c.vertical) << what;
+        EXPECT_EQ(view.horizontal(), c.horizontal) << what;
+
+        // Scrolled, the surface moves under the widget.
+        if (c.vertical) {
+            QScrollBar* bar = view.area->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            EXPECT_EQ(surface->mapTo(p, QPoint(0, 0)).y(), -bar->maximum()) << what;
+            EXPECT_EQ(bar->maximum(), c.height - view.area->viewport()->height()) << what;
+        }
+    }
+}
+
+// The view takes no focus of its own and paints no background: around a
+// surface smaller than the widget the host's window shows.
+TEST(PaperletWidget, GrownLeavesTheSurfaceAtItsSizeOnTheWindowsBackground) {
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0x20, 0x80, 0x40));
+    window.setPalette(palette);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* p = new Paperlet;
+    layout->addWidget(p);
+    ASSERT_EQ(p->Width(200), Status::Success);
+    ASSERT_EQ(p->Height(100), Status::Success);
+    ASSERT_EQ(p->BackColor(0x0000FF), Status::Success);  // red
+    window.resize(400, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->size(), QSize(400, 300));
+    EXPECT_EQ(PaperletAccess::toolkit(*p).surface()->size(), QSize(200, 100));
+    const QImage shown = window.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(300, 50), QColor(0x20, 0x80, 0x40));
+    EXPECT_EQ(shown.pixelColor(10, 200), QColor(0x20, 0x80, 0x40));
+    const QWidget* surface = PaperletAccess::toolkit(*p).surface();
+    for (const QWidget* w : p->findChildren<QWidget*>())
+        if (w != surface && !surface->isAncestorOf(w)) {
+            EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->metaObject()->className();
+        }
+}
+
+// To assistive technology the view is a pane of the form and of the bars it
+// shows; its viewport and the bars' holders say nothing and are passed over.
+TEST(PaperletWidget, ItsViewIsAPaneOfTheFormForAssistiveTechnology) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* p = new Paperlet;
     layout->addWidget(p);
-    EXPECT_EQ(p->Width(640), Status::Success);
-    EXPECT_EQ(p->Height(400), Status::Success);
-    EXPECT_EQ(p->size(), QSize(640, 400));
-    EXPECT_EQ(p->sizeHint(), QSize(640, 400));
-    const QWidget* surface = PaperletAccess::toolkit(*p).surface();
-    EXPECT_EQ(surface->parentWidget(), p);
-    EXPECT_EQ(surface->pos(), QPoint(0, 0));
-
-    // The same through dispatch.
-    const std::vector<Variant> width = {Variant(int32_t(300))};
-    EXPECT_EQ(p->invoke("width", width), Status::Success);
-    EXPECT_EQ(p->width(), 300);
+    ASSERT_EQ(p->Width(300), Status::Success);
+    ASSERT_EQ(p->Height(3000), Status::Success);
+    window.resize(400, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(View(*p).area);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->role(), QAccessible::Pane);
+    ASSERT_EQ(view->childCount(), 2);  // the form and its vertical bar
+    QAccessibleInterface* form = view->child(0);
+    EXPECT_EQ(form->role(), QAccessible::Form);
+    EXPECT_EQ(form->parent()->object(), view->object());
+    EXPECT_EQ(view->child(1)->role(), QAccessible::ScrollBar);
+    EXPECT_EQ(view->indexOfChild(form), 0);
 }
 
 // The surface may be as large as the interface allows; a window shown for it
 // costs its own pixels. A window of its own stops at the screen, also once a
-// user action has shown it; a child takes the surface's size and the host's
-// window clips it.
+// user action has shown it, and scrolls the rest.
 TEST(PaperletWidget, AsAWindowOfItsOwnIsNoLargerThanTheScreen) {
     struct {
         int32_t width, height;
@@ -62,16 +161,44 @@ TEST(PaperletWidget, AsAWindowOfItsOwnIsNoLargerThanTheScreen) {
         EXPECT_TRUE(p.isVisible());
         EXPECT_EQ(p.size(), expected) << c.width << " x " << c.height;
         EXPECT_EQ(PaperletAccess::toolkit(p).surface()->size(), QSize(c.width, c.height));
+        EXPECT_EQ(View(p).vertical(), c.height > expected.height()) << c.width << " x " << c.height;
 
         QWidget window;
         window.resize(400, 300);
         auto* child = new Paperlet(&window);
         ASSERT_EQ(child->Width(c.width), Status::Success);
         ASSERT_EQ(child->Height(c.height), Status::Success);
-        EXPECT_EQ(child->size(), QSize(c.width, c.height));
         ASSERT_EQ(PaperletAccess::toolkit(*child).userTab(false), Status::Success);
         EXPECT_EQ(window.size(), QSize(400, 300));
     }
+}
+
+// Each member has a Qt form: QString for a text, bool for a truth value. The
+// interface's own forms stay.
+TEST(PaperletWidget, TakesQtTextsAndTruthValues) {
+    Paperlet p;
+    ASSERT_EQ(p.FormType(1), Status::Success);
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(p.AddTextBox(), Status::Success);  // the sixth holds the note
+    EXPECT_EQ(p.tbSetDimensions(10, 10, 200, 20), Status::Success);
+    EXPECT_EQ(p.tbFontName(QStringLiteral("Arial")), Status::Success);
+    EXPECT_EQ(p.tbVisible(true), Status::Success);
+    EXPECT_EQ(p.tbTabStop(false), Status::Success);
+    EXPECT_EQ(PaperletAccess::control(p).control().state().Texts.at(5).TabStop, 0);
+    EXPECT_EQ(p.TextBox(5, QStringLiteral("Grüße | 2")), Status::Success);
+    EXPECT_EQ(p.tbToolTip(std::u16string(u"as before")), Status::Success);
+    EXPECT_EQ(p.tbTabStop(int16_t(-1)), Status::Success);
+    EXPECT_EQ(p.TextBox(0, QStringLiteral("no date")), Status::TypeMismatch);  // still checked as before
+    const Control& control = PaperletAccess::control(p).control();
+    EXPECT_EQ(control.state().Texts.at(5).Visible, -1);  // True as the interface stores it
+    EXPECT_EQ(control.state().Texts.at(5).TabStop, -1);
+    const nlohmann::json d = nlohmann::json::parse(p.dumpJson());
+    const nlohmann::json* box = nullptr;
+    for (const nlohmann::json& w : d["widgets"])
+        if (w["name"] == "Texts[5]") box = &w;
+    ASSERT_TRUE(box);
+    EXPECT_EQ((*box)["text"], "Grüße \r\n 2");
+    EXPECT_EQ((*box)["font"]["name"], "Arial");
+    EXPECT_EQ((*box)["toolTip"], "as before");
 }
 
 // The usual end of a control in a Qt application: its window goes, and the

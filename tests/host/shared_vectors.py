@@ -91,11 +91,27 @@ def dump(command, form):
     return json.loads(out.stdout.decode("utf-8"))
 
 
+# How much of a text shows is measured by the backend that lays it out, each
+# with its own text engine: a text its box cuts may wrap into other lines on
+# each. What must agree is whether every line shows; a backend that cannot
+# tell (the web module, whose page lays the texts out) says null, which
+# agrees with anything.
+MEASURED = {"lines", "linesShown"}
+
+
+def fits(widget):
+    lines, shown = widget.get("lines"), widget.get("linesShown")
+    return None if lines is None or shown is None else lines == shown
+
+
 def differences(a, b, path="", kind=None):
     if isinstance(a, dict) and isinstance(b, dict):
         kind = a.get("kind", kind)
+        if fits(a) is not None and fits(b) is not None and fits(a) != fits(b):
+            yield f"{path}: every line shows on one backend, not on the other " \
+                  f"({a.get('linesShown')} of {a.get('lines')} against {b.get('linesShown')} of {b.get('lines')})"
         for key in sorted(set(a) | set(b)):
-            if (kind, key) in KNOWN_DIFFERENCES:
+            if (kind, key) in KNOWN_DIFFERENCES or key in MEASURED:
                 continue
             yield from differences(a.get(key), b.get(key), f"{path}.{key}", kind)
     elif isinstance(a, list) and isinstance(b, list):

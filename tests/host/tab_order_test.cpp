@@ -203,5 +203,69 @@ TEST(HostTabKey, PassesAFormWithoutTabStops) {
     EXPECT_EQ(pressTab(true), "before");
 }
 
+// Entering the form is one change of focus, from the host's widget to the
+// form's stop, as between any two widgets of a window: the surface that
+// Qt's chain passes through is never reported.
+TEST(HostTabKey, EnteringTheFormIsOneFocusChange) {
+    struct {
+        const char* name;
+        std::string calls;
+        bool back;
+        const char* from;
+        const char* to;
+    } const kCases[] = {
+        {"Tab to the first text box", join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                                            R"(["tbTabStop", true], ["tbTabIndex", 2])"}),
+         false, "before", "Texts[0]"},
+        {"Shift+Tab to the last text box", join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                                                  R"(["tbTabStop", true], ["tbTabIndex", 2])"}),
+         true, "after", "Texts[1]"},
+        {"Tab to the grid's first cell", kGrid, false, "before", "InventNo[0]"},
+    };
+    for (const auto& c : kCases) {
+        HostWindow host;
+        playOn(*host.form, c.calls + R"(, ["Finish"])");
+        host.show();
+        QLineEdit* from = std::string(c.from) == "before" ? host.before : host.after;
+        from->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), from) << c.name;
+
+        std::vector<std::pair<QWidget*, QWidget*>> changes;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged,
+                             [&](QWidget* old, QWidget* now) { changes.emplace_back(old, now); });
+        pressTab(c.back);
+        QObject::disconnect(watch);
+        ASSERT_EQ(changes.size(), 1u) << c.name;
+        EXPECT_EQ(changes[0].first, from) << c.name;
+        ASSERT_NE(changes[0].second, nullptr) << c.name;
+        EXPECT_EQ(changes[0].second, QApplication::focusWidget()) << c.name;
+        EXPECT_EQ(PaperletAccess::toolkit(*host.form).focusName(), std::optional<std::string>(c.to)) << c.name;
+        // The form's widget heard of its gain: it paints as focused.
+        EXPECT_TRUE(changes[0].second->hasFocus()) << c.name;
+    }
+}
+
+// A form taller than the room the window gives it scrolls the widget the
+// focus goes to into sight.
+TEST(HostTabKey, ScrollsTheFocusedWidgetIntoSight) {
+    HostWindow host;
+    playOn(*host.form, join({R"(["Height", 2000])", kText, R"(["tbTabStop", true], ["tbTabIndex", 1])",
+                             R"(["AddTextBox"], ["tbSetDimensions", 10, 1800, 100, 21], ["tbVisible", true])",
+                             R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}));
+    host.window.resize(400, 300);
+    host.show();
+    host.before->setFocus(Qt::OtherFocusReason);
+    QWidget* surface = PaperletAccess::toolkit(*host.form).surface();
+    EXPECT_EQ(pressTab(false), "Texts[0]");
+    EXPECT_EQ(surface->mapTo(host.form, QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(pressTab(false), "Texts[1]");
+    const int top = 1800 + surface->mapTo(host.form, QPoint(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + 21, host.form->height());
+    EXPECT_EQ(pressTab(true), "Texts[0]");
+    EXPECT_GE(40 + surface->mapTo(host.form, QPoint(0, 0)).y(), 0);
+}
+
 }  // namespace
 }  // namespace paperlet::host

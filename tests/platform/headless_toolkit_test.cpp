@@ -34,10 +34,15 @@ json joined(json calls, const json& more) {
     return calls;
 }
 
-// A combo box's height is measured from its font by each backend.
+// A combo box's height is measured from its font by each backend, and how
+// much of a text shows by the backend that lays it out: the headless one
+// lays out none and says so (null), which its own test checks.
 void forgetComboHeights(Dump& d) {
-    for (Dump& w : d["widgets"])
+    for (Dump& w : d["widgets"]) {
         if (w["kind"] == "ComboBox") w.erase("height");
+        w.erase("lines");
+        w.erase("linesShown");
+    }
 }
 
 Dump onHeadless(const json& calls) {
@@ -93,9 +98,28 @@ TEST(HeadlessToolkit, ReadsBackWhatTheQtBackendDoesForTheSameForm) {
     }
 }
 
-TEST(HeadlessToolkit, DrawsNothing) {
+// It draws nothing and lays out no text: how much of a text shows is unknown
+// (null in the dump), but an empty text shows nothing for certain.
+TEST(HeadlessToolkit, DrawsNothingAndMeasuresNoText) {
     HeadlessToolkit toolkit;
     EXPECT_TRUE(toolkit.renderImage(1.0).null());
+    test::TestLocale locale("C");
+    ControlInterface control(toolkit, locale);
+    const host::PlayResult r = host::play(example("invoice.json"), control, &toolkit);
+    const Dump d = host::dumpWidgets(toolkit, r.calls);
+    int unknown = 0;
+    for (const Dump& w : d["widgets"]) {
+        if (!w.contains("lines")) continue;
+        if (w["text"] == "") {
+            EXPECT_EQ(w["lines"], 0) << w["name"];
+            EXPECT_EQ(w["linesShown"], 0) << w["name"];
+        } else {
+            EXPECT_TRUE(w["lines"].is_null()) << w["name"];
+            EXPECT_TRUE(w["linesShown"].is_null()) << w["name"];
+            ++unknown;
+        }
+    }
+    EXPECT_GT(unknown, 0);
 }
 
 }  // namespace

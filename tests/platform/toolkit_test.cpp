@@ -403,6 +403,25 @@ TYPED_TEST(Toolkit, TheSurfaceTakesItsSizeColourAndRectangles) {
     EXPECT_EQ(rects[1].color, systemColor(13));
 }
 
+// How much of a text shows: an empty one nothing, of nothing, on every
+// backend; a backend that lays texts out counts the rows a box cuts and
+// follows the box as it grows, and one that does not says it cannot tell.
+TYPED_TEST(Toolkit, TheRowsOfATextThatShowFollowItsBox) {
+    auto& tk = this->tk;
+    ASSERT_EQ(tk.move({kText, 0}, 10, 10, 120, 18), Status::Success);
+    ASSERT_EQ(tk.setFloat({kText, 0}, Prop::FontSize, 8), Status::Success);
+    EXPECT_EQ(tk.widgetState("Texts[0]")->fit, (TextFit{0, 0}));
+    ASSERT_EQ(tk.setText({kText, 0}, Prop::Text, u"one\r\ntwo\r\nthree"), Status::Success);
+    const std::optional<TextFit> cut = tk.widgetState("Texts[0]")->fit;
+    ASSERT_EQ(tk.move({kText, 0}, 10, 10, 120, 80), Status::Success);
+    const std::optional<TextFit> whole = tk.widgetState("Texts[0]")->fit;
+    ASSERT_EQ(cut.has_value(), whole.has_value());
+    if (cut) {
+        EXPECT_EQ(*cut, (TextFit{1, 3}));
+        EXPECT_EQ(*whole, (TextFit{3, 3}));
+    }
+}
+
 // -- Widget arrays -------------------------------------------------------------------
 
 TYPED_TEST(Toolkit, ElementsAreAddressedLoadedAndRefusedByIndex) {

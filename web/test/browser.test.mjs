@@ -40,12 +40,15 @@ const activeName = (page) => page.evaluate(() => document.activeElement?.dataset
 const dumpOf = (page) => page.evaluate(() => window.form.dump());
 
 // Fields that differ by nature: a combo box's height follows its font's
-// line, which each backend measures with its own text engine.
+// line, which each backend measures with its own text engine, and how much
+// of a text shows is measured by the side that lays it out (null where it
+// cannot tell: here the page lays the texts out, not the module).
 function compare(a, b, path = '', kind = null, found = []) {
   if (a && b && typeof a === 'object' && typeof b === 'object' && !Array.isArray(a)) {
     const k = a.kind ?? kind;
     for (const key of new Set([...Object.keys(a), ...Object.keys(b)])) {
       if (k === 'ComboBox' && key === 'height') continue;
+      if ((key === 'lines' || key === 'linesShown') && (a[key] === null || b[key] === null)) continue;
       compare(a[key], b[key], `${path}.${key}`, k, found);
     }
   } else if (Array.isArray(a) && Array.isArray(b)) {

@@ -1,6 +1,7 @@
 // The Qt widget: a thin shell over the toolkit's surface and the control. It
-// forwards every member to the control and keeps its own size equal to the
-// surface's, however the control was called.
+// forwards every member to the control, tells its layout the surface's size,
+// however the control was called, and scrolls the surface where the host
+// gives it less room than that.
 
 #include "host/qt/paperlet_internal.h"
 #include "grid/print_layout.h"
@@ -10,8 +11,12 @@
 
 #include <paperlet/members.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <sstream>
 
@@ -19,23 +24,67 @@
 
 namespace paperlet {
 
+namespace {
+
+// The view the surface scrolls in. Moving the surface moves its pixels
+// already drawn: a scroll repaints only what comes into sight. Neither the
+// view nor its bars take the focus, so that the Tab key goes from the host's
+// widgets straight to the form's, and the view paints no background of its
+// own: around a surface smaller than the widget the window shows.
+QScrollArea* makeView(QWidget* owner, QWidget* surface) {
+    auto* view = new QScrollArea(owner);
+    view->setObjectName(QStringLiteral("PaperletView"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view->setWidgetResizable(false);
+    view->viewport()->setAutoFillBackground(false);
+    view->setAutoFillBackground(false);
+    view->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    view->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    view->setWidget(surface);
+    // The surface paints every pixel of itself.
+    surface->setAutoFillBackground(false);
+    view->setGeometry(owner->rect());
+    return view;
+}
+
+}  // namespace
+
 struct Paperlet::Impl {
     explicit Impl(QWidget* owner) : toolkit(owner), iface(toolkit, locale) {}
 
     qt::QtToolkit toolkit;
     qt::QtLocaleConversions locale;  // the environment's regional settings
     ControlInterface iface;
+    QScrollArea* view = nullptr;  // a child of the widget, which deletes it
+    QMetaObject::Connection focusWatch;
 };
 
 Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(this)) {
     QWidget* surface = impl_->toolkit.surface();
     surface->move(0, 0);
     surface->show();
+    impl_->view = makeView(this, surface);
     followSurface();
     impl_->toolkit.onSurfaceResized([this] { followSurface(); });
+    // The widget the focus goes to is scrolled into sight, as in any scroll
+    // area; a cell by its own bounds, since the grid covers the surface.
+    impl_->focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now) return;
+        QWidget* surface = impl_->toolkit.surface();
+        if (!surface || !surface->isAncestorOf(now)) return;
+        const std::optional<std::string> name = impl_->toolkit.focusName();
+        const WidgetSettings* w = name ? impl_->toolkit.findWidget(*name) : nullptr;
+        if (!w) return;
+        const PixelRect& b = w->bounds;
+        impl_->view->ensureVisible(b.x + b.w / 2, b.y + b.h / 2, b.w / 2 + 8, b.h / 2 + 8);
+    });
 }
 
-Paperlet::~Paperlet() = default;
+// The surface's widgets give up the focus as they go; the widget hears no
+// more of it by then.
+Paperlet::~Paperlet() { disconnect(impl_->focusWatch); }
 
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                        \
     Status Paperlet::name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__)) {                    \
@@ -47,21 +96,19 @@ Paperlet::~Paperlet() = default;
 // Calls reach the control through this widget, the dispatch or the C
 // interface alike; the surface's own resizing is what the widget follows.
 //
-// A widget that is a window of its own (the command's, the C interface's) is
-// no larger than the screen: the pixels of a shown window cost memory and
-// time by its size, and a surface may be as large as the interface allows. A
-// larger surface is clipped by the window; a child widget is clipped by the
-// host's window, which is all its pixels cost.
+// A child widget leaves its size to the host's layout, which asks sizeHint()
+// again. A widget that is a window of its own (the command's, the C
+// interface's) takes the surface's size, no larger than the screen: the
+// pixels of a shown window cost memory and time by its size, and a surface
+// may be as large as the interface allows. What does not fit scrolls.
 void Paperlet::followSurface() {
-    QWidget* surface = impl_->toolkit.surface();
-    if (surface->pos() != QPoint(0, 0)) surface->move(0, 0);
-    QSize want = surface->size();
-    if (isWindow())
-        if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size());
-    if (size() != want) {
-        resize(want);
-        updateGeometry();
-    }
+    updateGeometry();
+    if (isWindow() && size() != sizeHint()) resize(sizeHint());
+}
+
+void Paperlet::resizeEvent(QResizeEvent* ev) {
+    impl_->view->setGeometry(rect());
+    QWidget::resizeEvent(ev);
 }
 
 Status Paperlet::invoke(std::string_view name, std::span<const Variant> args) {
@@ -93,9 +140,14 @@ std::string Paperlet::dumpJson() const {
     return std::move(written).str();
 }
 
-QSize Paperlet::sizeHint() const { return impl_->toolkit.surface()->size(); }
+QSize Paperlet::sizeHint() const {
+    QSize want = impl_->toolkit.surface()->size();
+    if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size());
+    return want;
+}
 
-QSize Paperlet::minimumSizeHint() const { return sizeHint(); }
+// Room for the two scroll bars and a little of the form between them.
+QSize Paperlet::minimumSizeHint() const { return impl_->view->minimumSizeHint().boundedTo(sizeHint()); }
 
 // -- Internal access -----------------------------------------------------------
 

@@ -46,6 +46,8 @@ private:
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override {}
     Image nativeRender(double, RenderSize) const override { return {}; }
+    // It lays out no text: how much of one shows is unknown here.
+    std::optional<TextFit> measureText(const WidgetSettings&) const override { return std::nullopt; }
 
     // The focus leaves whatever has it, which hears of it after the new
     // holder is set, as the platforms order it.

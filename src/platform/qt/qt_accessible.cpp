@@ -14,6 +14,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QWindow>
 
@@ -238,6 +240,14 @@ private:
 class SurfaceAccessible final : public QAccessibleWidget {
 public:
     explicit SurfaceAccessible(SurfaceWidget* w) : QAccessibleWidget(w, QAccessible::Form) {}
+
+    // In a view that scrolls it, the surface lies on the view's viewport,
+    // which says nothing: its parent is the view.
+    QAccessibleInterface* parent() const override {
+        QWidget* p = widget()->parentWidget();
+        if (p && qobject_cast<QAbstractScrollArea*>(p->parentWidget())) p = p->parentWidget();
+        return p ? QAccessible::queryAccessibleInterface(p) : QAccessibleWidget::parent();
+    }
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface* child(int index) const override {
@@ -515,6 +525,37 @@ QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
     return {t->headerFor(place_.column)};
 }
 
+// The view the Qt widget scrolls its surface in: a pane of the surface and
+// of the scroll bars it shows, without the viewport and the bars' holders.
+class ViewAccessible final : public QAccessibleWidget {
+public:
+    explicit ViewAccessible(QScrollArea* v) : QAccessibleWidget(v, QAccessible::Pane) {}
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> c = children();
+        return index >= 0 && size_t(index) < c.size() ? QAccessible::queryAccessibleInterface(c[size_t(index)])
+                                                       : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        const std::vector<QWidget*> c = children();
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i] == child->object()) return int(i);
+        return -1;
+    }
+
+private:
+    std::vector<QWidget*> children() const {
+        const auto* v = static_cast<const QScrollArea*>(widget());
+        std::vector<QWidget*> c;
+        if (QWidget* surface = v->widget()) c.push_back(surface);
+        for (QScrollBar* bar : {v->verticalScrollBar(), v->horizontalScrollBar()})
+            if (bar->isVisible()) c.push_back(bar);
+        return c;
+    }
+};
+
 // [SECTION] Events and the factory -------------------------------------------------------
 
 CellGridAccessible* gridInterface(CellGridWidget* grid) {
@@ -526,6 +567,8 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
     if (auto* b = qobject_cast<ScrollBarWidget*>(o)) return new BarAccessible(b);
     if (auto* g = qobject_cast<CellGridWidget*>(o)) return g->owner() ? new CellGridAccessible(g) : nullptr;
     if (auto* s = qobject_cast<SurfaceWidget*>(o)) return new SurfaceAccessible(s);
+    if (auto* v = qobject_cast<QScrollArea*>(o); v && qobject_cast<SurfaceWidget*>(v->widget()))
+        return new ViewAccessible(v);
     return nullptr;
 }
 

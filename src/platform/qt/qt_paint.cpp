@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -380,6 +381,120 @@ void paintLine(QPainter& p, const WidgetSettings& e, const QWidget& native) {
 }
 
 }  // namespace
+
+// -- Measuring: how much of a text shows --------------------------------------
+
+namespace {
+
+// Where a kind lays out its text, as its painter above does: the rectangle
+// and flags it draws the text with, and the clip that cuts it.
+struct TextArea {
+    QRect rect;
+    QRect clip;
+    int flags = 0;
+    bool firstRowOnly = false;
+};
+
+std::optional<TextArea> textAreaOf(const WidgetSettings& e, const QWidget& native, Look look) {
+    const QRect all = ownRect(e);
+    const TextInsets insets = outlineOf(e).text;
+    switch (e.kind) {
+    case WidgetKind::TextBox: {
+        const QRect inner = all.adjusted(insets.frame, insets.frame, -insets.frame, -insets.frame);
+        return TextArea{inset(all, insets), inner, int(horizontal(e) | Qt::AlignTop)};
+    }
+    case WidgetKind::Label: {
+        const QRect inner = inset(all, insets);
+        return TextArea{inner, inner, int(horizontal(e) | Qt::AlignTop | Qt::TextWordWrap)};
+    }
+    case WidgetKind::ComboBox: {
+        QStyleOptionComboBox opt;
+        styleState(opt, native, e, look);
+        opt.editable = true;
+        opt.frame = true;
+        opt.subControls = QStyle::SC_All;
+        const QRect field =
+            native.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &native);
+        return TextArea{field.adjusted(1, 0, -1, 0), field, int(Qt::AlignLeft | Qt::AlignVCenter), true};
+    }
+    case WidgetKind::CheckBox: {
+        QStyleOptionButton opt;
+        styleState(opt, native, e, look);
+        const QRect box = native.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &native);
+        const int spacing = native.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, &native);
+        const bool boxRight = alignmentOf(e) == TextAlignment::Right;
+        const QRect textRect = boxRight ? all.adjusted(0, 0, -(box.width() + spacing), 0)
+                                        : all.adjusted(box.right() + 1 + spacing, 0, 0, 0);
+        return TextArea{textRect, all,
+                        int(Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap)};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// The text laid out as QPainter::drawText lays out a rectangle's text: its
+// lines one below the other with the font's leading between them, each
+// placed by the alignment, the block placed in the rectangle's height.
+std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look) {
+    if (!e.font) return std::nullopt;
+    if (e.text.empty()) return TextFit{};
+    const std::optional<TextArea> area = textAreaOf(e, native, look);
+    if (!area) return std::nullopt;
+    // A text longer than a box draws whole is measured only where it is
+    // drawn row by row; its wrapped layout is not laid out for a count.
+    const bool wraps = (area->flags & Qt::TextWordWrap) != 0;
+    if (e.text.size() > kWholeText && wraps) return std::nullopt;
+    QString text = withLineFeeds(qtext(e.text));
+    if (e.text.size() > kWholeText) text.detach();
+    const qsizetype rows = text.count(u'\n') + 1;
+    if (area->firstRowOnly) text = text.section(u'\n', 0, 0);
+    text.replace(u'\n', QChar::LineSeparator);
+
+    const QFont font = fontFor(e, look);
+    const QFontMetricsF metrics(font, device);
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const QRectF r(area->rect);
+    const qreal leading = metrics.leading();
+    struct Placed {
+        qreal y, height, width;
+    };
+    std::vector<Placed> placed;
+    qreal height = -leading;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(wraps ? std::max<qreal>(0, r.width()) : qreal(0x01000000));
+        height += leading;
+        placed.push_back({height, line.height(), line.naturalTextWidth()});
+        height += line.height();
+        if (placed.size() >= kMaxTextRows) break;
+    }
+    layout.endLayout();
+    qreal top = r.top();
+    if (area->flags & Qt::AlignVCenter) top += (r.height() - height) / 2;
+    if (area->flags & Qt::AlignBottom) top += r.height() - height;
+
+    // A pixel's hundredth either way is rounding, not a cut.
+    constexpr qreal kSlack = 0.01;
+    const QRectF clip = QRectF(area->clip).adjusted(-kSlack, -kSlack, kSlack, kSlack);
+    TextFit fit;
+    fit.lines = int32_t(area->firstRowOnly ? rows : qsizetype(placed.size()));
+    for (const Placed& l : placed) {
+        qreal x = r.left();
+        if (area->flags & Qt::AlignRight) x = r.right() - l.width;
+        if (area->flags & Qt::AlignHCenter) x = r.left() + (r.width() - l.width) / 2;
+        const QRectF ink(x, top + l.y, l.width, l.height);
+        if (clip.contains(ink)) ++fit.shown;
+    }
+    return fit;
+}
 
 void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
     switch (e.kind) {

@@ -4,10 +4,14 @@
 // line's caps, a text's insets) comes from the shared model's outlines; this
 // only maps it onto a QPainter.
 
+#include "platform/host_access.h"
 #include "platform/widget_model.h"
 
 #include <QRect>
 
+#include <optional>
+
+class QPaintDevice;
 class QPainter;
 class QPalette;
 class QWidget;
@@ -29,5 +33,9 @@ void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const 
 // lends its style, palette and enabled state; the settings may be a copy
 // that differs from the ones the widget paints on screen.
 void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look);
+// How much of a widget's text shows, laid out as paintWidget lays it out on
+// `device` (the screen's widget, an image, a printer); none for a kind
+// without a text or a long text that wraps.
+std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look);
 
 }  // namespace paperlet::qt

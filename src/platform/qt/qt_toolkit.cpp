@@ -5,6 +5,7 @@
 // [SECTION] Native widgets
 // [SECTION] Focus and user actions
 // [SECTION] Rendering
+// [SECTION] Measuring
 // [SECTION] Printing
 
 #include "platform/qt/qt_toolkit.h"
@@ -76,6 +77,26 @@ struct QtToolkit::Impl final : WidgetOwner {
     QPointer<SurfaceWidget> surface;
     QPointer<CellGridWidget> grid;  // the one holding the cells, once there are any
     std::function<void()> resized;
+    // Set while the focus passes from the surface, which Qt's Tab chain
+    // reached, to the form's first or last stop.
+    bool entering = false;
+
+    // Give a widget the focus. Entering the form, the move is made without
+    // a report of its own: Qt reports the one from the host's widget once
+    // the surface's focus-in returns, with the form's widget as the new
+    // focus, so that the host sees a single change and never the surface.
+    // The widget still hears of its gain.
+    void focus(QWidget* q, Qt::FocusReason reason) {
+        if (!entering) {
+            q->setFocus(reason);
+            return;
+        }
+        q->setFocus(Qt::NoFocusReason);
+        if (q->hasFocus()) {
+            QFocusEvent in(QEvent::FocusIn, reason);
+            QApplication::sendEvent(q, &in);
+        }
+    }
 
     void widgetFocusIn(WidgetSettings& w, Qt::FocusReason reason) override { tk.reportFocusIn(w, fromQt(reason)); }
     void widgetFocusOut(WidgetSettings& w, Qt::FocusReason reason) override { tk.reportFocusOut(w, fromQt(reason)); }
@@ -87,6 +108,12 @@ struct QtToolkit::Impl final : WidgetOwner {
     void gridFocusOut(Qt::FocusReason reason) override { tk.reportGridFocusOut(fromQt(reason)); }
     void cellClicked(WidgetSettings& cell) override { tk.focusCell(cell, FocusReason::Mouse); }
     bool surfaceTabMove(bool next, bool wrap) override { return tk.tabMove(next, wrap); }
+    bool surfaceEntered(bool next) override {
+        entering = true;
+        const bool moved = tk.tabMove(next, false);
+        entering = false;
+        return moved;
+    }
     QWidget* cellsScrollBar() override {
         const WidgetSettings* bar = tk.cellsScrollBar();
         return bar ? nativeOf(*bar) : nullptr;
@@ -240,11 +267,11 @@ void QtToolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
 // [SECTION] Focus and user actions -------------------------------------------------
 
 void QtToolkit::nativeFocus(WidgetSettings& w, FocusReason reason) {
-    if (QWidget* q = nativeOf(w)) q->setFocus(toQt(reason));
+    if (QWidget* q = nativeOf(w)) impl_->focus(q, toQt(reason));
 }
 
 void QtToolkit::nativeFocusGrid(FocusReason reason) {
-    if (impl_->grid) impl_->grid->setFocus(toQt(reason));
+    if (impl_->grid) impl_->focus(impl_->grid, toQt(reason));
 }
 
 void QtToolkit::nativeClearFocus(WidgetSettings* w) {
@@ -337,6 +364,22 @@ Image QtToolkit::nativeRender(double scale, RenderSize) const {
     for (int y = 0; y < out.height; ++y)
         std::copy_n(drawn.constScanLine(y), size_t(out.width) * 4, out.rgba.data() + size_t(y) * size_t(out.width) * 4);
     return out;
+}
+
+// [SECTION] Measuring --------------------------------------------------------------
+
+// A widget's text as its Qt widget lays it out on screen; a cell's as the
+// grid's widget does.
+std::optional<TextFit> QtToolkit::measureText(const WidgetSettings& w) const {
+    QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
+    if (!native) return std::nullopt;
+    return qt::measureText(w, *native, native, Look{});
+}
+
+std::optional<TextFit> QtToolkit::measureOnPaper(const WidgetSettings& w, QPaintDevice& device) const {
+    QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
+    if (!native) return std::nullopt;
+    return qt::measureText(w, *native, &device, Look{.focused = false, .frame = true, .paper = true});
 }
 
 // [SECTION] Printing ---------------------------------------------------------------

@@ -28,6 +28,7 @@
 class QWidget;
 class QImage;
 class QPainter;
+class QPaintDevice;
 
 namespace paperlet::qt {
 
@@ -54,6 +55,10 @@ public:
     // It paints copies of the widgets' settings; the screen stays as it is.
     void paintPage(QPainter& p, const PrintSource& source, int32_t page) const;
 
+    // How much of a widget's text shows drawn on `device` as on a printed
+    // page (see measureText), for a check of the pages' lines.
+    std::optional<TextFit> measureOnPaper(const WidgetSettings& w, QPaintDevice& device) const;
+
 private:
     struct Impl;
 
@@ -79,6 +84,7 @@ private:
     void dragScroll(WidgetSettings& bar, int32_t value) override;
     void processMessages() override;
     Image nativeRender(double scale, RenderSize size) const override;
+    std::optional<TextFit> measureText(const WidgetSettings& w) const override;
 
     std::unique_ptr<Impl> impl_;
 };

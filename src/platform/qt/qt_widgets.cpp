@@ -413,7 +413,7 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
     if (!owner_ || (!tab && reason != Qt::ActiveWindowFocusReason)) return;
     const bool next = reason != Qt::BacktabFocusReason;
-    if (owner_->surfaceTabMove(next, false) || !tab) return;
+    if (owner_->surfaceEntered(next) || !tab) return;
     if (QWidget* outside = tabStopOutside(next)) outside->setFocus(reason);
 }
 

@@ -50,6 +50,10 @@ public:
     virtual void cellClicked(WidgetSettings& cell) = 0;
     // The Tab key: see ModelToolkit::tabMove.
     virtual bool surfaceTabMove(bool next, bool wrap) = 0;
+    // The same from the surface, which has just taken the focus from outside
+    // the form: the focus goes on to the first (last) stop without a change
+    // of its own reported.
+    virtual bool surfaceEntered(bool next) = 0;
     // The bar the mouse wheel over the cells turns, if any.
     virtual QWidget* cellsScrollBar() = 0;
     virtual int32_t surfaceColor() const = 0;

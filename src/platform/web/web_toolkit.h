@@ -83,6 +83,9 @@ private:
     bool surfaceShown() const override { return shown_; }
     bool formEnabled() const override { return true; }
     Image nativeRender(double, RenderSize) const override { return {}; }
+    // The page lays the texts out, not this side: how much of one shows is
+    // unknown here.
+    std::optional<TextFit> measureText(const WidgetSettings&) const override { return std::nullopt; }
     void activateWindow() override;
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;

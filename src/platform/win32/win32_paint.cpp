@@ -6,6 +6,7 @@
 #include "platform/win32/win32_impl.h"
 
 #include "platform/outline.h"
+#include "platform/shown_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -478,6 +479,107 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return out;
+}
+
+}  // namespace paperlet::win32
+
+namespace paperlet::win32 {
+
+// -- Measuring: how much of a text shows, as GDI lays it out ----------------
+//
+// The rectangle each kind draws its text in, as the controls and the paint
+// functions above lay it out; then DrawText with DT_CALCRECT for its rows. An
+// edit control (and a cell, which paints as one) shows a row for each line,
+// none wrapped; a label and a check box wrap at words, and with
+// DT_EDITCONTROL a label leaves a row that would be cut out altogether.
+std::optional<TextFit> Win32Toolkit::measureText(const WidgetSettings& w) const {
+    if (w.text.empty()) return TextFit{};
+    HFONT font = hfontOf(w);
+    if (!font) return std::nullopt;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return std::nullopt;
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const int rowHeight = std::max<int>(1, tm.tmHeight);
+    const RECT all = rectOf(PixelRect{0, 0, w.bounds.w, w.bounds.h});
+    const TextInsets insets = outlineOf(w).text;
+    const std::wstring t = withCrLf(w.text);
+
+    TextFit fit;
+    // Rows one below the other from `top`, each whole when it lies inside
+    // `clip` and, unwrapped, is no wider than its box.
+    auto rows = [&](const RECT& box, const RECT& clip, bool firstOnly) {
+        size_t start = 0;
+        int top = box.top;
+        for (;;) {
+            size_t end = t.find(L"\r\n", start);
+            const std::wstring_view row(t.data() + start, (end == std::wstring::npos ? t.size() : end) - start);
+            ++fit.lines;
+            if (!firstOnly || fit.lines == 1) {
+                SIZE size{};
+                GetTextExtentPoint32W(dc, row.data(), int(row.size()), &size);
+                const bool across = size.cx <= (box.right - box.left) || row.empty();
+                if (across && top >= clip.top && top + rowHeight <= clip.bottom) ++fit.shown;
+            }
+            top += rowHeight;
+            if (end == std::wstring::npos || fit.lines >= int32_t(kMaxTextRows)) break;
+            start = end + 2;
+        }
+    };
+    // A wrapped text: its rows' count from the height DrawText finds.
+    auto wrapped = [&](RECT box, UINT flags) {
+        RECT measure = box;
+        DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
+        return std::max<int>(1, (measure.bottom - measure.top + rowHeight - 1) / rowHeight);
+    };
+    switch (w.kind) {
+    case WidgetKind::TextBox: {
+        RECT box = insideMargins(all, insets);
+        RECT clip = insideFrame(all, insets);
+        if (HWND h = w.cell ? nullptr : hwndOf(w)) {
+            // The edit control's own formatting rectangle, inside its frame.
+            RECT client{};
+            GetClientRect(h, &client);
+            SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+            clip = client;
+        }
+        rows(box, clip, false);
+        break;
+    }
+    case WidgetKind::ComboBox: {
+        // The selection field beside the drop-down button, inside the frame.
+        const int button = GetSystemMetrics(SM_CXVSCROLL);
+        const RECT field{all.left + 3, all.top + 3, all.right - 3 - button, all.bottom - 3};
+        const int top = int(field.top + field.bottom - rowHeight) / 2;
+        rows(RECT{field.left, top, field.right, top + rowHeight}, all, true);
+        break;
+    }
+    case WidgetKind::Label: {
+        const RECT box = insideMargins(all, insets);
+        const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL | textAlignment(w);
+        fit.lines = wrapped(box, flags);
+        fit.shown = std::min(fit.lines, int32_t(std::max<LONG>(0, box.bottom - box.top) / rowHeight));
+        break;
+    }
+    case WidgetKind::CheckBox: {
+        const int side = 13;
+        const bool right = alignmentOf(w) == TextAlignment::Right;
+        const RECT box = right ? RECT{all.left, all.top, all.right - side - 4, all.bottom}
+                               : RECT{all.left + side + 4, all.top, all.right, all.bottom};
+        fit.lines = wrapped(box, DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT));
+        const int top = std::max<int>(box.top, (all.top + all.bottom - fit.lines * rowHeight) / 2);
+        fit.shown = std::min(fit.lines, int32_t(std::max(0, int(all.bottom) - top) / rowHeight));
+        break;
+    }
+    default:
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return std::nullopt;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return fit;
 }
 
 }  // namespace paperlet::win32

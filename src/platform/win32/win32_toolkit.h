@@ -118,6 +118,8 @@ private:
     void processMessages() override;
     // The surface drawn as the controls draw themselves.
     Image nativeRender(double scale, RenderSize size) const override;
+    // GDI's own measure of the text (DrawText with DT_CALCRECT).
+    std::optional<TextFit> measureText(const WidgetSettings& w) const override;
 
     std::unique_ptr<Impl> impl_;
 };
