@@ -12,7 +12,10 @@ namespace paperlet {
 void Control::InvoiceVScroll_Change() {
     const int32_t v = getInt(element(InvoiceVScroll), Prop::Value);
     const std::optional<TransactionArray>* array = state_.TransactionStore.arrayFor(state_.FormType);
-    if (!array) return;  // form types without a store: the rows keep what they show
+    if (!array) {  // form types without a store: the rows keep what they show
+        scrolledTo(v);
+        return;
+    }
 
     // The store and the scroll range can disagree (a count lowered after a
     // scroll, a store sized under another form type, no store at all): rows
@@ -47,6 +50,7 @@ void Control::InvoiceVScroll_Change() {
         number(Tax, r, line.Tax, Form::Fixed);
         number(Total, r, line.LineTotal, Form::Fixed);
     }
+    scrolledTo(v);
 }
 
 }  // namespace paperlet

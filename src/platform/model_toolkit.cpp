@@ -50,7 +50,7 @@ std::u16string fontKey(const FontSettings& s) {
 // [SECTION] Arrays, creation and fonts ---------------------------------------------
 
 ModelToolkit::ModelToolkit() = default;
-ModelToolkit::~ModelToolkit() = default;
+ModelToolkit::~ModelToolkit() { *life_ = false; }
 
 void ModelToolkit::initialize() { defaultFont_ = font(defaultFontSettings()); }
 
@@ -558,6 +558,21 @@ void ModelToolkit::yield() {
 
 void ModelToolkit::setEventSink(ToolkitEvents* sink) { sink_ = sink; }
 
+void ModelToolkit::post(std::function<void()> task) {
+    if (!alive_) return;
+    posted_.push_back(std::move(task));
+    wakeForTasks();
+}
+
+void ModelToolkit::runPostedTasks() {
+    const std::shared_ptr<bool> life = life_;
+    while (*life && !posted_.empty()) {
+        std::function<void()> task = std::move(posted_.front());
+        posted_.pop_front();
+        task();
+    }
+}
+
 void ModelToolkit::surfaceGone() {
     alive_ = false;
     reportedFocus_ = nullptr;
@@ -660,6 +675,12 @@ void ModelToolkit::reportFocusOut(WidgetSettings& w, FocusReason reason) {
     guarded([&] {
         if (sink_) sink_->lostFocus(old);
     });
+    // While a widget loses the focus the platform already names the one that
+    // gains it: none of ours means the focus left the form.
+    if (alive_ && !reportedFocus_ && !focusedWidget())
+        guarded([&] {
+            if (sink_) sink_->focusLeft();
+        });
 }
 
 void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
@@ -667,6 +688,14 @@ void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
     const WidgetRef ref = refOf(w);
     guarded([&] {
         if (sink_) sink_->keyDown(ref, int16_t(vk), shift);
+    });
+}
+
+void ModelToolkit::reportDoubleClick(WidgetSettings& cell) {
+    if (!alive_ || !sink_ || !cell.cell) return;
+    const WidgetRef ref = refOf(cell);
+    guarded([&] {
+        if (sink_) sink_->doubleClicked(ref);
     });
 }
 
@@ -835,6 +864,11 @@ float ModelToolkit::surfaceHeight() const { return height_; }
 
 // [SECTION] User actions -----------------------------------------------------------
 
+// Each action ends by running what the control posted for the message loop
+// (its events for the host), so that the action's caller sees them told
+// before it goes on, as after a real key once the loop has run. A task may
+// destroy this toolkit: nothing of it is touched after runPostedTasks().
+
 Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> index) {
     if (!alive_) return Status::Unexpected;
     WidgetSettings* w = find(name, index);
@@ -845,6 +879,7 @@ Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> ind
     // What a click does: the widget takes the focus if its kind and state let
     // it. A disabled one, a label or a shape stays as it is.
     if (takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
+    runPostedTasks();
     return Status::Success;
 }
 
@@ -859,6 +894,7 @@ Status ModelToolkit::userKey(std::string_view name, std::optional<int32_t> index
     // Keys go to the widget with the focus; one that cannot take it gets none.
     if (!alive_ || focusedWidget() != w) return Status::InvalidArgument;
     pressKey(*w, key, shift);
+    runPostedTasks();
     return Status::Success;
 }
 
@@ -867,6 +903,7 @@ Status ModelToolkit::userTab(bool shift) {
     activateWindow();
     if (!alive_) return Status::Unexpected;
     pressTab(shift);
+    runPostedTasks();
     return Status::Success;
 }
 
@@ -877,6 +914,19 @@ Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
     if (w->kind != WidgetKind::VScrollBar || !w->visible || !w->enabled) return Status::InvalidArgument;
     // Dragging the thumb: it stops at the ends, and the value follows it.
     dragScroll(*w, std::clamp<int32_t>(value, std::min(w->min, w->max), std::max(w->min, w->max)));
+    runPostedTasks();
+    return Status::Success;
+}
+
+Status ModelToolkit::userDoubleClick(std::string_view name, std::optional<int32_t> index) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!w->cell || !w->visible) return Status::InvalidArgument;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    doubleClickCell(*w);
+    runPostedTasks();
     return Status::Success;
 }
 

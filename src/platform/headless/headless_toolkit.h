@@ -41,7 +41,10 @@ private:
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
-    void processMessages() override {}
+    void doubleClickCell(WidgetSettings& cell) override;
+    // Its message loop is the one a yield or a user action runs.
+    void processMessages() override { runPostedTasks(); }
+    void wakeForTasks() override {}
     Image nativeRender(double, RenderSize) const override { return {}; }
 
     // The focus leaves whatever has it, which hears of it after the new

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,6 +68,9 @@ struct Win32Toolkit::Impl {
     bool topLevel = false;
     bool gridFocused = false;  // the surface's focus is the current cell's
     bool clearing = false;     // the toolkit itself takes the focus away
+    // While a widget hears of its loss: the window gaining the focus, as the
+    // message names it, for focusedWidget().
+    std::optional<HWND> gaining;
     std::unordered_map<HWND, WidgetSettings*> byHwnd;
     Brushes brushes;
     CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
