@@ -319,8 +319,16 @@ void QtToolkit::doubleClickCell(WidgetSettings& cell) {
 }
 
 void QtToolkit::wakeForTasks() {
-    if (impl_->surface)
-        QMetaObject::invokeMethod(impl_->surface.data(), [this] { runPostedTasks(); }, Qt::QueuedConnection);
+    // Through the application, not the surface: a task may destroy the
+    // surface, which must not be the object whose event runs it. The surface
+    // goes with this toolkit, so while it lives so does the toolkit.
+    if (impl_->surface && QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, surface = QPointer<SurfaceWidget>(impl_->surface)] {
+                if (surface) runPostedTasks();
+            },
+            Qt::QueuedConnection);
 }
 
 void QtToolkit::processMessages() {
