@@ -27,6 +27,9 @@ void ControlInterface::eventsRaised() {
 void ControlInterface::settle() {
     // A listener runs as a call does, so that what it calls and a
     // destruction it asks for wait for it; what it raises is told next.
+    // A listener may also delete this object outright (a Qt slot deleting
+    // the widget): `alive` then expires, and nothing of ours is touched.
+    const std::weak_ptr<ControlInterface*> alive = self_;
     while (!idle_ && control_.hasEvents()) {
         const std::vector<ControlEvent> batch = control_.takeEvents();
         ++callDepth_;
@@ -39,6 +42,7 @@ void ControlInterface::settle() {
             } catch (...) {
                 // A listener's failure is its binding's to report.
             }
+            if (alive.expired()) return;
         }
         --callDepth_;
     }

@@ -33,6 +33,7 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
     surface->show();
     followSurface();
     impl_->toolkit.onSurfaceResized([this] { followSurface(); });
+    impl_->iface.setEventListener([this](const ControlEvent& e) { PaperletAccess::emitEvent(*this, e); });
 }
 
 Paperlet::~Paperlet() = default;
@@ -92,6 +93,29 @@ std::string Paperlet::dumpJson() const {
 QSize Paperlet::sizeHint() const { return impl_->toolkit.surface()->size(); }
 
 QSize Paperlet::minimumSizeHint() const { return sizeHint(); }
+
+// -- Events ------------------------------------------------------------------
+
+// A signal for every event of events.def.
+#define PAPERLET_EVENT(number, Name, key, dispid, ...) +1
+static_assert(0
+#include <paperlet/events.def>
+                  == 4,
+              "PaperletWidget.h: a signal for every event of events.def");
+#undef PAPERLET_EVENT
+
+void PaperletAccess::emitEvent(Paperlet& p, const ControlEvent& e) {
+    switch (e.kind) {
+    case EventKind::FocusMoved:
+        emit p.focusMoved(QString::fromStdString(e.text), e.numbers[0], e.numbers[1]);
+        break;
+    case EventKind::FocusLeft: emit p.focusLeft(); break;
+    case EventKind::LineActivated:
+        emit p.lineActivated(QString::fromStdString(e.text), e.numbers[0], e.numbers[1]);
+        break;
+    case EventKind::Scrolled: emit p.scrolled(e.numbers[0], e.numbers[1]); break;
+    }
+}
 
 // -- Internal access -----------------------------------------------------------
 
