@@ -196,7 +196,8 @@ protected:
     // A click, or a double click, in the middle of a widget of the dump.
     void click(const std::string& name, bool twice = false) {
         json w;
-        for (const json& x : widgetDump(control.get())["widgets"])
+        const json dump = widgetDump(control.get());
+        for (const json& x : dump["widgets"])
             if (x["name"] == name) w = x;
         ASSERT_FALSE(w.is_null()) << name;
         const LPARAM at = MAKELPARAM(w["left"].get<int>() + w["width"].get<int>() / 2,
@@ -337,6 +338,11 @@ TEST_F(AtlHost, EnterOnAnEmptyRowTellsTheSinkNothing) {
     press(VK_RETURN);
     click("Unit[6]", true);
     EXPECT_EQ(sink.told(), (std::vector<std::string>{"FocusMoved Description 3 -1", "FocusMoved Unit 6 -1"}));
+    // The control goes before the sink it holds, which lives on this stack.
+    control.reset();
+    DestroyWindow(host);
+    host = nullptr;
+    pump();
 }
 
 // A sink that lets the control go while it hears an event: the host's window
