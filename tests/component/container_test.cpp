@@ -32,7 +32,10 @@ struct AtlLibrary {
     AxGetControl getControl = nullptr;
 };
 
-AtlLibrary loadAtl() {
+// Loaded and initialised once: AtlAxWinInit registers the window class and
+// fails when it is registered already, so a second call would move on to the
+// next version of the library and run out of versions after a few tests.
+AtlLibrary loadAtlOnce() {
     static const struct {
         const wchar_t* dll;
         const wchar_t* cls;
@@ -47,6 +50,11 @@ AtlLibrary loadAtl() {
         if (init && get && init()) return {m, v.cls, get};
     }
     return {};
+}
+
+AtlLibrary loadAtl() {
+    static const AtlLibrary atl = loadAtlOnce();
+    return atl;
 }
 
 HWND child(HWND parent) { return GetWindow(parent, GW_CHILD); }
