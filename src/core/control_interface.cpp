@@ -16,11 +16,13 @@ void ControlInterface::eventsRaised() {
     if (callDepth_ > 0 || posted_) return;
     posted_ = true;
     control_.toolkit().post([self = std::weak_ptr<ControlInterface*>(self_)] {
-        if (const std::shared_ptr<ControlInterface*> p = self.lock()) {
-            ControlInterface& me = **p;
-            me.posted_ = false;
-            if (me.callDepth_ == 0) me.settle();
-        }
+        // No strong reference is held while it settles: settle() watches the
+        // reference expire to learn that a listener destroyed this object.
+        ControlInterface* me = nullptr;
+        if (const std::shared_ptr<ControlInterface*> p = self.lock()) me = *p;
+        if (!me) return;
+        me->posted_ = false;
+        if (me->callDepth_ == 0) me->settle();
     });
 }
 

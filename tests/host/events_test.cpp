@@ -209,7 +209,9 @@ void handler(paperlet_control* c, const paperlet_event* e, void* data) {
     default: break;
     }
     heard->events.push_back(text);
-    if (heard->destroyAt == e->kind) EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    if (heard->destroyAt == e->kind) {
+        EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    }
 }
 
 paperlet_control* playedControl(const json& calls) {

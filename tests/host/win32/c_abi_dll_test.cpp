@@ -164,7 +164,9 @@ void heardEvent(paperlet_control* c, const paperlet_event* e, void* data) {
     default: std::snprintf(line, sizeof line, "%s", paperlet_event_name(e->kind)); break;
     }
     heard->events.push_back(line);
-    if (heard->destroyAt == e->kind) EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    if (heard->destroyAt == e->kind) {
+        EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    }
 }
 
 // Through the native controls' messages: the user actions send WM_KEYDOWN
