@@ -16,6 +16,10 @@ packages=(
   python3-pytest python3-jsonschema time
   # Fuzzing (scripts/fuzz.sh): clang, and its libFuzzer and sanitizer runtimes.
   clang-14 libclang-rt-14-dev
+  # The screen-reader check (scripts/a11y-test.sh): a virtual display, a
+  # private D-Bus session with the accessibility bus, the AT-SPI client for
+  # Python and a sender of real keys and clicks.
+  xvfb xauth dbus dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine
   # to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev

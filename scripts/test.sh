@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   scripts/test.sh            the normal build, in build/, then the Windows
-#                              build under Wine (scripts/test-windows.sh)
+#   scripts/test.sh            the normal build, in build/, then the
+#                              screen-reader check (scripts/a11y-test.sh) and
+#                              the Windows build under Wine (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize the same tests under AddressSanitizer and
 #                              UndefinedBehaviorSanitizer, in build-asan/, then
 #                              each fuzz target for 30 s (scripts/fuzz.sh)
@@ -25,7 +26,10 @@ ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 
 # The Windows build, cross-compiled and run under Wine: once, with the normal
 # build; fuzzing, with clang under the sanitizers, once with the sanitizer run.
+# The screen-reader check over the real accessibility bus, once, with the
+# normal build.
 if [ "${1:-}" != "--sanitize" ]; then
+  scripts/a11y-test.sh "$dir"
   scripts/test-windows.sh
 else
   scripts/fuzz.sh

@@ -42,11 +42,13 @@ paperlet_windows_test(grid_tests
   grid/scrolling_test.cpp
   grid/transactions_test.cpp)
 
-# The Win32 backend's own tests; the Linux build never sees this folder.
+# The toolkit tests every backend runs, here on the backends that
+# platform/toolkit_backends.h lists for Windows, and the Win32 backend's own
+# tests; the Linux build never sees the win32 folder.
 file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
      ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
-if(win32_tests)
-  paperlet_windows_test(platform_tests ${win32_tests})
+if(TARGET paperlet_win32)
+  paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/outline_test.cpp ${win32_tests})
 endif()
 
 # The list is written once every directory has added its programs.

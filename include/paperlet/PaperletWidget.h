@@ -69,6 +69,9 @@ public:
     Status print(QPagedPaintDevice& device) const;
     // The state of every widget of the form as JSON (see the widget dump).
     std::string dumpJson() const;
+    // The header a screen reader says for grid column `column` (0 to 8:
+    // "Item" ... "Total"); an empty text gives the column its own back.
+    Status setColumnHeader(int column, const QString& header);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

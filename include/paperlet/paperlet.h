@@ -279,6 +279,13 @@ PAPERLET_API paperlet_status paperlet_set_event_handler(paperlet_control* contro
  * that is none. */
 PAPERLET_API const char* paperlet_event_name(int32_t kind);
 
+/* The header a screen reader says for grid column `column` (0 to 8, in the
+ * order Item, Description, Unit, Quantity, Price, Discount, Subtotal, Tax,
+ * Total), as UTF-8; NULL or "" gives the column its own header back.
+ * PAPERLET_E_INVALIDARG for another column. */
+PAPERLET_API paperlet_status paperlet_set_column_header(paperlet_control* control, int32_t column,
+                                                        const char* header);
+
 #ifdef __cplusplus
 }
 #endif

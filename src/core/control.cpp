@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <utility>
 
 namespace paperlet {
 
@@ -12,10 +13,26 @@ Control::Control(WidgetToolkit& toolkit, const LocaleConversions& locale)
     : toolkit_(toolkit), locale_(locale) {
     buildDesignerSurface();
     UserControl_Initialize();
+    nameForScreenReaders();
     toolkit_.setEventSink(this);
+    toolkit_.setGridLines(this);
 }
 
-Control::~Control() { toolkit_.setEventSink(nullptr); }
+Control::~Control() {
+    toolkit_.setGridLines(nullptr);
+    toolkit_.setEventSink(nullptr);
+}
+
+// The names say what a box holds, as the printed form's captions would; the
+// widgets' own names are the interface's.
+void Control::nameForScreenReaders() {
+    static constexpr std::pair<Widget, std::u16string_view> kNames[] = {
+        {DiscountTotal, u"Discount total"}, {SubTotalTotal, u"Subtotal"}, {TaxTotal, u"Tax total"},
+        {TotalTotal, u"Total"},             {Deposit, u"Deposit"},        {FinalTotal, u"Amount due"},
+        {InvoiceVScroll, u"Lines"},
+    };
+    for (const auto& [widget, name] : kNames) check(toolkit_.setAccessibleName(element(widget), name));
+}
 
 void Control::buildDesignerSurface() {
     // Shapes and lines are drawn on the surface beneath every other widget, so

@@ -91,7 +91,7 @@ struct ControlState {
     float Zoom = 0;
 };
 
-class Control : private ToolkitEvents {
+class Control : private ToolkitEvents, private GridLines {
 public:
     // Builds the designer surface on the toolkit and sets the starting values.
     // Raises StatusError when the toolkit cannot build the surface.
@@ -168,6 +168,15 @@ private:
         ~Handling();
         Control& c;
     };
+
+    // GridLines: the stored lines of the current form type as a screen reader
+    // reads the grid (grid/scrolling.cpp).
+    int32_t lineCount() const override;
+    int32_t firstShownLine() const override;
+    void lineText(int32_t line, size_t column, std::u16string& out) const override;
+    std::u16string_view columnHeader(size_t column) const override;
+    // What the grid's total boxes and scroll bar are called.
+    void nameForScreenReaders();
 
     // What the named handlers share: column k of the grid, a total box.
     void cellGotFocus(size_t column, int16_t row);

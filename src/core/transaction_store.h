@@ -31,6 +31,14 @@ struct TransactionLine {
 // screen first showed it.
 bool addedLineText(const TransactionLine& line, size_t column, char16_t decimalSeparator, std::u16string& out);
 
+// The text a refill writes for a line into the cell of grid column `column`:
+// the three texts as given, the quantity in the general form, the amounts in
+// the "Fixed" form, and a zero number as the empty text. It views the line's
+// own text or `buffer`, which it may overwrite. What a scrolled row shows,
+// and so what a screen reader reads of a stored line off the screen.
+std::u16string_view refilledLineText(const TransactionLine& line, size_t column, char16_t decimalSeparator,
+                                     std::u16string& buffer);
+
 // One form type's array. Its size is only a number: a host may size the store
 // at two billion lines, and a slot costs memory only once a line is written to
 // it. A slot that was never written reads as an empty line (empty texts and

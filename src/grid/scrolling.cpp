@@ -7,6 +7,9 @@
 #include "core/control.h"
 #include "grid/number_format.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace paperlet {
 
 void Control::InvoiceVScroll_Change() {
@@ -25,32 +28,65 @@ void Control::InvoiceVScroll_Change() {
     // One buffer for every number of the refill.
     std::u16string text;
     text.reserve(32);
-    enum class Form { Fixed, General };
-    const auto number = [&](Widget column, int32_t r, double value, Form form) {
-        if (value == 0) {
-            setText(element(column, r), Prop::Text, std::u16string_view());
-            return;
-        }
-        if (form == Form::General) FormatGeneral(value, separator, text);
-        else FormatFixed(value, separator, text);
-        setText(element(column, r), Prop::Text, text);
-    };
-
     const int16_t n = state_.Grid.DisplayLines;
     for (int32_t r = 0; r < n; ++r) {
         const TransactionLine& line = *array ? (*array)->line(int64_t(r) + v + 1) : kNoLine;
-        setText(element(InventNo, r), Prop::Text, line.InventoryNumber);
-        setText(element(Description, r), Prop::Text, line.Description);
-        setText(element(Unit, r), Prop::Text, line.Unit);
-        // After a scroll a quantity reads 2, not 2.00, and a zero reads empty.
-        number(Qty, r, line.Quantity, Form::General);
-        number(UnitPrice, r, line.UnitPrice, Form::Fixed);
-        number(Discount, r, line.Discount, Form::Fixed);
-        number(SubTotal, r, line.SubTotal, Form::Fixed);
-        number(Tax, r, line.Tax, Form::Fixed);
-        number(Total, r, line.LineTotal, Form::Fixed);
+        for (size_t column = 0; column < kGridColumns.size(); ++column)
+            setText(element(kGridColumns[column], r), Prop::Text, refilledLineText(line, column, separator, text));
     }
     scrolledTo(v);
+}
+
+std::u16string_view refilledLineText(const TransactionLine& line, size_t column, char16_t separator,
+                                     std::u16string& buffer) {
+    double number = 0;
+    switch (column) {
+    case 0: return line.InventoryNumber;
+    case 1: return line.Description;
+    case 2: return line.Unit;
+    case 3: number = line.Quantity; break;
+    case 4: number = line.UnitPrice; break;
+    case 5: number = line.Discount; break;
+    case 6: number = line.SubTotal; break;
+    case 7: number = line.Tax; break;
+    case 8: number = line.LineTotal; break;
+    default: return {};
+    }
+    // After a scroll a quantity reads 2, not 2.00, and a zero reads empty.
+    if (number == 0) return {};
+    if (column == 3)
+        FormatGeneral(number, separator, buffer);
+    else
+        FormatFixed(number, separator, buffer);
+    return buffer;
+}
+
+// -- The stored lines as assistive technology reads them -------------------------
+
+int32_t Control::lineCount() const {
+    const std::optional<TransactionArray>* array = state_.TransactionStore.arrayFor(state_.FormType);
+    if (!array || !*array) return 0;
+    return int32_t(std::min<int64_t>((*array)->size(), INT32_MAX));
+}
+
+int32_t Control::firstShownLine() const {
+    int32_t v = 0;
+    return toolkit_.getInt(element(InvoiceVScroll), Prop::Value, v) == Status::Success ? std::max(v, 0) : 0;
+}
+
+void Control::lineText(int32_t line, size_t column, std::u16string& out) const {
+    out.clear();
+    const std::optional<TransactionArray>* array = state_.TransactionStore.arrayFor(state_.FormType);
+    if (!array || !*array || line < 0 || line >= (*array)->size()) return;
+    std::u16string buffer;
+    out.assign(refilledLineText((*array)->line(int64_t(line) + 1), column, locale_.decimalSeparator(), buffer));
+}
+
+std::u16string_view Control::columnHeader(size_t column) const {
+    static constexpr std::u16string_view kHeaders[] = {u"Item",     u"Description", u"Unit", u"Quantity", u"Price",
+                                                       u"Discount", u"Subtotal",    u"Tax",  u"Total"};
+    static_assert(std::size(kHeaders) == kGridColumns.size());
+    return column < std::size(kHeaders) ? kHeaders[column] : std::u16string_view();
 }
 
 }  // namespace paperlet

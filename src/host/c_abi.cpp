@@ -819,4 +819,10 @@ paperlet_status paperlet_user_scroll(paperlet_control* c, int32_t value) {
                       [&](paperlet::HostAccess& t, bool) { return t.userScroll("InvoiceVScroll", value); });
 }
 
+paperlet_status paperlet_set_column_header(paperlet_control* c, int32_t column, const char* header) {
+    return userAction(c, nullptr, 0, 0, "paperlet_set_column_header", [&](paperlet::HostAccess& t, bool) {
+        return t.setColumnHeader(column, paperlet::toUtf16(header ? std::string_view(header) : std::string_view()));
+    });
+}
+
 }  // extern "C"

@@ -103,6 +103,13 @@ public:
     // A widget that is no cell, or a hidden one: InvalidArgument.
     virtual Status userDoubleClick(std::string_view name, std::optional<int32_t> index) = 0;
 
+    // -- Assistive technology ---------------------------------------------------
+    // The header a screen reader says for grid column `column` (0 to 8:
+    // "Item", "Description", ... "Total" unless set), in the host's words;
+    // an empty text gives the column its own header back. InvalidArgument
+    // for a column the grid does not have.
+    virtual Status setColumnHeader(int32_t column, std::u16string_view header) = 0;
+
     // -- Rendering ------------------------------------------------------------
     // The surface drawn as the native widgets draw it, `scale` device pixels
     // per surface pixel, without showing it. A null image for a scale that is

@@ -8,6 +8,7 @@
 // their `WidgetSettings` and turns native events into the report calls
 // below. It never decides what a property accepts or where the focus goes.
 
+#include "platform/accessible_form.h"
 #include "platform/cell_grid.h"
 #include "platform/tab_order.h"
 #include "platform/host_access.h"
@@ -76,6 +77,8 @@ public:
     void yield() final;
     void post(std::function<void()> task) final;
     void setEventSink(ToolkitEvents* sink) final;
+    Status setAccessibleName(WidgetRef w, std::u16string_view name) final;
+    void setGridLines(const GridLines* lines) final;
 
     // -- HostAccess: read-back and user actions ------------------------------
     std::vector<WidgetState> widgetStates() const final;
@@ -92,6 +95,7 @@ public:
     Status userTab(bool shift) final;
     Status userScroll(std::string_view name, int32_t value) final;
     Status userDoubleClick(std::string_view name, std::optional<int32_t> index) final;
+    Status setColumnHeader(int32_t column, std::u16string_view header) final;
 
     // Checks the scale and the size against the limits, then draws.
     Image renderImage(double scale = 1.0) const final;
@@ -102,6 +106,10 @@ public:
     // Whether a user's keyboard gives the virtual-key code: what `userKey`
     // presses on every backend.
     static bool isPressableKey(int vk);
+    // The modifier state (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) that a press of
+    // `vk` reports, Shift held with `shift`: a modifier key is down while its
+    // own press is reported, as on every platform's keyboard.
+    static int16_t modifiersOfKey(int vk, bool shift);
     // The scroll step a key makes on a focused scroll bar, if any.
     static std::optional<ScrollStep> scrollStepOfKey(int vk);
     // The value a step takes the bar to: within its range, whichever way
@@ -152,6 +160,9 @@ protected:
     virtual bool gridHasFocus() const = 0;
     // The grid told its current cell has the focus (for accessibility).
     virtual void cellFocusMoved(WidgetSettings&) {}
+    // The rows now show other stored lines (for accessibility): the table's
+    // cells on screen changed, and the current cell is another place.
+    virtual void linesScrolled() {}
     // Whether the surface is shown, and enabled with everything around it.
     virtual bool surfaceShown() const = 0;
     virtual bool formEnabled() const = 0;
@@ -206,6 +217,8 @@ protected:
     bool hasGrid() const { return hasGrid_; }
     CellGrid& grid() { return grid_; }
     const CellGrid& grid() const { return grid_; }
+    // The grid as assistive technology reads it: a table of the stored lines.
+    GridTable table() const { return GridTable(grid_, gridLines_, headers_); }
     std::string nameOf(const WidgetSettings& w) const;
     // The pixel size of the surface.
     int32_t surfacePixelWidth() const;
@@ -282,6 +295,9 @@ private:
     // False once this toolkit is destroyed; a posted task that destroys it
     // leaves the loop that ran it this to look at.
     std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+    const GridLines* gridLines_ = nullptr;
+    std::vector<std::u16string> headers_;  // the host's column headers, empty where not given
+    int32_t shownLine_ = 0;                // the first shown line when last told
 };
 
 template <typename F>

@@ -74,6 +74,7 @@ struct PixelRect {
 // boxes a form may hold does not carry them.
 struct WidgetExtras {
     std::u16string toolTip;  // raw, as the host gave it
+    std::u16string accessibleName;  // the logic's name for a screen reader, if any
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 

@@ -63,6 +63,25 @@ public:
     virtual void doubleClicked(WidgetRef) {}
 };
 
+// What assistive technology reads of the grid beyond the rows on screen: the
+// stored lines, which only the logic holds. The logic answers; a toolkit
+// only asks, and never keeps what it was told.
+class GridLines {
+public:
+    // The lines in the store: the rows of the grid's table.
+    virtual int32_t lineCount() const = 0;
+    // The line (from 0) that the grid's first row shows.
+    virtual int32_t firstShownLine() const = 0;
+    // The text of a line in grid column `column` as a row showing it would
+    // read; empty for a line outside the store.
+    virtual void lineText(int32_t line, size_t column, std::u16string& out) const = 0;
+    // What a screen reader calls the column ("Quantity").
+    virtual std::u16string_view columnHeader(size_t column) const = 0;
+
+protected:
+    ~GridLines() = default;
+};
+
 class WidgetToolkit {
 public:
     virtual ~WidgetToolkit() = default;
@@ -105,6 +124,13 @@ public:
     // Paint a rectangle filled and outlined in `color` on the surface, behind
     // every child widget; it stays until the surface is destroyed.
     virtual Status paintRectangle(float x1, float y1, float x2, float y2, int32_t color) = 0;
+
+    // Assistive technology: the name a screen reader says for a widget whose
+    // own text does not name it (a total box, the scroll bar), and where the
+    // grid's stored lines are to be read. `lines` outlives the toolkit's use
+    // of it, or is taken back with null.
+    virtual Status setAccessibleName(WidgetRef w, std::u16string_view name) = 0;
+    virtual void setGridLines(const GridLines* lines) = 0;
 
     // Process the thread's waiting window messages.
     virtual void yield() = 0;

@@ -1,6 +1,7 @@
-// What a screen reader learns of a finished form: every cell and total box
-// has a name it can say, placed items give their text, and the widget or cell
-// with the keyboard focus is the accessible focus as the user moves.
+// What a screen reader learns of a finished form: the grid is a table of the
+// stored lines with its headers, every text can be read, the widget or cell
+// with the keyboard focus is the accessible focus as the user moves, and a
+// scroll is heard as the focus coming to the line the cell shows now.
 
 #include "support/fixture.h"
 
@@ -27,15 +28,22 @@ Variant i16(int v) { return Variant(int16_t(v)); }
 class Accessibility : public ::testing::Test {
 protected:
 
-    // A grid of three rows with a text box beside it, finished.
+    // A grid of three rows over a store of six lines, five of them given,
+    // with a text box, a label and a shape beside it, finished.
     void buildForm() {
         ASSERT_EQ(f.call("FormType", {Variant(1)}), Status::Success);
         ASSERT_EQ(f.call("tDisplayLines", {i16(3)}), Status::Success);
         ASSERT_EQ(f.call("tSetDimensions", {Variant(10), Variant(100), Variant(585)}), Status::Success);
-        ASSERT_EQ(f.call("TransactionCount", {Variant(3)}), Status::Success);
+        ASSERT_EQ(f.call("TransactionCount", {Variant(6)}), Status::Success);
         ASSERT_EQ(f.call("AddTrans", {Variant(u"A-1"), Variant(u"Bolts"), Variant(u"pcs"), Variant(2.0), Variant(0.5),
                                       Variant(), Variant(1.0), Variant(0.19), Variant(1.19)}),
                   Status::Success);
+        for (const char16_t* item : {u"A-2", u"A-3", u"A-4", u"A-5"})
+            ASSERT_EQ(f.call("AddTrans", {Variant(item), Variant(u"Nuts"), Variant(u"pcs"), Variant(1.5), Variant(3.0),
+                                          Variant(), Variant(), Variant(), Variant(4.5)}),
+                      Status::Success);
+        ASSERT_EQ(f.call("AddShape"), Status::Success);
+        ASSERT_EQ(f.call("sVisible", {True()}), Status::Success);
         ASSERT_EQ(f.call("AddTextBox"), Status::Success);
         ASSERT_EQ(f.call("tbVisible", {True()}), Status::Success);
         ASSERT_EQ(f.call("AddLabel"), Status::Success);
@@ -56,58 +64,188 @@ protected:
         return a ? a->text(QAccessible::Name).toStdString() : "(none)";
     }
 
+    QAccessibleInterface* grid() { return interfaceOf("Cells"); }
+
+    // The row (from 1) and text of the grid's accessible focus, "4: 1.5".
+    std::string focusedPlace() {
+        QAccessibleInterface* cell = grid() ? grid()->focusChild() : nullptr;
+        if (!cell || !cell->tableCellInterface()) return "(none)";
+        return std::to_string(cell->tableCellInterface()->rowIndex() + 1) + ": " +
+               cell->text(QAccessible::Value).toStdString();
+    }
+
     ControlFixture f;
 };
+
+TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
+    buildForm();
+    QAccessibleInterface* g = grid();
+    ASSERT_NE(g, nullptr);
+    QAccessibleTableInterface* table = g->tableInterface();
+    ASSERT_NE(table, nullptr);
+    // Six lines in the store, three rows on screen.
+    EXPECT_EQ(table->rowCount(), 6);
+    EXPECT_EQ(table->columnCount(), 9);
+    EXPECT_EQ(g->childCount(), 54);
+    QStringList headers;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QAccessibleInterface* cell = table->cellAt(0, c);
+        ASSERT_NE(cell, nullptr);
+        const QList<QAccessibleInterface*> h = cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(h.size(), 1);
+        headers << h[0]->text(QAccessible::Name);
+        EXPECT_EQ(cell->text(QAccessible::Name), h[0]->text(QAccessible::Name));
+    }
+    EXPECT_EQ(headers, (QStringList{"Item", "Description", "Unit", "Quantity", "Price", "Discount", "Subtotal", "Tax",
+                                    "Total"}));
+
+    // On screen a place reads as its cell shows it; off the screen, as a row
+    // showing it would; an unwritten slot reads empty.
+    struct {
+        int row, column;
+        const char* text;
+        bool shown;
+    } const kCases[] = {
+        {0, 1, "Bolts", true}, {0, 3, "2.00", true}, {2, 0, "A-3", true},
+        {4, 0, "A-5", false},  {4, 3, "1.5", false}, {4, 4, "3.00", false}, {4, 6, "", false},
+        {5, 0, "", false},
+    };
+    for (const auto& c : kCases) {
+        QAccessibleInterface* cell = table->cellAt(c.row, c.column);
+        ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
+        EXPECT_EQ(cell->text(QAccessible::Value).toStdString(), c.text) << c.row << "," << c.column;
+        ASSERT_NE(cell->textInterface(), nullptr);
+        EXPECT_EQ(cell->textInterface()->text(0, -1).toStdString(), c.text);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), c.row);
+        EXPECT_EQ(cell->state().invisible, !c.shown) << c.row << "," << c.column;
+        EXPECT_EQ(g->indexOfChild(cell), c.row * 9 + c.column);
+    }
+    EXPECT_EQ(table->cellAt(6, 0), nullptr);
+    EXPECT_EQ(table->cellAt(0, 9), nullptr);
+
+    // The grid's extent is its cells': three rows, not the whole form.
+    const QRect extent = g->rect();
+    EXPECT_EQ(extent.height(), 3 * 17 - 1);
+    EXPECT_LT(extent.width(), 585);
+}
 
 TEST_F(Accessibility, TheFocusedCellIsTheAccessibleFocusAsTheArrowKeysMoveIt) {
     buildForm();
     ASSERT_EQ(f.toolkit().userFocus("Qty", 0), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "Qty, row 1");
+    EXPECT_EQ(accessibleFocus(), "Quantity");
+    EXPECT_EQ(focusedPlace(), "1: 2.00");
     ASSERT_EQ(f.toolkit().userKey("Qty", 0, kDown, false), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "Qty, row 2");
+    EXPECT_EQ(focusedPlace(), "2: 1.50");
     ASSERT_EQ(f.toolkit().userKey("Qty", 1, kRight, false), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "UnitPrice, row 2");
+    EXPECT_EQ(accessibleFocus(), "Price");
 
-    QAccessibleInterface* grid = interfaceOf("Cells");
-    ASSERT_NE(grid, nullptr);
-    QAccessibleInterface* cell = grid->focusChild();
+    QAccessibleInterface* cell = grid()->focusChild();
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("UnitPrice, row 2"));
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 4);
     EXPECT_TRUE(cell->state().focused);
     EXPECT_TRUE(cell->state().readOnly);
-
-    // The row's text is its value: row 1 holds the stored line.
-    for (int i = 0; i < grid->childCount(); ++i) {
-        QAccessibleInterface* c = grid->child(i);
-        if (c && c->text(QAccessible::Name) == QLatin1String("Description, row 1")) {
-            EXPECT_EQ(c->text(QAccessible::Value), QStringLiteral("Bolts"));
-        }
-    }
 }
 
-TEST_F(Accessibility, TotalBoxesAndPlacedItemsAreNamedAndGiveTheirText) {
+// Down in the last row scrolls: the cell keeps the focus on screen, and to a
+// screen reader the focus comes to the next line, with its row and text.
+// (Qt raises the events only while a client listens: scripts/a11y_check.py
+// hears them over the real bridge.)
+TEST_F(Accessibility, AScrollMovesTheAccessibleFocusToTheNextLine) {
+    buildForm();
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+    ASSERT_EQ(f.toolkit().userFocus("Qty", 2), Status::Success);
+    EXPECT_EQ(focusedPlace(), "3: 1.50");
+    ASSERT_EQ(f.toolkit().userKey("Qty", 2, kDown, false), Status::Success);
+    EXPECT_EQ(focusedPlace(), "4: 1.5");
+    QAccessibleInterface* cell = grid()->focusChild();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 3);
+    // Row 1 has gone off the screen and still reads.
+    QAccessibleInterface* first = grid()->tableInterface()->cellAt(0, 0);
+    EXPECT_TRUE(first->state().invisible);
+    EXPECT_EQ(first->text(QAccessible::Value), QStringLiteral("A-1"));
+
+    // The bar scrolls the same way, and back up to the top.
+    ASSERT_EQ(f.toolkit().userScroll("InvoiceVScroll", 0), Status::Success);
+    EXPECT_EQ(focusedPlace(), "3: 1.5");
+    QAccessibleInterface* bar = interfaceOf("InvoiceVScroll");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Lines"));
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 3);
+}
+
+TEST_F(Accessibility, TotalsAndPlacedItemsAreReadByWhatTheyAreWithTheirText) {
     buildForm();
     ASSERT_EQ(f.call("TTotal", {Variant(u"1.19")}), Status::Success);
-    QAccessibleInterface* total = interfaceOf("TotalTotal");
-    ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->text(QAccessible::Name), QStringLiteral("TotalTotal"));
-    EXPECT_EQ(total->text(QAccessible::Value), QStringLiteral("1.19"));
+    ASSERT_EQ(f.call("FTotal", {Variant(u"12.5")}), Status::Success);
+    struct {
+        const char* widget;
+        const char* name;
+        const char* text;
+    } const kCases[] = {
+        {"TotalTotal", "Total", "1.19"},
+        {"FinalTotal", "Amount due", "12.50"},
+        {"DiscountTotal", "Discount total", ""},
+        // A label says its caption, its line breaks as spaces.
+        {"Labels[0]", "Invoice No.", "Invoice\nNo."},
+    };
+    for (const auto& c : kCases) {
+        QAccessibleInterface* a = interfaceOf(c.widget);
+        ASSERT_NE(a, nullptr) << c.widget;
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.name);
+        ASSERT_NE(a->textInterface(), nullptr) << c.widget;
+        EXPECT_EQ(a->textInterface()->text(0, -1).toStdString(), c.text);
+    }
 
-    // A label says its caption, its line breaks as spaces.
-    QAccessibleInterface* label = interfaceOf("Labels[0]");
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(QAccessible::Name), QStringLiteral("Invoice No."));
-
-    // A text box says its tool tip as its name once it has one, and its text as its value.
+    // A text box says its tool tip as its name once it has one, and its text.
     ASSERT_EQ(f.call("TextBox", {i16(0), Variant(u"2024-03-14")}), Status::Success);
-    ASSERT_EQ(f.call("tbToolTip", {Variant(u"Invoice number")}), Status::Success);
+    ASSERT_EQ(f.call("tbToolTip", {Variant(u"Invoice date")}), Status::Success);
     QAccessibleInterface* text = interfaceOf("Texts[0]");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("Invoice number"));
-    EXPECT_EQ(text->text(QAccessible::Value), QStringLiteral("2024-03-14"));
+    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("Invoice date"));
+    EXPECT_EQ(text->textInterface()->text(0, -1), QStringLiteral("2024-03-14"));
 
-    ASSERT_EQ(f.toolkit().userFocus("TotalTotal", std::nullopt), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "TotalTotal");
+    ASSERT_EQ(f.toolkit().userFocus("FinalTotal", std::nullopt), Status::Success);
+    EXPECT_EQ(accessibleFocus(), "Amount due");
+}
+
+// The form's tree holds what can be read: no shape, no line, no sheet.
+TEST_F(Accessibility, DecorationAndTheSheetsStayOutOfTheTree) {
+    buildForm();
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(f.toolkit().surface());
+    ASSERT_NE(surface, nullptr);
+    std::vector<std::string> names;
+    bool table = false;
+    for (int i = 0; i < surface->childCount(); ++i) {
+        QAccessibleInterface* c = surface->child(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(surface->indexOfChild(c), i);
+        EXPECT_EQ(c->parent(), surface);
+        EXPECT_NE(c->role(), QAccessible::Separator);
+        EXPECT_NE(c->role(), QAccessible::Graphic);
+        EXPECT_NE(c->role(), QAccessible::Client);
+        EXPECT_FALSE(c->text(QAccessible::Name).isEmpty()) << i;
+        table = table || c->role() == QAccessible::Table;
+        names.push_back(c->text(QAccessible::Name).toStdString());
+    }
+    EXPECT_TRUE(table);
+    for (const char* shown : {"Lines", "Total", "Amount due", "Invoice No.", "Texts[0]"})
+        EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
+}
+
+TEST_F(Accessibility, AHostNamesTheColumnsInItsOwnWords) {
+    buildForm();
+    ASSERT_EQ(f.toolkit().setColumnHeader(3, u"Menge"), Status::Success);
+    QAccessibleInterface* cell = grid()->tableInterface()->cellAt(0, 3);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Menge"));
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Menge"));
+    ASSERT_EQ(f.toolkit().setColumnHeader(3, u""), Status::Success);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Quantity"));
+    EXPECT_EQ(f.toolkit().setColumnHeader(9, u"Extra"), Status::InvalidArgument);
+    EXPECT_EQ(f.toolkit().setColumnHeader(-1, u"Extra"), Status::InvalidArgument);
 }
 
 }  // namespace

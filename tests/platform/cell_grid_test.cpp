@@ -546,7 +546,9 @@ TEST(CellGrid, AFullGridRendersAndRefills) {
 namespace paperlet::qt {
 namespace {
 
-TEST(CellGridAccessibility, TheGridListsItsVisibleCellsByNameAndText) {
+// Without the logic's stored lines the table is the rows on screen, its
+// headers the arrays' names; a hidden row keeps its place, unseen.
+TEST(CellGridAccessibility, TheGridIsATableOfItsRowsWithTheArraysAsColumns) {
     QtToolkit tk;
     const WidgetId ids[] = {200, 201};
     ASSERT_EQ(tk.createWidget(ids[0], WidgetKind::TextBox, "Item", true), Status::Success);
@@ -567,20 +569,31 @@ TEST(CellGridAccessibility, TheGridListsItsVisibleCellsByNameAndText) {
     ASSERT_NE(grid, nullptr);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->childCount(), 4);
-    QStringList names;
+    QAccessibleTableInterface* table = a->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->columnCount(), 2);
+    ASSERT_EQ(a->childCount(), 6);
     for (int i = 0; i < a->childCount(); ++i) {
         QAccessibleInterface* c = a->child(i);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(a->indexOfChild(c), i);
+        EXPECT_EQ(c->role(), QAccessible::Cell);
         EXPECT_TRUE(c->state().readOnly);
-        EXPECT_EQ(c->role(), QAccessible::EditableText);
-        names << c->text(QAccessible::Name);
-        if (c->text(QAccessible::Name) == QLatin1String("Qty, row 3")) {
-            EXPECT_EQ(c->text(QAccessible::Value), QStringLiteral("4.5"));
-        }
+        ASSERT_NE(c->tableCellInterface(), nullptr);
+        EXPECT_EQ(c->tableCellInterface()->rowIndex(), i / 2);
+        EXPECT_EQ(c->tableCellInterface()->columnIndex(), i % 2);
+        EXPECT_EQ(c->state().invisible, i / 2 == 1) << i;
+        EXPECT_EQ(c->text(QAccessible::Name), i % 2 ? QStringLiteral("Qty") : QStringLiteral("Item"));
     }
-    EXPECT_EQ(names, (QStringList{"Item, row 1", "Item, row 3", "Qty, row 1", "Qty, row 3"}));
+    QAccessibleInterface* qty = table->cellAt(2, 1);
+    ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->text(QAccessible::Value), QStringLiteral("4.5"));
+    ASSERT_NE(qty->textInterface(), nullptr);
+    EXPECT_EQ(qty->textInterface()->text(0, -1), QStringLiteral("4.5"));
+    EXPECT_EQ(table->cellAt(3, 0), nullptr);
+    // The grid's extent is its cells', not the surface's.
+    EXPECT_EQ(a->rect().size(), QSize(120, 58));
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ public:
         log.push_back(op);
         return Status::Success;
     }
+    // Names for assistive technology are not part of the recorded order.
+    Status setAccessibleName(WidgetRef w, std::u16string_view name) override {
+        names[w] = std::u16string(name);
+        return Status::Success;
+    }
+    void setGridLines(const GridLines* l) override { gridLines = l; }
+    std::map<WidgetRef, std::u16string> names;
+    const GridLines* gridLines = nullptr;
     Status setFocus(WidgetRef w) override { return check(w, "focus " + refName(w), true); }
     Status setSurfaceWidth(float v) override { return record("surface.Width=" + fmt(v)); }
     Status setSurfaceHeight(float v) override { return record("surface.Height=" + fmt(v)); }

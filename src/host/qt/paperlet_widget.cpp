@@ -84,6 +84,10 @@ Status Paperlet::print(QPagedPaintDevice& device) const {
     return qt::printPages(impl_->toolkit, layout, device);
 }
 
+Status Paperlet::setColumnHeader(int column, const QString& header) {
+    return impl_->toolkit.setColumnHeader(column, header.toStdU16String());
+}
+
 std::string Paperlet::dumpJson() const {
     std::ostringstream written;
     host::writeDump(written, impl_->toolkit, {});

@@ -65,7 +65,7 @@ void HeadlessToolkit::activateWindow() {
 }
 
 void HeadlessToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    reportKey(target, vk, shift ? 1 : 0);
+    reportKey(target, vk, modifiersOfKey(vk, shift));
     if (!alive()) return;
     if (vk == 9) {
         // The form in a window of its own: past the last stop the Tab key goes round.

@@ -7,8 +7,11 @@
 //
 // Its window is shown and active from the first user action on, and a key
 // does what the backends' widgets do with it: Tab moves the focus, and the
-// arrow and page keys move a focused scroll bar. It draws nothing: its image
-// is always null.
+// arrow and page keys move a focused scroll bar by the shared model's steps.
+//
+// Implements: the toolkit's native hooks in memory (headless_toolkit.cpp).
+// Does not: paint (its image is always null), tell assistive technology
+// anything, or measure text (a line is 1.2 times the font's pixel size).
 
 #include "platform/model_toolkit.h"
 

@@ -1,54 +1,193 @@
+// The accessible interfaces of the Qt backend. What they answer is decided in
+// platform/accessible_form.h; this file maps it onto Qt's interfaces.
+//
+// [SECTION] Text: the read-only text interface every text-showing object has
+// [SECTION] Placed widgets, the scroll bar and the surface
+// [SECTION] The grid: a table of the stored lines, its cells and headers
+// [SECTION] Events and the factory
+
 #include "platform/qt/qt_accessible.h"
 
+#include "platform/accessible_form.h"
+#include "platform/outline.h"
 #include "platform/qt/qt_widgets.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 #include <QWindow>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace paperlet::qt {
 
 namespace {
 
-class ElementAccessible final : public QAccessibleWidget {
+// [SECTION] Text ---------------------------------------------------------------------
+
+// The text interface of an object that shows a text and edits none: no
+// caret, no selection, the text split by characters, words, sentences,
+// lines or not at all as a client asks.
+class ReadOnlyText : public QAccessibleTextInterface {
+public:
+    virtual QString shownText() const = 0;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString t = shownText();
+        start = std::clamp(start, 0, int(t.size()));
+        end = end < 0 ? int(t.size()) : std::clamp(end, start, int(t.size()));
+        return t.mid(start, end - start);
+    }
+    int characterCount() const override { return int(shownText().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        (void)offset;
+        return QString();
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType b, int* start, int* end) const override {
+        return piece(offset, b, 0, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType b, int* start, int* end) const override {
+        return piece(offset, b, -1, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType b, int* start, int* end) const override {
+        return piece(offset, b, 1, start, end);
+    }
+
+private:
+    // The piece of the text that holds `offset` (the one before it, after it).
+    QString piece(int offset, QAccessible::TextBoundaryType b, int step, int* start, int* end) const {
+        const QString t = shownText();
+        *start = *end = -1;
+        const std::vector<std::pair<int, int>> pieces = split(t, b);
+        if (pieces.empty()) {
+            *start = *end = 0;
+            return QString();
+        }
+        int at = int(pieces.size()) - 1;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (offset < pieces[i].second) {
+                at = int(i);
+                break;
+            }
+        at += step;
+        if (at < 0 || at >= int(pieces.size())) return QString();
+        *start = pieces[size_t(at)].first;
+        *end = pieces[size_t(at)].second;
+        return t.mid(*start, *end - *start);
+    }
+
+    static std::vector<std::pair<int, int>> split(const QString& t, QAccessible::TextBoundaryType b) {
+        std::vector<std::pair<int, int>> out;
+        const int n = int(t.size());
+        if (n == 0) return out;
+        switch (b) {
+        case QAccessible::CharBoundary:
+            for (int i = 0; i < n; ++i) out.emplace_back(i, i + 1);
+            return out;
+        case QAccessible::LineBoundary:
+        case QAccessible::ParagraphBoundary: {
+            int from = 0;
+            for (int i = 0; i < n; ++i)
+                if (t[i] == u'\n') {
+                    out.emplace_back(from, i + 1);
+                    from = i + 1;
+                }
+            if (from < n) out.emplace_back(from, n);
+            return out;
+        }
+        case QAccessible::WordBoundary:
+        case QAccessible::SentenceBoundary: {
+            QTextBoundaryFinder f(b == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                 : QTextBoundaryFinder::Sentence,
+                                  t);
+            int from = 0;
+            while (f.toNextBoundary() > 0) {
+                out.emplace_back(from, int(f.position()));
+                from = int(f.position());
+            }
+            if (from < n) out.emplace_back(from, n);
+            return out;
+        }
+        case QAccessible::NoBoundary:
+            break;
+        }
+        out.emplace_back(0, n);
+        return out;
+    }
+};
+
+// [SECTION] Placed widgets, the scroll bar and the surface --------------------------------
+
+QAccessibleInterface* surfaceInterfaceOf(const QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* s = qobject_cast<SurfaceWidget*>(p)) return QAccessible::queryAccessibleInterface(s);
+    return nullptr;
+}
+
+// Text box, combo box, check box, label; shapes and lines as nameless
+// separators, which the surface does not list.
+class ElementAccessible final : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit ElementAccessible(PaintedWidget* w) : QAccessibleWidget(w, roleOf(w->e ? w->e->kind : WidgetKind::Label)) {}
 
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface && settings() && !isDecoration(*settings()))
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessibleInterface* parent() const override {
+        QAccessibleInterface* s = surfaceInterfaceOf(widget());
+        return s ? s : QAccessibleWidget::parent();
+    }
+
     QString text(QAccessible::Text t) const override {
-        if (!settings()) return QAccessibleWidget::text(t);
-        const WidgetSettings& e = *settings();
+        const WidgetSettings* e = settings();
+        if (!e) return QAccessibleWidget::text(t);
+        if (isDecoration(*e)) return QString();
         switch (t) {
-        case QAccessible::Name:
-            // What a screen reader says first: a caption, else the tool tip,
-            // else the widget's name.
-            if ((e.kind == WidgetKind::Label || e.kind == WidgetKind::CheckBox) && !e.text.empty())
-                return withLineFeeds(qtext(e.text)).simplified();
-            if (!e.toolTip().empty()) return qtext(e.toolTip()).simplified();
-            return widget()->accessibleName();
-        case QAccessible::Value:
-            return QString::fromStdU16String(e.text);
-        case QAccessible::Description:
-            return QString::fromStdU16String(e.toolTip());
-        default:
-            return QAccessibleWidget::text(t);
+        case QAccessible::Name: return owner() ? owner()->accessibleNameOf(*e) : widget()->accessibleName();
+        case QAccessible::Value: return shownText();
+        case QAccessible::Description: return QString::fromStdU16String(e->toolTip());
+        default: return QAccessibleWidget::text(t);
         }
+    }
+
+    QString shownText() const override {
+        const WidgetSettings* e = settings();
+        return e ? withLineFeeds(QString::fromStdU16String(e->text)) : QString();
     }
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (!settings()) return s;
-        const WidgetSettings& e = *settings();
-        if (e.kind == WidgetKind::TextBox || e.kind == WidgetKind::ComboBox) s.readOnly = true;
-        if (e.kind == WidgetKind::CheckBox) {
+        const WidgetSettings* e = settings();
+        if (!e) return s;
+        if (e->kind == WidgetKind::TextBox || e->kind == WidgetKind::ComboBox) s.readOnly = true;
+        if (e->kind == WidgetKind::CheckBox) {
             s.checkable = true;
-            s.checked = e.value == 1;
-            s.checkStateMixed = e.value == 2;
+            s.checked = checkStateOf(*e) == CheckState::Ticked;
+            s.checkStateMixed = checkStateOf(*e) == CheckState::Greyed;
         }
         return s;
     }
 
 private:
     const WidgetSettings* settings() const { return static_cast<const PaintedWidget*>(widget())->e; }
+    WidgetOwner* owner() const { return static_cast<const PaintedWidget*>(widget())->owner; }
 
     static QAccessible::Role roleOf(WidgetKind k) {
         switch (k) {
@@ -57,18 +196,106 @@ private:
         case WidgetKind::CheckBox: return QAccessible::CheckBox;
         case WidgetKind::Label: return QAccessible::StaticText;
         case WidgetKind::Shape:
-        case WidgetKind::Line: return QAccessible::Graphic;
+        case WidgetKind::Line: return QAccessible::Separator;
         case WidgetKind::VScrollBar: return QAccessible::ScrollBar;
         }
         return QAccessible::Client;
     }
 };
 
-// One cell of the grid, which has no widget of its own: a child of the
-// grid's interface with the cell's name, text and state.
-class CellAccessible final : public QAccessibleInterface {
+// The scroll bar: its name and value, its range and step.
+class BarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    CellAccessible(CellGridWidget* grid, WidgetSettings* cell) : grid_(grid), cell_(cell) {}
+    explicit BarAccessible(ScrollBarWidget* w) : QAccessibleWidget(w, QAccessible::ScrollBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessibleInterface* parent() const override {
+        QAccessibleInterface* s = surfaceInterfaceOf(widget());
+        return s ? s : QAccessibleWidget::parent();
+    }
+    QString text(QAccessible::Text t) const override {
+        const ScrollBarWidget* b = bar();
+        if (t == QAccessible::Name && b->e && b->owner) return b->owner->accessibleNameOf(*b->e);
+        if (t == QAccessible::Value) return QString::number(b->value());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant&) override {}  // the user scrolls; a client only reads
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+private:
+    const ScrollBarWidget* bar() const { return static_cast<const ScrollBarWidget*>(widget()); }
+};
+
+// The surface: its children are the form's widgets that are shown and say
+// something, in the order they lie on it; the sheets that hold them are
+// the backend's and are passed over.
+class SurfaceAccessible final : public QAccessibleWidget {
+public:
+    explicit SurfaceAccessible(SurfaceWidget* w) : QAccessibleWidget(w, QAccessible::Form) {}
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> c = children();
+        return index >= 0 && size_t(index) < c.size() ? QAccessible::queryAccessibleInterface(c[size_t(index)])
+                                                       : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        const std::vector<QWidget*> c = children();
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i] == child->object()) return int(i);
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const std::vector<QWidget*> c = children();
+        for (auto it = c.rbegin(); it != c.rend(); ++it) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(*it);
+            if (a && a->rect().contains(x, y)) return a;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        for (QWidget* w : children())
+            if (w->hasFocus()) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+                QAccessibleInterface* inner = a ? a->focusChild() : nullptr;
+                return inner ? inner : a;
+            }
+        return nullptr;
+    }
+
+private:
+    std::vector<QWidget*> children() const {
+        std::vector<QWidget*> out;
+        for (QObject* o : widget()->children()) {
+            auto* sheet = qobject_cast<SheetWidget*>(o);
+            if (!sheet || sheet->isHidden()) continue;
+            for (QObject* c : sheet->children()) {
+                auto* w = qobject_cast<QWidget*>(c);
+                if (!w || w->isHidden()) continue;
+                if (const WidgetSettings* e = settingsOf(w); e && isDecoration(*e)) continue;
+                if (auto* g = qobject_cast<CellGridWidget*>(w); g && g->cells().columns().empty()) continue;
+                out.push_back(w);
+            }
+        }
+        return out;
+    }
+};
+
+// [SECTION] The grid -----------------------------------------------------------------
+
+class CellGridAccessible;
+
+// A column's header: its name, a child of the table.
+class HeaderAccessible final : public QAccessibleInterface {
+public:
+    HeaderAccessible(CellGridWidget* grid, int column) : grid_(grid), column_(column) {}
 
     bool isValid() const override { return !grid_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -81,81 +308,224 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
-        if (!grid_) return QString();
-        switch (t) {
-        case QAccessible::Name: return QString::fromStdString(grid_->cells().cellName(*cell_));
-        case QAccessible::Value: return QString::fromStdU16String(cell_->text);
-        case QAccessible::Description: return QString::fromStdU16String(cell_->toolTip());
-        default: return QString();
-        }
+        if (!grid_ || !grid_->owner() || t != QAccessible::Name) return QString();
+        return QString::fromStdU16String(grid_->owner()->gridTable().header(column_));
     }
-    void setText(QAccessible::Text, const QString&) override {}  // the form is a view
-    QRect rect() const override {
-        if (!grid_) return QRect();
-        const QRect r = toQRect(cell_->bounds);
-        return QRect(grid_->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::EditableText; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     QAccessible::State state() const override {
         QAccessible::State s;
         s.readOnly = true;
-        s.focusable = cell_->enabled;
-        s.disabled = !cell_->enabled;
-        s.invisible = !cell_->visible;
-        s.focused = grid_ && grid_->hasFocus() && grid_->cells().current() == cell_;
         return s;
     }
 
 private:
     QPointer<CellGridWidget> grid_;
-    WidgetSettings* cell_;
+    int column_;
 };
 
-// The grid: its children are its visible cells, column by column.
-class CellGridAccessible final : public QAccessibleWidget {
+// One place of the table: a stored line in a column. It shows through the
+// cell that holds its line now, if any; off the screen it still reads.
+class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface, public ReadOnlyText {
+public:
+    CellAccessible(CellGridWidget* grid, TableCell place) : grid_(grid), place_(place) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
+    }
+
+    bool isValid() const override { return !grid_.isNull() && grid_->owner(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // A cell is called by its column, as screen readers expect; its text is its value.
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return QString();
+        const GridTable table = grid_->owner()->gridTable();
+        switch (t) {
+        case QAccessible::Name: return QString::fromStdU16String(table.header(place_.column));
+        case QAccessible::Value: return QString::fromStdU16String(table.text(place_));
+        case QAccessible::Description: {
+            const WidgetSettings* c = table.shownCell(place_);
+            return c ? QString::fromStdU16String(c->toolTip()) : QString();
+        }
+        default: return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}  // the form is a view
+    QRect rect() const override {
+        if (!isValid()) return QRect();
+        const WidgetSettings* c = grid_->owner()->gridTable().shownCell(place_);
+        if (!c) return QRect();
+        const QRect r = toQRect(c->bounds);
+        return QRect(grid_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const GridTable table = grid_->owner()->gridTable();
+        const WidgetSettings* c = table.shownCell(place_);
+        s.invisible = !c;
+        s.offscreen = !c;
+        s.focusable = c && c->enabled;
+        s.disabled = c && !c->enabled;
+        s.focused = c && grid_->hasFocus() && table.current() == place_;
+        return s;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return place_.column; }
+    int rowIndex() const override { return place_.row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    // ReadOnlyText
+    QString shownText() const override { return text(QAccessible::Value); }
+
+private:
+    QPointer<CellGridWidget> grid_;
+    TableCell place_;
+};
+
+// The grid: a table whose rows are the stored lines, children its places row
+// by row, its extent the cells it shows.
+class CellGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit CellGridAccessible(CellGridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
     ~CellGridAccessible() override {
-        for (auto& [cell, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+        for (auto& [place, id] : cells_) QAccessible::deleteAccessibleInterface(id);
+        for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return int(grid()->cells().visibleCells().size()); }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessibleInterface* parent() const override {
+        QAccessibleInterface* s = surfaceInterfaceOf(widget());
+        return s ? s : QAccessibleWidget::parent();
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return QString::fromUtf16(kGridTableName.data(), qsizetype(kGridTableName.size()));
+        return QAccessibleWidget::text(t);
+    }
+    QRect rect() const override {
+        PixelRect all;
+        grid()->cells().forEachVisibleIn(PixelRect{0, 0, grid()->width(), grid()->height()},
+                                         [&](const WidgetSettings& c) { all = all.united(c.bounds); });
+        const QRect r = toQRect(all);
+        return r.isEmpty() ? QRect() : QRect(grid()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    int childCount() const override {
+        const GridTable t = table();
+        return int(std::min<int64_t>(int64_t(t.rowCount()) * t.columnCount(), INT32_MAX));
+    }
     QAccessibleInterface* child(int index) const override {
-        const std::vector<WidgetSettings*> cells = grid()->cells().visibleCells();
-        if (index < 0 || size_t(index) >= cells.size()) return nullptr;
-        return interfaceFor(cells[size_t(index)]);
+        const int columns = table().columnCount();
+        return index >= 0 && columns > 0 ? cellAt(index / columns, index % columns) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const std::vector<WidgetSettings*> cells = grid()->cells().visibleCells();
-        for (size_t i = 0; i < cells.size(); ++i)
-            if (ids_.count(cells[i]) && QAccessible::accessibleInterface(ids_.at(cells[i])) == child) return int(i);
-        return -1;
+        if (!child || child->role() != QAccessible::Cell || child->parent() != this) return -1;
+        auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+        if (!cell) return -1;
+        return cell->rowIndex() * table().columnCount() + cell->columnIndex();
     }
     QAccessibleInterface* focusChild() const override {
-        WidgetSettings* c = grid()->cells().current();
-        return c && grid()->hasFocus() ? interfaceFor(c) : nullptr;
+        const std::optional<TableCell> at = table().current();
+        return at && grid()->hasFocus() ? interfaceFor(*at) : nullptr;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        WidgetSettings* c = grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)));
-        return c ? interfaceFor(c) : nullptr;
+        const WidgetSettings* c = grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)));
+        const std::optional<TableCell> at = c ? table().placeOf(*c) : std::nullopt;
+        return at ? interfaceFor(*at) : nullptr;
+    }
+
+    // QAccessibleTableInterface
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        const GridTable t = table();
+        if (row < 0 || column < 0 || row >= t.rowCount() || column >= t.columnCount()) return nullptr;
+        return interfaceFor(TableCell{row, column});
+    }
+    QString columnDescription(int column) const override {
+        return QString::fromStdU16String(table().header(column));
+    }
+    QString rowDescription(int) const override { return QString(); }
+    int columnCount() const override { return table().columnCount(); }
+    int rowCount() const override { return table().rowCount(); }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // A place keeps its line whatever the rows show: nothing cached to drop.
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    QAccessibleInterface* interfaceFor(TableCell at) const {
+        auto it = cells_.find(at);
+        if (it == cells_.end())
+            it = cells_.emplace(at, QAccessible::registerAccessibleInterface(new CellAccessible(grid(), at))).first;
+        return QAccessible::accessibleInterface(it->second);
+    }
+    QAccessibleInterface* headerFor(int column) const {
+        while (int(headers_.size()) <= column)
+            headers_.push_back(QAccessible::registerAccessibleInterface(new HeaderAccessible(grid(), int(headers_.size()))));
+        return QAccessible::accessibleInterface(headers_[size_t(column)]);
     }
 
 private:
     CellGridWidget* grid() const { return static_cast<CellGridWidget*>(widget()); }
-    QAccessibleInterface* interfaceFor(WidgetSettings* cell) const {
-        auto it = ids_.find(cell);
-        if (it == ids_.end())
-            it = ids_.emplace(cell, QAccessible::registerAccessibleInterface(new CellAccessible(grid(), cell))).first;
-        return QAccessible::accessibleInterface(it->second);
-    }
-    mutable std::unordered_map<WidgetSettings*, QAccessible::Id> ids_;
+    GridTable table() const { return grid()->owner()->gridTable(); }
 
-    friend void paperlet::qt::announceCellFocus(CellGridWidget* grid, WidgetSettings* cell);
+    mutable std::map<TableCell, QAccessible::Id> cells_;
+    mutable std::vector<QAccessible::Id> headers_;
 };
+
+QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
+    auto* t = grid_ ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid_.data())) : nullptr;
+    if (!t) return {};
+    return {t->headerFor(place_.column)};
+}
+
+// [SECTION] Events and the factory -------------------------------------------------------
+
+CellGridAccessible* gridInterface(CellGridWidget* grid) {
+    return grid ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid)) : nullptr;
+}
 
 QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
     if (auto* w = qobject_cast<PaintedWidget*>(o)) return new ElementAccessible(w);
-    if (auto* g = qobject_cast<CellGridWidget*>(o)) return new CellGridAccessible(g);
+    if (auto* b = qobject_cast<ScrollBarWidget*>(o)) return new BarAccessible(b);
+    if (auto* g = qobject_cast<CellGridWidget*>(o)) return g->owner() ? new CellGridAccessible(g) : nullptr;
+    if (auto* s = qobject_cast<SurfaceWidget*>(o)) return new SurfaceAccessible(s);
     return nullptr;
 }
 
@@ -165,11 +535,29 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
 // grid's to report.
 void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell) {
     // Qt passes the event on only to an assistive technology that listens.
-    if (!cell) return;
-    auto* a = dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
-    if (!a) return;
-    QAccessibleEvent ev(a->interfaceFor(cell), QAccessible::Focus);
+    CellGridAccessible* a = cell ? gridInterface(grid) : nullptr;
+    if (!a || !grid->owner()) return;
+    const std::optional<TableCell> at = grid->owner()->gridTable().placeOf(*cell);
+    if (!at) return;
+    QAccessibleEvent ev(a->interfaceFor(*at), QAccessible::Focus);
     QAccessible::updateAccessibility(&ev);
+}
+
+void announceLinesScrolled(CellGridWidget* grid) {
+    CellGridAccessible* a = gridInterface(grid);
+    if (!a || !grid->owner()) return;
+    const GridTable table = grid->owner()->gridTable();
+    QAccessibleTableModelChangeEvent changed(grid, QAccessibleTableModelChangeEvent::DataChanged);
+    changed.setFirstRow(0);
+    changed.setLastRow(std::max(0, table.rowCount() - 1));
+    changed.setFirstColumn(0);
+    changed.setLastColumn(std::max(0, table.columnCount() - 1));
+    QAccessible::updateAccessibility(&changed);
+    // The focused cell shows another line: to a screen reader the focus moved.
+    const std::optional<TableCell> at = table.current();
+    if (!at || !grid->hasFocus()) return;
+    QAccessibleEvent focus(a->interfaceFor(*at), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void installAccessibility() {

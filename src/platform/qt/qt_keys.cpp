@@ -74,7 +74,10 @@ int16_t shiftState(Qt::KeyboardModifiers modifiers) {
 
 std::optional<QtKeyStroke> keyStroke(int vk, bool shift) {
     QtKeyStroke k;
-    if (shift) k.modifiers |= Qt::ShiftModifier;
+    // A modifier key's own event carries the state before its press, to
+    // which QKeyEvent::modifiers() adds the key: Shift's press is Shift's
+    // alone.
+    if (shift && vk != 16) k.modifiers |= Qt::ShiftModifier;
     if (vk >= 48 && vk <= 57) {
         k.key = Qt::Key_0 + (vk - 48);
         k.text = QChar(u'0' + (vk - 48));

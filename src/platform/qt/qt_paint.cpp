@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/outline.h"
 #include "platform/shown_text.h"
 
 #include <QFontMetricsF>
@@ -19,19 +20,21 @@ namespace paperlet::qt {
 
 namespace {
 
-// Space between a text and the edge of its box.
-constexpr int kTextMarginX = 2;
-constexpr int kTextMarginY = 1;
-
-Qt::Alignment horizontal(int16_t alignment) {
-    switch (alignment) {
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
+Qt::Alignment horizontal(const WidgetSettings& e) {
+    switch (alignmentOf(e)) {
+    case TextAlignment::Right: return Qt::AlignRight;
+    case TextAlignment::Centre: return Qt::AlignHCenter;
     default: return Qt::AlignLeft;
     }
 }
 
-// The thin frame of BorderStyle 1.
+// The rectangle inside a box's frame and margins.
+QRect inset(const QRect& all, const TextInsets& in, bool withFrame = true) {
+    const int f = withFrame ? in.frame : 0;
+    return all.adjusted(f + in.left, f + in.top, -(f + in.right), -(f + in.bottom));
+}
+
+// The thin frame of a fixed single border.
 void drawFrame(QPainter& p, const QRect& all, const QPalette& palette) {
     p.save();
     p.setPen(palette.color(QPalette::Active, QPalette::Dark));
@@ -40,28 +43,30 @@ void drawFrame(QPainter& p, const QRect& all, const QPalette& palette) {
     p.restore();
 }
 
-Qt::PenStyle penStyle(int16_t borderStyle) {
-    switch (borderStyle) {
-    case 2: return Qt::DashLine;
-    case 3: return Qt::DotLine;
-    case 4: return Qt::DashDotLine;
-    case 5: return Qt::DashDotDotLine;
+Qt::PenStyle penStyle(LineStyle style) {
+    switch (style) {
+    case LineStyle::Dash: return Qt::DashLine;
+    case LineStyle::Dot: return Qt::DotLine;
+    case LineStyle::DashDot: return Qt::DashDotLine;
+    case LineStyle::DashDotDot: return Qt::DashDotDotLine;
     default: return Qt::SolidLine;
     }
 }
 
-Qt::BrushStyle fillPattern(int16_t fillStyle) {
-    switch (fillStyle) {
-    case 0: return Qt::SolidPattern;
-    case 2: return Qt::HorPattern;
-    case 3: return Qt::VerPattern;
-    case 4: return Qt::BDiagPattern;  // upward diagonal
-    case 5: return Qt::FDiagPattern;  // downward diagonal
-    case 6: return Qt::CrossPattern;
-    case 7: return Qt::DiagCrossPattern;
+Qt::BrushStyle brushStyle(FillPattern pattern) {
+    switch (pattern) {
+    case FillPattern::Solid: return Qt::SolidPattern;
+    case FillPattern::Horizontal: return Qt::HorPattern;
+    case FillPattern::Vertical: return Qt::VerPattern;
+    case FillPattern::UpwardDiagonal: return Qt::BDiagPattern;
+    case FillPattern::DownwardDiagonal: return Qt::FDiagPattern;
+    case FillPattern::Cross: return Qt::CrossPattern;
+    case FillPattern::DiagonalCross: return Qt::DiagCrossPattern;
     default: return Qt::NoBrush;
     }
 }
+
+QRectF toQRectF(const RectF& r, QPointF origin) { return QRectF(r.x - origin.x(), r.y - origin.y(), r.w, r.h); }
 
 }  // namespace
 
@@ -166,14 +171,14 @@ QString shownText(const QPainter& p, const WidgetSettings& e, const QRect& box, 
 void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look) {
     p.fillRect(all, resolveColor(e.backColor, palette));
     // A frame left out leaves the text where the frame put it.
-    const int b = e.borderStyle == 1 ? 1 : 0;
-    if (b && look.frame) drawFrame(p, all, palette);
+    const TextInsets insets = outlineOf(e).text;
+    if (insets.frame && look.frame) drawFrame(p, all, palette);
     if (e.text.empty() || !e.font) return;
-    const QRect inner = all.adjusted(b, b, -b, -b);
+    const QRect inner = all.adjusted(insets.frame, insets.frame, -insets.frame, -insets.frame);
     p.setClipRect(inner, Qt::IntersectClip);
     p.setFont(fontFor(e, look));
-    const QRect textRect = inner.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, 0);
-    const int flags = horizontal(e.alignment) | Qt::AlignTop;
+    const QRect textRect = inset(all, insets);
+    const int flags = horizontal(e) | Qt::AlignTop;
     const QString text = shownText(p, e, textRect, Flow::Rows, flags);
     if (look.focused) {
         // A text box the focus reaches selects its text, so the user sees where it is.
@@ -254,10 +259,13 @@ void paintCheckBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
     QStyleOptionButton opt;
     styleState(opt, native, e, look);
     opt.state &= ~QStyle::State_HasFocus;
-    opt.state |= e.value == 1 ? QStyle::State_On : e.value == 2 ? QStyle::State_NoChange : QStyle::State_Off;
+    const CheckState checked = checkStateOf(e);
+    opt.state |= checked == CheckState::Ticked  ? QStyle::State_On
+                 : checked == CheckState::Greyed ? QStyle::State_NoChange
+                                                 : QStyle::State_Off;
     const QRect box = style->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &native);
     const int spacing = style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, &native);
-    const bool boxRight = e.alignment == 1;
+    const bool boxRight = alignmentOf(e) == TextAlignment::Right;
     QRect indicator = box;
     if (boxRight) indicator.moveRight(all.right());
     QStyleOptionButton ind = opt;
@@ -284,79 +292,61 @@ void paintCheckBox(QPainter& p, const WidgetSettings& e, const QWidget& native, 
 void paintLabel(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
     const QPalette& palette = native.palette();
     const QRect all = ownRect(e);
-    if (e.backStyle == 1) p.fillRect(all, resolveColor(e.backColor, palette));
-    const int b = e.borderStyle == 1 ? 1 : 0;
-    if (b) drawFrame(p, all, palette);
+    if (isOpaque(e)) p.fillRect(all, resolveColor(e.backColor, palette));
+    const TextInsets insets = outlineOf(e).text;
+    if (insets.frame) drawFrame(p, all, palette);
     if (e.text.empty() || !e.font) return;
-    const QRect inner = all.adjusted(b, b, -b, -b);
+    const QRect inner = inset(all, insets);
     p.setClipRect(inner, Qt::IntersectClip);
     p.setFont(fontFor(e, look));
     p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
                                 : palette.color(QPalette::Disabled, QPalette::WindowText));
-    const int flags = horizontal(e.alignment) | Qt::AlignTop | Qt::TextWordWrap;
+    const int flags = horizontal(e) | Qt::AlignTop | Qt::TextWordWrap;
     p.drawText(inner, flags, shownText(p, e, inner, Flow::Wrapped, flags));
 }
 
 void paintShape(QPainter& p, const WidgetSettings& e, const QWidget& native) {
+    const Outline o = outlineOf(e);
+    if (o.figure.empty()) return;
     const QPalette& palette = native.palette();
-    const int pad = outlinePad(e);
-    QRectF figure(pad, pad, roundPixel(e.width), roundPixel(e.height));
-    const bool squared = e.shape == 1 || e.shape == 3 || e.shape == 5;
-    if (squared) {
-        const qreal side = std::min(figure.width(), figure.height());
-        figure = QRectF(figure.center().x() - side / 2, figure.center().y() - side / 2, side, side);
-    }
-    if (figure.width() <= 0 || figure.height() <= 0) return;
-
-    const bool round = e.shape == 2 || e.shape == 3;
-    const bool rounded = e.shape == 4 || e.shape == 5;
+    const QPointF origin(e.bounds.x, e.bounds.y);
     auto pathOf = [&](const QRectF& r) {
         QPainterPath path;
-        if (round) {
-            path.addEllipse(r);
-        } else if (rounded) {
-            const qreal radius = std::min(figure.width(), figure.height()) / 6;
-            path.addRoundedRect(r, radius, radius);
-        } else {
-            path.addRect(r);
+        switch (o.form) {
+        case FigureForm::Ellipse: path.addEllipse(r); break;
+        case FigureForm::Rounded: path.addRoundedRect(r, o.cornerRadius, o.cornerRadius); break;
+        case FigureForm::Rectangle: path.addRect(r); break;
         }
         return path;
     };
-    p.setRenderHint(QPainter::Antialiasing, round || rounded);
+    p.setRenderHint(QPainter::Antialiasing, o.form != FigureForm::Rectangle);
     p.setBrushOrigin(-e.bounds.x, -e.bounds.y);  // hatching lines up across the surface
 
-    const QPainterPath body = pathOf(figure);
-    if (e.backStyle == 1) p.fillPath(body, resolveColor(e.backColor, palette));
-    const Qt::BrushStyle pattern = fillPattern(e.fillStyle);
+    const QPainterPath body = pathOf(toQRectF(o.figure, origin));
+    if (isOpaque(e)) p.fillPath(body, resolveColor(e.backColor, palette));
+    const Qt::BrushStyle pattern = brushStyle(fillPatternOf(e));
     if (pattern != Qt::NoBrush) p.fillPath(body, QBrush(resolveColor(e.fillColor, palette), pattern));
 
-    if (e.borderStyle == 0) return;
-    const qreal w = e.borderWidth;
-    // The stroke runs through the centres of the figure's edge pixels, or
-    // wholly inside the figure for the inside style.
-    const qreal inset = e.borderStyle == 6 ? w / 2 : 0.5;
-    const QRectF line = figure.adjusted(inset, inset, -inset, -inset);
-    if (line.width() <= 0 || line.height() <= 0) {
+    if (!o.stroked) return;
+    if (o.strokeFills) {
         p.fillPath(body, resolveColor(e.borderColor, palette));
         return;
     }
-    QPen pen(resolveColor(e.borderColor, palette), w, penStyle(e.borderStyle), Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(resolveColor(e.borderColor, palette), o.strokeWidth, penStyle(o.style), Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(pathOf(line));
+    p.drawPath(pathOf(toQRectF(o.stroke, origin)));
 }
 
 void paintLine(QPainter& p, const WidgetSettings& e, const QWidget& native) {
-    if (e.borderStyle == 0) return;
+    const Outline o = outlineOf(e);
+    if (!o.stroked) return;
     const QPointF origin(e.bounds.x, e.bounds.y);
-    const WidgetExtras& ends = e.extras();
-    const QPointF a = QPointF(roundPixel(ends.x1), roundPixel(ends.y1)) - origin + QPointF(0.5, 0.5);
-    const QPointF b = QPointF(roundPixel(ends.x2), roundPixel(ends.y2)) - origin + QPointF(0.5, 0.5);
-    const bool straight = a.x() == b.x() || a.y() == b.y();
-    p.setRenderHint(QPainter::Antialiasing, !straight);
-    const bool solid = e.borderStyle == 1 || e.borderStyle == 6;
-    QPen pen(resolveColor(e.borderColor, native.palette()), e.borderWidth, penStyle(e.borderStyle),
-             e.borderWidth > 1 && solid ? Qt::RoundCap : Qt::FlatCap);
+    const QPointF a = QPointF(pixelCentre(o.x1), pixelCentre(o.y1)) - origin;
+    const QPointF b = QPointF(pixelCentre(o.x2), pixelCentre(o.y2)) - origin;
+    p.setRenderHint(QPainter::Antialiasing, !o.straight);
+    QPen pen(resolveColor(e.borderColor, native.palette()), o.strokeWidth, penStyle(o.style),
+             o.cap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
     p.setPen(pen);
     p.drawLine(a, b);
 }

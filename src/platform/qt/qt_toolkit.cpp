@@ -96,6 +96,10 @@ struct QtToolkit::Impl final : WidgetOwner {
     int32_t surfaceColor() const override { return tk.backColor(); }
     const std::vector<BackdropRect>& surfaceRects() const override { return tk.backdropRects(); }
     void surfaceDestroyed() override { tk.surfaceGone(); }
+    GridTable gridTable() const override { return tk.table(); }
+    QString accessibleNameOf(const WidgetSettings& w) const override {
+        return QString::fromStdU16String(accessibleName(w, QString::fromStdString(tk.nameOf(w)).toStdU16String()));
+    }
 
     // A key pressed in `target` and released where the focus is then, as from
     // a keyboard; the release goes to `target` when nothing has the focus.
@@ -183,7 +187,6 @@ void QtToolkit::nativeCreateGrid(WidgetSettings& anchor) {
     auto* g = new CellGridWidget(a->parentWidget(), &d, &grid());
     dropPolishRequest(g);
     g->setObjectName(QStringLiteral("Cells"));
-    g->setAccessibleName(QStringLiteral("Cells"));
     g->stackUnder(a);
     g->show();
     d.grid = g;
@@ -264,6 +267,8 @@ WidgetSettings* QtToolkit::focusedWidget() const {
 bool QtToolkit::gridHasFocus() const { return impl_->grid && impl_->grid->hasFocus(); }
 
 void QtToolkit::cellFocusMoved(WidgetSettings& cell) { announceCellFocus(impl_->grid, &cell); }
+
+void QtToolkit::linesScrolled() { announceLinesScrolled(impl_->grid); }
 
 bool QtToolkit::surfaceShown() const { return impl_->surface && impl_->surface->isVisible(); }
 

@@ -2,9 +2,22 @@
 // The Qt 6 Widgets backend of the toolkit: real widgets on a surface widget,
 // offscreen in tests and in the command-line renderer.
 //
-// What the widgets hold, what they accept, the Tab key's order and the focus
-// reports come from the shared toolkit (ModelToolkit); this backend creates
-// the Qt widgets, paints them and turns Qt's events into reports.
+// What the widgets hold, what they accept, the Tab key's order, the focus
+// reports, the keys a user can press, scroll steps, render limits and every
+// figure's outline come from the shared model (ModelToolkit, outline.h).
+//
+// Implements, one file each:
+//   qt_toolkit.cpp     creating the widgets, Qt's events into the toolkit's
+//                      reports, user actions, rendering and printed pages
+//   qt_widgets.cpp     the widget classes: painted widgets, the grid of cells,
+//                      the scroll bar, the sheets and the surface
+//   qt_paint.cpp       each kind painted from its settings, on screen and paper
+//   qt_accessible.cpp  roles, names, texts and states for assistive technology
+//   qt_keys.cpp, qt_colors.cpp, qt_locale.cpp, qt_print.cpp, qt_cell_looks.cpp
+//                      Qt's keys, system colours, locale, printer and the
+//                      cached images of the cells' looks
+// Does not: scroll the surface when the host gives it less room than it needs
+// (the host's layout decides its size).
 
 #include "platform/model_toolkit.h"
 #include "platform/printing.h"
@@ -57,6 +70,7 @@ private:
     WidgetSettings* focusedWidget() const override;
     bool gridHasFocus() const override;
     void cellFocusMoved(WidgetSettings& cell) override;
+    void linesScrolled() override;
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;

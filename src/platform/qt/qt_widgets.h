@@ -57,6 +57,9 @@ public:
     virtual int32_t surfaceColor() const = 0;
     virtual const std::vector<BackdropRect>& surfaceRects() const = 0;
     virtual void surfaceDestroyed() = 0;
+    // What assistive technology reads (accessible_form.h).
+    virtual GridTable gridTable() const = 0;
+    virtual QString accessibleNameOf(const WidgetSettings& w) const = 0;
 
 protected:
     ~WidgetOwner() = default;
@@ -93,6 +96,7 @@ public:
     CellGridWidget(QWidget* sheet, WidgetOwner* owner, CellGrid* cells);
 
     CellGrid& cells() const { return *cells_; }
+    WidgetOwner* owner() const { return owner_; }
     const CellLooks& looks() const { return looks_; }
     // The visible cell at a point of the grid, the topmost if several.
     WidgetSettings* cellAt(QPoint p) const { return cells_->cellAt(p.x(), p.y()); }
@@ -157,6 +161,7 @@ public:
     ~SurfaceWidget() override;
 
     QPointer<CellGridWidget> grid;  // kept the size of the surface
+    WidgetOwner* owner() const { return owner_; }
 
     // The sheet a new widget goes on: the newest, or a new one once it is full.
     QWidget* sheetForNewWidget();

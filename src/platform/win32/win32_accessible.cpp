@@ -1,5 +1,8 @@
 #include "platform/win32/win32_accessible.h"
 
+#include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,28 +20,34 @@ BSTR bstr(const std::string& ascii) {
 
 }  // namespace
 
+long childIdOf(const GridTable& table, TableCell place) {
+    return long(1 + table.columnCount() + int64_t(place.row) * table.columnCount() + place.column);
+}
+
 class CellsAccessible final : public IAccessible {
 public:
-    CellsAccessible(HWND surface, const CellGrid& grid, std::function<bool()> focused)
-        : surface_(surface), grid_(&grid), focused_(std::move(focused)) {}
+    CellsAccessible(HWND surface, std::function<GridTable()> table, std::function<bool()> focused)
+        : surface_(surface), table_(std::move(table)), focused_(std::move(focused)) {}
 
-    void disconnect() { grid_ = nullptr; }
+    void disconnect() { table_ = nullptr; }
 
-    // The cell of a child id, or null.
-    const WidgetSettings* cellOf(const VARIANT& child) const {
-        if (!grid_ || child.vt != VT_I4 || child.lVal <= 0) return nullptr;
-        const std::vector<WidgetSettings*> cells = grid_->visibleCells();
-        return size_t(child.lVal) <= cells.size() ? cells[size_t(child.lVal) - 1] : nullptr;
+    // What a child id is: a column's header, a place of the table, or neither.
+    struct Child {
+        bool header = false;
+        TableCell place;
+    };
+    std::optional<Child> childOf(const VARIANT& v) const {
+        if (!table_ || v.vt != VT_I4 || v.lVal <= 0) return std::nullopt;
+        const GridTable t = table_();
+        const int64_t columns = t.columnCount();
+        const int64_t id = int64_t(v.lVal) - 1;
+        if (columns == 0) return std::nullopt;
+        if (id < columns) return Child{true, TableCell{0, int32_t(id)}};
+        const int64_t at = id - columns;
+        if (at / columns >= t.rowCount()) return std::nullopt;
+        return Child{false, TableCell{int32_t(at / columns), int32_t(at % columns)}};
     }
     static bool self(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
-
-    long idOf(const WidgetSettings& cell) const {
-        if (!grid_) return 0;
-        const std::vector<WidgetSettings*> cells = grid_->visibleCells();
-        for (size_t i = 0; i < cells.size(); ++i)
-            if (cells[i] == &cell) return long(i + 1);
-        return 0;
-    }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -72,76 +81,96 @@ public:
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
         if (!parent) return E_POINTER;
-        if (!grid_) return RPC_E_DISCONNECTED;
+        if (!table_) return RPC_E_DISCONNECTED;
         return AccessibleObjectFromWindow(surface_, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;
-        if (!grid_) return RPC_E_DISCONNECTED;
-        *count = long(grid_->visibleCells().size());
+        if (!table_) return RPC_E_DISCONNECTED;
+        const GridTable t = table_();
+        *count = long(std::min<int64_t>(int64_t(t.columnCount()) * (int64_t(t.rowCount()) + 1), LONG_MAX));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override {
         if (!child) return E_POINTER;
         *child = nullptr;  // the cells are simple elements of this object
-        return grid_ ? S_FALSE : RPC_E_DISCONNECTED;
+        return table_ ? S_FALSE : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         if (!name) return E_POINTER;
         *name = nullptr;
-        if (!grid_) return RPC_E_DISCONNECTED;
+        if (!table_) return RPC_E_DISCONNECTED;
         if (self(child)) {
-            *name = bstr(std::string("Cells"));
+            *name = bstr(std::u16string(kGridTableName));
             return S_OK;
         }
-        const WidgetSettings* c = cellOf(child);
+        const std::optional<Child> c = childOf(child);
         if (!c) return E_INVALIDARG;
-        *name = bstr(grid_->cellName(*c));
+        // A cell is called by its column, as a header is.
+        *name = bstr(table_().header(c->place.column));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         if (!value) return E_POINTER;
         *value = nullptr;
-        const WidgetSettings* c = cellOf(child);
+        const std::optional<Child> c = childOf(child);
         if (!c) return self(child) ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
-        *value = bstr(c->text);
+        if (c->header) return DISP_E_MEMBERNOTFOUND;
+        *value = bstr(table_().text(c->place));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
         if (!text) return E_POINTER;
         *text = nullptr;
-        const WidgetSettings* c = cellOf(child);
-        if (!c || c->toolTip().empty()) return S_FALSE;
-        *text = bstr(c->toolTip());
+        const std::optional<Child> c = childOf(child);
+        if (!c || c->header) return S_FALSE;
+        // The row a screen reader says with the cell: the stored line, from 1.
+        std::string row = "Row " + std::to_string(int64_t(c->place.row) + 1);
+        if (const WidgetSettings* shown = table_().shownCell(c->place); shown && !shown->toolTip().empty()) {
+            std::u16string both(row.begin(), row.end());
+            both += u", ";
+            both += shown->toolTip();
+            *text = bstr(both);
+        } else {
+            *text = bstr(row);
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (!role) return E_POINTER;
         VariantInit(role);
-        if (!grid_) return RPC_E_DISCONNECTED;
+        if (!table_) return RPC_E_DISCONNECTED;
         role->vt = VT_I4;
         if (self(child)) {
             role->lVal = ROLE_SYSTEM_TABLE;
             return S_OK;
         }
-        if (!cellOf(child)) return E_INVALIDARG;
-        role->lVal = ROLE_SYSTEM_TEXT;
+        const std::optional<Child> c = childOf(child);
+        if (!c) return E_INVALIDARG;
+        role->lVal = c->header ? ROLE_SYSTEM_COLUMNHEADER : ROLE_SYSTEM_CELL;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         if (!state) return E_POINTER;
         VariantInit(state);
-        if (!grid_) return RPC_E_DISCONNECTED;
+        if (!table_) return RPC_E_DISCONNECTED;
         state->vt = VT_I4;
         if (self(child)) {
             state->lVal = STATE_SYSTEM_FOCUSABLE | (focused_() ? STATE_SYSTEM_FOCUSED : 0);
             return S_OK;
         }
-        const WidgetSettings* c = cellOf(child);
+        const std::optional<Child> c = childOf(child);
         if (!c) return E_INVALIDARG;
         long s = STATE_SYSTEM_READONLY;
-        s |= c->enabled ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
-        if (focused_() && grid_->current() == c) s |= STATE_SYSTEM_FOCUSED;
+        if (!c->header) {
+            const GridTable t = table_();
+            const WidgetSettings* shown = t.shownCell(c->place);
+            if (!shown)
+                s |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+            else
+                s |= shown->enabled ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
+            if (shown && focused_() && t.current() == c->place) s |= STATE_SYSTEM_FOCUSED;
+        }
         state->lVal = s;
         return S_OK;
     }
@@ -161,11 +190,12 @@ public:
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         if (!focus) return E_POINTER;
         VariantInit(focus);
-        if (!grid_) return RPC_E_DISCONNECTED;
-        if (!focused_() || !grid_->current()) return S_FALSE;
-        const long id = idOf(*grid_->current());
+        if (!table_) return RPC_E_DISCONNECTED;
+        const GridTable t = table_();
+        const std::optional<TableCell> at = t.current();
+        if (!focused_() || !at) return S_FALSE;
         focus->vt = VT_I4;
-        focus->lVal = id ? id : CHILDID_SELF;
+        focus->lVal = childIdOf(t, *at);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
@@ -179,15 +209,26 @@ public:
     HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
     HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT child) override {
         if (!x || !y || !w || !h) return E_POINTER;
-        if (!grid_) return RPC_E_DISCONNECTED;
+        if (!table_) return RPC_E_DISCONNECTED;
         RECT r{};
+        const GridTable t = table_();
+        PixelRect px;
         if (self(child)) {
-            GetClientRect(surface_, &r);
+            // The grid's own extent: its cells on screen, not the surface.
+            for (int32_t row = t.firstShownLine(); row < t.rowCount(); ++row)
+                for (int32_t column = 0; column < t.columnCount(); ++column)
+                    if (const WidgetSettings* c = t.shownCell({row, column})) px = px.united(c->bounds);
         } else {
-            const WidgetSettings* c = cellOf(child);
+            const std::optional<Child> c = childOf(child);
             if (!c) return E_INVALIDARG;
-            r = RECT{c->bounds.x, c->bounds.y, c->bounds.x + c->bounds.w, c->bounds.y + c->bounds.h};
+            const WidgetSettings* shown = c->header ? nullptr : t.shownCell(c->place);
+            if (shown) px = shown->bounds;
         }
+        if (px.empty()) {
+            *x = *y = *w = *h = 0;
+            return S_FALSE;
+        }
+        r = RECT{px.x, px.y, px.x + px.w, px.y + px.h};
         MapWindowPoints(surface_, nullptr, reinterpret_cast<POINT*>(&r), 2);
         *x = r.left, *y = r.top, *w = r.right - r.left, *h = r.bottom - r.top;
         return S_OK;
@@ -199,12 +240,18 @@ public:
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
         if (!child) return E_POINTER;
         VariantInit(child);
-        if (!grid_) return RPC_E_DISCONNECTED;
+        if (!table_) return RPC_E_DISCONNECTED;
         POINT p{x, y};
         ScreenToClient(surface_, &p);
-        const WidgetSettings* c = grid_->cellAt(p.x, p.y);
+        const GridTable t = table_();
         child->vt = VT_I4;
-        child->lVal = c ? idOf(*c) : CHILDID_SELF;
+        child->lVal = CHILDID_SELF;
+        for (int32_t row = t.firstShownLine(); row < t.rowCount() && child->lVal == CHILDID_SELF; ++row)
+            for (int32_t column = 0; column < t.columnCount(); ++column)
+                if (const WidgetSettings* c = t.shownCell({row, column}); c && c->bounds.contains(p.x, p.y)) {
+                    child->lVal = childIdOf(t, {row, column});
+                    break;
+                }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
@@ -216,12 +263,12 @@ private:
 
     LONG refs_ = 1;
     HWND surface_;
-    const CellGrid* grid_;
+    std::function<GridTable()> table_;
     std::function<bool()> focused_;
 };
 
-CellsAccessible* createCellsAccessible(HWND surface, const CellGrid& grid, std::function<bool()> focused) {
-    return new CellsAccessible(surface, grid, std::move(focused));
+CellsAccessible* createCellsAccessible(HWND surface, std::function<GridTable()> table, std::function<bool()> focused) {
+    return new CellsAccessible(surface, std::move(table), std::move(focused));
 }
 
 IAccessible* asAccessible(CellsAccessible* a) { return a; }

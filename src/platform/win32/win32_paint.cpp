@@ -5,6 +5,8 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/outline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -13,21 +15,40 @@ namespace paperlet::win32 {
 
 namespace {
 
-DWORD penStyle(int16_t borderStyle) {
-    switch (borderStyle) {
-    case 2: return PS_DASH;
-    case 3: return PS_DOT;
-    case 4: return PS_DASHDOT;
-    case 5: return PS_DASHDOTDOT;
-    case 6: return PS_INSIDEFRAME;
+// The inside style is a solid pen run along a rectangle inset by the outline;
+// the pen itself stays centred on its path.
+DWORD penStyle(LineStyle style) {
+    switch (style) {
+    case LineStyle::Dash: return PS_DASH;
+    case LineStyle::Dot: return PS_DOT;
+    case LineStyle::DashDot: return PS_DASHDOT;
+    case LineStyle::DashDotDot: return PS_DASHDOTDOT;
     default: return PS_SOLID;
     }
 }
 
-HPEN makePen(const WidgetSettings& w, DWORD cap) {
-    LOGBRUSH lb{BS_SOLID, colorOf(w.borderColor), 0};
-    const DWORD style = w.borderStyle == 6 ? PS_SOLID : penStyle(w.borderStyle);
-    return ExtCreatePen(PS_GEOMETRIC | style | cap | PS_JOIN_MITER, DWORD(std::max(1, int(w.borderWidth))), &lb, 0, nullptr);
+HPEN makePen(const Outline& o, COLORREF color) {
+    LOGBRUSH lb{BS_SOLID, color, 0};
+    const DWORD cap = o.cap == LineCap::Round ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT;
+    return ExtCreatePen(PS_GEOMETRIC | penStyle(o.style) | cap | PS_JOIN_MITER, DWORD(std::max(1, o.strokeWidth)), &lb,
+                        0, nullptr);
+}
+
+UINT textAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return DT_RIGHT;
+    case TextAlignment::Centre: return DT_CENTER;
+    default: return DT_LEFT;
+    }
+}
+
+// The rectangle inside a box's frame, and inside its margins as well.
+RECT insideFrame(RECT all, const TextInsets& in) {
+    return RECT{all.left + in.frame, all.top + in.frame, all.right - in.frame, all.bottom - in.frame};
+}
+RECT insideMargins(RECT all, const TextInsets& in) {
+    const RECT r = insideFrame(all, in);
+    return RECT{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
 }
 
 }  // namespace
@@ -61,23 +82,24 @@ void Win32Toolkit::Impl::paintSurface(HDC dc, const RECT& dirty) const {
 void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
     RECT all = rectOf(c.bounds);
     FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(c.backColor)));
-    if (c.borderStyle == 1) FrameRect(dc, &all, const_cast<Brushes&>(brushes).get(GetSysColor(COLOR_3DSHADOW)));
+    const TextInsets insets = outlineOf(c).text;
+    if (insets.frame) FrameRect(dc, &all, const_cast<Brushes&>(brushes).get(GetSysColor(COLOR_3DSHADOW)));
     if (c.text.empty()) return;
-    const int b = c.borderStyle == 1 ? 1 : 0;
-    RECT text{all.left + b + 2, all.top + b + 1, all.right - b - 2, all.bottom - b};
+    RECT text = insideMargins(all, insets);
+    const RECT inner = insideFrame(all, insets);
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, all.left + b, all.top + b, all.right - b, all.bottom - b);
+    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
     SelectObject(dc, hfontOf(c));
     SetBkMode(dc, TRANSPARENT);
-    UINT flags = DT_NOPREFIX | DT_TOP | (c.alignment == 1 ? DT_RIGHT : c.alignment == 2 ? DT_CENTER : DT_LEFT);
+    UINT flags = DT_NOPREFIX | DT_TOP | textAlignment(c);
     const std::wstring t = withCrLf(c.text);
     if (focused) {
         // A cell the focus reaches shows its text selected, as a text box does.
         RECT ink = text;
         DrawTextW(dc, t.c_str(), int(t.size()), &ink, flags | DT_CALCRECT);
         const int w = ink.right - ink.left;
-        if (c.alignment == 1) ink = RECT{text.right - w, ink.top, text.right, ink.bottom};
-        if (c.alignment == 2) ink = RECT{(text.left + text.right - w) / 2, ink.top, (text.left + text.right + w) / 2, ink.bottom};
+        if (alignmentOf(c) == TextAlignment::Right) ink = RECT{text.right - w, ink.top, text.right, ink.bottom};
+        if (alignmentOf(c) == TextAlignment::Centre) ink = RECT{(text.left + text.right - w) / 2, ink.top, (text.left + text.right + w) / 2, ink.bottom};
         FillRect(dc, &ink, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else {
@@ -88,67 +110,70 @@ void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused
 }
 
 void Win32Toolkit::Impl::paintShape(HDC dc, const WidgetSettings& w) const {
-    int l = roundPixel(w.left), t = roundPixel(w.top);
-    int r = l + roundPixel(w.width), b = t + roundPixel(w.height);
-    const bool squared = w.shape == 1 || w.shape == 3 || w.shape == 5;
-    if (squared) {
-        const int side = std::min(r - l, b - t);
-        const int cx = (l + r) / 2, cy = (t + b) / 2;
-        l = cx - side / 2, t = cy - side / 2, r = l + side, b = t + side;
-    }
-    if (r <= l || b <= t) return;
-    const bool round = w.shape == 2 || w.shape == 3;
-    const bool rounded = w.shape == 4 || w.shape == 5;
-    const int radius = std::min(r - l, b - t) / 3;
+    const Outline o = outlineOf(w);
+    if (o.figure.empty()) return;
+    const int l = int(o.figure.x), t = int(o.figure.y);
+    const int r = l + int(o.figure.w), b = t + int(o.figure.h);
+    // GDI's figures end a pixel before their right and bottom: one is added
+    // so that the edge pixels are the figure's.
+    const int corner = int(2 * o.cornerRadius);
     auto figure = [&](int inset) {
-        if (round)
-            Ellipse(dc, l + inset, t + inset, r - inset + 1, b - inset + 1);
-        else if (rounded)
-            RoundRect(dc, l + inset, t + inset, r - inset + 1, b - inset + 1, radius, radius);
-        else
-            Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1);
+        switch (o.form) {
+        case FigureForm::Ellipse: Ellipse(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
+        case FigureForm::Rounded: RoundRect(dc, l + inset, t + inset, r - inset + 1, b - inset + 1, corner, corner); break;
+        case FigureForm::Rectangle: Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
+        }
     };
     const int saved = SaveDC(dc);
     SelectObject(dc, GetStockObject(NULL_PEN));
     SetBkMode(dc, TRANSPARENT);
-    if (w.backStyle == 1) {
+    if (isOpaque(w)) {
         SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
         figure(0);
     }
-    static constexpr int kHatch[] = {-1, -1, HS_HORIZONTAL, HS_VERTICAL, HS_BDIAGONAL, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS};
     HBRUSH fill = nullptr;
-    if (w.fillStyle == 0) fill = CreateSolidBrush(colorOf(w.fillColor));
-    else if (w.fillStyle >= 2 && w.fillStyle <= 7) fill = CreateHatchBrush(kHatch[w.fillStyle], colorOf(w.fillColor));
+    switch (fillPatternOf(w)) {
+    case FillPattern::Solid: fill = CreateSolidBrush(colorOf(w.fillColor)); break;
+    case FillPattern::Horizontal: fill = CreateHatchBrush(HS_HORIZONTAL, colorOf(w.fillColor)); break;
+    case FillPattern::Vertical: fill = CreateHatchBrush(HS_VERTICAL, colorOf(w.fillColor)); break;
+    case FillPattern::UpwardDiagonal: fill = CreateHatchBrush(HS_BDIAGONAL, colorOf(w.fillColor)); break;
+    case FillPattern::DownwardDiagonal: fill = CreateHatchBrush(HS_FDIAGONAL, colorOf(w.fillColor)); break;
+    case FillPattern::Cross: fill = CreateHatchBrush(HS_CROSS, colorOf(w.fillColor)); break;
+    case FillPattern::DiagonalCross: fill = CreateHatchBrush(HS_DIAGCROSS, colorOf(w.fillColor)); break;
+    case FillPattern::Transparent: break;
+    }
     if (fill) {
         SelectObject(dc, fill);
         figure(0);
     }
-    if (w.borderStyle != 0) {
-        HPEN pen = makePen(w, PS_ENDCAP_FLAT);
+    HPEN pen = nullptr;
+    if (o.strokeFills) {
+        SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.borderColor)));
+        figure(0);
+    } else if (o.stroked) {
+        pen = makePen(o, colorOf(w.borderColor));
         SelectObject(dc, pen);
         SelectObject(dc, GetStockObject(NULL_BRUSH));
-        figure(w.borderStyle == 6 ? w.borderWidth / 2 : 0);
-        RestoreDC(dc, saved);
-        DeleteObject(pen);
-    } else {
-        RestoreDC(dc, saved);
+        // The stroke's centre in whole pixels: the edge pixels' own, or as far
+        // inside as half the outline for the inside style.
+        figure(int(std::floor(o.strokeInset)));
     }
+    RestoreDC(dc, saved);
+    if (pen) DeleteObject(pen);
     if (fill) DeleteObject(fill);
 }
 
 void Win32Toolkit::Impl::paintLine(HDC dc, const WidgetSettings& w) const {
-    if (w.borderStyle == 0) return;
-    const bool solid = w.borderStyle == 1 || w.borderStyle == 6;
-    HPEN pen = makePen(w, w.borderWidth > 1 && solid ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT);
+    const Outline o = outlineOf(w);
+    if (!o.stroked) return;
+    HPEN pen = makePen(o, colorOf(w.borderColor));
     const int saved = SaveDC(dc);
     SelectObject(dc, pen);
     SetBkMode(dc, TRANSPARENT);
-    const WidgetExtras& ends = w.extras();
-    const int x1 = roundPixel(ends.x1), y1 = roundPixel(ends.y1), x2 = roundPixel(ends.x2), y2 = roundPixel(ends.y2);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
+    MoveToEx(dc, o.x1, o.y1, nullptr);
+    LineTo(dc, o.x2, o.y2);
     // Both end points are pixels of the line; LineTo leaves out the last.
-    SetPixel(dc, x2, y2, colorOf(w.borderColor));
+    SetPixel(dc, o.x2, o.y2, colorOf(w.borderColor));
     RestoreDC(dc, saved);
     DeleteObject(pen);
 }
@@ -157,19 +182,16 @@ void Win32Toolkit::Impl::paintLine(HDC dc, const WidgetSettings& w) const {
 // the thin frame, then the text, word-wrapped, with no access keys.
 void Win32Toolkit::Impl::paintLabel(HDC dc, const WidgetSettings& w, RECT all) const {
     const int saved = SaveDC(dc);
-    if (w.backStyle == 1) FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-    RECT inner = all;
-    if (w.borderStyle == 1) {
-        FrameRect(dc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
-        InflateRect(&inner, -1, -1);
-    }
+    if (isOpaque(w)) FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
+    const TextInsets insets = outlineOf(w).text;
+    if (insets.frame) FrameRect(dc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
+    RECT inner = insideMargins(all, insets);
     IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
     SelectObject(dc, hfontOf(w));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
     const std::wstring t = withCrLf(w.text);
-    const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL |
-                       (w.alignment == 1 ? DT_RIGHT : w.alignment == 2 ? DT_CENTER : DT_LEFT);
+    const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL | textAlignment(w);
     DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
     RestoreDC(dc, saved);
 }
@@ -181,11 +203,11 @@ void Win32Toolkit::Impl::paintCheckBox(HDC dc, const WidgetSettings& w, RECT all
     FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
     const int side = 13;
     const int top = (all.top + all.bottom - side) / 2;
-    const bool right = w.alignment == 1;
+    const bool right = alignmentOf(w) == TextAlignment::Right;
     RECT box = right ? RECT{all.right - side, top, all.right, top + side} : RECT{all.left, top, all.left + side, top + side};
     UINT state = DFCS_BUTTONCHECK;
-    if (w.value == 1) state |= DFCS_CHECKED;
-    if (w.value == 2) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
+    if (checkStateOf(w) == CheckState::Ticked) state |= DFCS_CHECKED;
+    if (checkStateOf(w) == CheckState::Greyed) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
     if (!w.enabled) state |= DFCS_INACTIVE;
     DrawFrameControl(dc, &box, DFC_BUTTON, state);
     RECT text = right ? RECT{all.left, all.top, box.left - 4, all.bottom} : RECT{box.right + 4, all.top, all.right, all.bottom};

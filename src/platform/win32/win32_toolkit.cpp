@@ -9,6 +9,8 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/outline.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -78,6 +80,22 @@ std::wstring withoutAccessKeys(std::u16string_view s) {
     return out;
 }
 
+LONG_PTR editAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return ES_RIGHT;
+    case TextAlignment::Centre: return ES_CENTER;
+    default: return ES_LEFT;
+    }
+}
+
+LONG_PTR staticAlignment(const WidgetSettings& w) {
+    switch (alignmentOf(w)) {
+    case TextAlignment::Right: return SS_RIGHT;
+    case TextAlignment::Centre: return SS_CENTER;
+    default: return SS_LEFT;
+    }
+}
+
 int16_t shiftState() {
     int16_t s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= 1;
@@ -86,21 +104,23 @@ int16_t shiftState() {
     return s;
 }
 
-// The Shift key held down while a synthetic key message is sent, as the
-// user's fingers would hold it, for GetKeyState; the keyboard's state is given
-// back afterwards.
-class HeldShift {
+// The modifier keys (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) held down while a
+// synthetic key message is sent, as the user's fingers would hold them, for
+// GetKeyState; the keyboard's state is given back afterwards.
+class HeldModifiers {
 public:
-    explicit HeldShift(bool shift) {
+    explicit HeldModifiers(int16_t modifiers) {
         GetKeyboardState(saved_);
         BYTE held[256];
         std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
-        held[VK_SHIFT] = held[VK_LSHIFT] = shift ? 0x80 : 0;
+        held[VK_SHIFT] = held[VK_LSHIFT] = modifiers & 1 ? 0x80 : 0;
+        held[VK_CONTROL] = held[VK_LCONTROL] = modifiers & 2 ? 0x80 : 0;
+        held[VK_MENU] = held[VK_LMENU] = modifiers & 4 ? 0x80 : 0;
         SetKeyboardState(held);
     }
-    ~HeldShift() { SetKeyboardState(saved_); }
-    HeldShift(const HeldShift&) = delete;
-    HeldShift& operator=(const HeldShift&) = delete;
+    ~HeldModifiers() { SetKeyboardState(saved_); }
+    HeldModifiers(const HeldModifiers&) = delete;
+    HeldModifiers& operator=(const HeldModifiers&) = delete;
 
 private:
     BYTE saved_[256];
@@ -154,7 +174,7 @@ LRESULT Win32Toolkit::Impl::colorMessage(HDC dc, HWND control) {
     if (it == byHwnd.end()) return 0;
     const WidgetSettings& w = *it->second;
     SetTextColor(dc, colorOf(w.foreColor));
-    if (w.kind == WidgetKind::Label && w.backStyle == 0) {
+    if (w.kind == WidgetKind::Label && !isOpaque(w)) {
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
@@ -276,7 +296,9 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         // The grid's cells for screen readers; everything else as the
         // platform describes any window.
         if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT) && tk.hasGrid()) {
-            if (!d->accessible) d->accessible = createCellsAccessible(h, tk.grid(), [d] { return d->gridHasFocus(); });
+            if (!d->accessible)
+                d->accessible = createCellsAccessible(
+                    h, [d] { return d->tk.table(); }, [d] { return d->gridHasFocus(); });
             return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->accessible));
         }
         break;
@@ -351,7 +373,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         }
         break;
     case WM_ERASEBKGND:
-        if (w.kind == WidgetKind::Label && w.backStyle == 0) {
+        if (w.kind == WidgetKind::Label && !isOpaque(w)) {
             // A transparent label shows the surface beneath it.
             HDC dc = reinterpret_cast<HDC>(wp);
             RECT r;
@@ -470,8 +492,8 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     case WidgetKind::TextBox:
         cls = L"EDIT";
         // Lines beyond the width fall outside the box: nothing wraps.
-        style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT);
-        if (w.borderStyle == 1) style |= WS_BORDER;
+        style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | editAlignment(w);
+        if (hasFrame(w)) style |= WS_BORDER;
         break;
     case WidgetKind::ComboBox:
         cls = L"COMBOBOX";
@@ -479,12 +501,12 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
         break;
     case WidgetKind::CheckBox:
         cls = L"BUTTON";
-        style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0);
+        style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0);
         break;
     case WidgetKind::Label:
         cls = L"STATIC";
-        style |= SS_NOPREFIX | SS_EDITCONTROL | (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT);
-        if (w.borderStyle == 1) style |= WS_BORDER;
+        style |= SS_NOPREFIX | SS_EDITCONTROL | staticAlignment(w);
+        if (hasFrame(w)) style |= WS_BORDER;
         break;
     case WidgetKind::VScrollBar:
         cls = L"SCROLLBAR";
@@ -557,7 +579,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         switch (w.kind) {
         case WidgetKind::TextBox: {
             want &= ~LONG_PTR(ES_RIGHT | ES_CENTER | WS_BORDER);
-            want |= (w.alignment == 1 ? ES_RIGHT : w.alignment == 2 ? ES_CENTER : ES_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
+            want |= editAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -572,15 +594,15 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         }
         case WidgetKind::CheckBox: {
             want &= ~LONG_PTR(BS_LEFTTEXT | BS_RIGHT);
-            want |= w.alignment == 1 ? BS_LEFTTEXT | BS_RIGHT : 0;
+            want |= alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0;
             const std::wstring t = withoutAccessKeys(w.text);
             SetWindowTextW(h, t.c_str());
-            SendMessageW(h, BM_SETCHECK, w.value == 1 ? BST_CHECKED : w.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+            SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;
         }
         case WidgetKind::Label: {
             want &= ~LONG_PTR(SS_RIGHT | SS_CENTER | WS_BORDER);
-            want |= (w.alignment == 1 ? SS_RIGHT : w.alignment == 2 ? SS_CENTER : SS_LEFT) | (w.borderStyle == 1 ? WS_BORDER : 0);
+            want |= staticAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -595,8 +617,19 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         InvalidateRect(h, nullptr, TRUE);
         return;
     }
-    case Change::Visible: ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE); return;
+    case Change::Visible:
     case Change::Enabled:
+        // A focused widget that is hidden or disabled passes the focus on to
+        // the next stop first, as on the other backends. Left to the system,
+        // the focus would go to the surface, and from there to the first stop.
+        if ((c == Change::Visible ? !w.visible : !w.enabled) && focusedWidget() == &w) {
+            tabMove(true, true);
+            if (!alive()) return;
+        }
+        if (c == Change::Visible) {
+            ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE);
+            return;
+        }
         EnableWindow(h, w.enabled);
         InvalidateRect(h, nullptr, TRUE);
         return;
@@ -700,9 +733,22 @@ bool Win32Toolkit::gridHasFocus() const { return impl_->gridHasFocus(); }
 void Win32Toolkit::cellFocusMoved(WidgetSettings& cell) {
     const Impl& d = *impl_;
     if (!d.surface) return;
-    const std::vector<WidgetSettings*> cells = grid().visibleCells();
-    const auto it = std::find(cells.begin(), cells.end(), &cell);
-    if (it != cells.end()) NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, LONG(it - cells.begin()) + 1);
+    const GridTable t = table();
+    if (const std::optional<TableCell> at = t.placeOf(cell))
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, childIdOf(t, *at));
+}
+
+// The rows show other lines: the bar's value changed, the table's cells on
+// screen are others, and the focused cell is the place of another line.
+void Win32Toolkit::linesScrolled() {
+    const Impl& d = *impl_;
+    if (!d.surface) return;
+    if (const WidgetSettings* bar = cellsScrollBar(); bar && hwndOf(*bar))
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwndOf(*bar), OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_REORDER, d.surface, OBJID_CLIENT, CHILDID_SELF);
+    const GridTable t = table();
+    if (const std::optional<TableCell> at = t.current(); at && d.gridHasFocus())
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, childIdOf(t, *at));
 }
 
 bool Win32Toolkit::surfaceShown() const { return impl_->surface && IsWindowVisible(impl_->surface); }
@@ -728,7 +774,7 @@ void Win32Toolkit::activateWindow() {
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
     HWND h = target.cell ? impl_->surface : hwndOf(target);
     if (!h) return;
-    const HeldShift held(shift);
+    const HeldModifiers held(modifiersOfKey(vk, shift));
     SendMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
     if (alive()) {
         HWND now = GetFocus();
@@ -739,7 +785,7 @@ void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
 void Win32Toolkit::pressTab(bool shift) {
     HWND f = GetFocus();
     const bool ours = f && (f == impl_->surface || IsChild(impl_->surface, f));
-    const HeldShift held(shift);
+    const HeldModifiers held(modifiersOfKey(9, shift));
     if (ours) {
         SendMessageW(f, WM_KEYDOWN, VK_TAB, 1);
     } else {

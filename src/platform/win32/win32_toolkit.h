@@ -9,6 +9,16 @@
 // hold and accept, the Tab key's order and the focus reports come from the
 // shared toolkit (ModelToolkit), as on every backend.
 //
+// Implements, one file each:
+//   win32_toolkit.cpp     creating the controls, their window messages into
+//                         the toolkit's reports, focus and user actions
+//   win32_paint.cpp       what the surface paints itself (shapes, lines, cells)
+//                         and the controls that do not draw into a foreign
+//                         device context; rendering into an image
+//   win32_accessible.cpp  the grid's cells for screen readers (IAccessible)
+//   win32_locale.cpp      the platform's locale conversions
+// Does not: scale with the monitor's DPI (96 dots per inch always); print.
+//
 // Windows' headers stay out of this header: window handles travel as void*.
 
 #include "platform/model_toolkit.h"
@@ -53,6 +63,7 @@ private:
     WidgetSettings* focusedWidget() const override;
     bool gridHasFocus() const override;
     void cellFocusMoved(WidgetSettings& cell) override;
+    void linesScrolled() override;
     bool surfaceShown() const override;
     bool formEnabled() const override;
     void activateWindow() override;

@@ -13,6 +13,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <vector>
 #include <string>
 
 namespace paperlet::test {
@@ -171,9 +173,21 @@ TEST_F(Win32Form, TheGridsCellsTakeTheFocusAndScrollWithRealKeyMessages) {
     EXPECT_EQ(tk.focusName(), std::optional<std::string>("Description[2]"));
 }
 
-// Screen readers see every visible cell by its column and row, with its text
-// as its value, and the focused cell as the focus.
-TEST_F(Win32Form, ScreenReadersSeeTheCellsAndTheFocusedOne) {
+namespace events {
+// The events a screen reader hears while the test runs, as "focus 85".
+std::vector<std::string> heard;
+void CALLBACK hook(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+    if (object != OBJID_CLIENT) return;
+    if (event == EVENT_OBJECT_FOCUS) heard.push_back("focus " + std::to_string(child));
+    if (event == EVENT_OBJECT_VALUECHANGE) heard.push_back("value");
+}
+}  // namespace events
+
+// Screen readers see the grid as a table of the stored lines: the headers,
+// then every place row by row, called by its column, valued with its text
+// and described by its row; the focused cell is the focus, and a scroll is
+// heard as the focus coming to the next line.
+TEST_F(Win32Form, ScreenReadersSeeATableOfTheStoredLines) {
     // Screen readers reach the object through the platform's object linking,
     // which the host's user-interface thread has set up.
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -185,50 +199,86 @@ TEST_F(Win32Form, ScreenReadersSeeTheCellsAndTheFocusedOne) {
     IAccessible* acc = nullptr;
     ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&acc)), S_OK);
     ASSERT_NE(acc, nullptr);
+    const auto id = [](long n) {
+        VARIANT v{};
+        v.vt = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), long n) {
+        BSTR b = nullptr;
+        std::wstring out = (acc->*get)(id(n), &b) == S_OK && b ? std::wstring(b) : L"(none)";
+        SysFreeString(b);
+        return out;
+    };
+    const auto role = [&](long n) {
+        VARIANT r{};
+        return acc->get_accRole(id(n), &r) == S_OK ? r.lVal : -1;
+    };
+    const auto state = [&](long n) {
+        VARIANT s{};
+        return acc->get_accState(id(n), &s) == S_OK ? s.lVal : -1;
+    };
+    const auto cell = [](long row, long column) { return 1 + 9 + row * 9 + column; };
+    const auto shown = [&](const char* widget) {
+        const std::u16string t = tk.widgetState(widget)->text;
+        return std::wstring(t.begin(), t.end());
+    };
+
+    EXPECT_EQ(role(CHILDID_SELF), ROLE_SYSTEM_TABLE);
+    EXPECT_EQ(text(&IAccessible::get_accName, CHILDID_SELF), L"Transaction lines");
     long count = 0;
     ASSERT_EQ(acc->get_accChildCount(&count), S_OK);
-    int visible = 0;
-    for (const WidgetState& w : tk.widgetStates())
-        if (w.visible && tk.nativeWindow(w.name) == tk.gridWindow()) ++visible;
-    EXPECT_EQ(count, visible);
-
-    // Find "Qty, row 3" among the children.
-    long qty3 = 0;
-    for (long id = 1; id <= count && !qty3; ++id) {
-        VARIANT child{};
-        child.vt = VT_I4;
-        child.lVal = id;
-        BSTR name = nullptr;
-        if (acc->get_accName(child, &name) == S_OK && name && std::wstring(name) == L"Qty, row 3") qty3 = id;
-        SysFreeString(name);
+    EXPECT_EQ(count, 9 * (24 + 1));  // the headers, then 24 lines of 9
+    const wchar_t* const kHeaders[] = {L"Item", L"Description", L"Unit", L"Quantity", L"Price",
+                                       L"Discount", L"Subtotal", L"Tax", L"Total"};
+    for (long c = 0; c < 9; ++c) {
+        EXPECT_EQ(role(c + 1), ROLE_SYSTEM_COLUMNHEADER);
+        EXPECT_EQ(text(&IAccessible::get_accName, c + 1), kHeaders[c]);
+        EXPECT_EQ(text(&IAccessible::get_accName, cell(5, c)), kHeaders[c]);
     }
-    ASSERT_GT(qty3, 0);
-    VARIANT child{};
-    child.vt = VT_I4;
-    child.lVal = qty3;
-    BSTR value = nullptr;
-    ASSERT_EQ(acc->get_accValue(child, &value), S_OK);
-    const std::u16string qty = tk.widgetState("Qty[2]")->text;
-    EXPECT_EQ(std::wstring(value), std::wstring(qty.begin(), qty.end()));
-    SysFreeString(value);
+    EXPECT_EQ(role(cell(2, 3)), ROLE_SYSTEM_CELL);
+    EXPECT_EQ(text(&IAccessible::get_accValue, cell(2, 3)), shown("Qty[2]"));
+    EXPECT_EQ(text(&IAccessible::get_accDescription, cell(2, 3)), L"Row 3");
+    // A line off the screen still reads.
+    EXPECT_NE(text(&IAccessible::get_accValue, cell(20, 1)), L"");
+    EXPECT_TRUE(state(cell(20, 1)) & STATE_SYSTEM_INVISIBLE);
+    EXPECT_EQ(role(cell(24, 0)), -1);
 
     VARIANT focus{};
     EXPECT_EQ(acc->get_accFocus(&focus), S_FALSE);  // nothing of the grid has it yet
-    ASSERT_EQ(tk.userFocus("Qty", 2), Status::Success);
+    ASSERT_EQ(tk.userFocus("Qty", 7), Status::Success);
     ASSERT_EQ(acc->get_accFocus(&focus), S_OK);
-    EXPECT_EQ(focus.vt, VT_I4);
-    EXPECT_EQ(focus.lVal, qty3);
-    VARIANT state{};
-    ASSERT_EQ(acc->get_accState(child, &state), S_OK);
-    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSED);
-    EXPECT_TRUE(state.lVal & STATE_SYSTEM_READONLY);
+    EXPECT_EQ(focus.lVal, cell(7, 3));
+    EXPECT_TRUE(state(cell(7, 3)) & STATE_SYSTEM_FOCUSED);
+    EXPECT_TRUE(state(cell(7, 3)) & STATE_SYSTEM_READONLY);
 
-    // The cell under a point of the screen.
+    // The cell under a point of the screen, and the grid's own extent.
     long x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, child), S_OK);
+    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, id(cell(7, 3))), S_OK);
     VARIANT hit{};
     ASSERT_EQ(acc->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
-    EXPECT_EQ(hit.lVal, qty3);
+    EXPECT_EQ(hit.lVal, cell(7, 3));
+    long gx = 0, gy = 0, gw = 0, gh = 0;
+    ASSERT_EQ(acc->accLocation(&gx, &gy, &gw, &gh, id(CHILDID_SELF)), S_OK);
+    EXPECT_EQ(gh, 8 * 17 - 1);
+
+    // Down in the last row on screen: the rows scroll, and the focus is heard
+    // on the next line's cell, which the focused cell shows now.
+    events::heard.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, events::hook,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_EQ(tk.userKey("Qty", 7, VK_DOWN, false), Status::Success);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    UnhookWinEvent(hook);
+    ASSERT_EQ(acc->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.lVal, cell(8, 3));
+    EXPECT_EQ(text(&IAccessible::get_accValue, cell(8, 3)), shown("Qty[7]"));
+    EXPECT_EQ(text(&IAccessible::get_accDescription, cell(8, 3)), L"Row 9");
+    EXPECT_NE(std::find(events::heard.begin(), events::heard.end(), "focus " + std::to_string(cell(8, 3))),
+              events::heard.end());
+    EXPECT_NE(std::find(events::heard.begin(), events::heard.end(), "value"), events::heard.end());
     acc->Release();
 }
 

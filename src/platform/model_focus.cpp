@@ -1,0 +1,211 @@
+// The focus of the shared toolkit: who may take it, the reports to the
+// logic in the order the platforms give them, the grid's current cell, the
+// scroll bar's reports and the Tab key's walk.
+
+#include "platform/model_toolkit.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace paperlet {
+
+namespace {
+
+// A sink does not throw, but nothing may unwind through a backend's event
+// delivery.
+template <typename F>
+void guarded(F&& f) noexcept {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+WidgetRef refOf(const WidgetSettings& w) { return WidgetRef{w.id, w.index}; }
+
+}  // namespace
+
+bool ModelToolkit::enabledInForm(const WidgetSettings& w) const { return w.enabled && formEnabled(); }
+
+bool ModelToolkit::takesClickFocus(const WidgetSettings& w) const { return isFocusKind(w.kind) && enabledInForm(w); }
+
+bool ModelToolkit::tabReaches(const WidgetSettings& w) const {
+    return w.tabStop && w.visible && w.enabled && surfaceShown() && enabledInForm(w);
+}
+
+void ModelToolkit::giveFocus(WidgetSettings& w, FocusReason reason) {
+    if (w.cell)
+        focusCell(w, reason);
+    else
+        nativeFocus(w, reason);
+}
+
+void ModelToolkit::dropFocus(WidgetSettings& w) {
+    if (!w.cell)
+        nativeClearFocus(&w);
+    else if (focusedWidget() == &w)
+        nativeClearFocus(nullptr);
+}
+
+// A cell that can no longer hold the focus passes it on, as a widget that is
+// hidden or disabled does.
+void ModelToolkit::cellUnreachable(WidgetSettings& w) {
+    if (focusedWidget() != &w) return;
+    tabMove(true, true);
+    if (alive_ && focusedWidget() == &w) nativeClearFocus(nullptr);
+}
+
+void ModelToolkit::focusCell(WidgetSettings& cell, FocusReason reason) {
+    WidgetSettings* current = grid_.current();
+    if (!gridHasFocus()) {
+        if (current) repaint(*current);
+        grid_.setCurrent(&cell);
+        repaint(cell);
+        nativeFocusGrid(reason);
+        return;
+    }
+    if (current == &cell) return;
+    // As focus moves between widgets: the new one is current before the old
+    // one hears of its loss, and hears of its gain only if a handler did not
+    // move the focus on meanwhile.
+    grid_.setCurrent(&cell);
+    if (current) repaint(*current);
+    repaint(cell);
+    if (current) reportFocusOut(*current, reason);
+    if (alive_ && gridHasFocus() && grid_.current() == &cell) {
+        cellFocusMoved(cell);
+        reportFocusIn(cell, reason);
+    }
+}
+
+void ModelToolkit::reportGridFocusIn(FocusReason reason) {
+    WidgetSettings* c = grid_.current();
+    if (!c) return;
+    repaint(*c);
+    cellFocusMoved(*c);
+    reportFocusIn(*c, reason);
+}
+
+void ModelToolkit::reportGridFocusOut(FocusReason reason) {
+    WidgetSettings* c = grid_.current();
+    if (!c) return;
+    repaint(*c);
+    reportFocusOut(*c, reason);
+}
+
+void ModelToolkit::reportFocusIn(WidgetSettings& w, FocusReason) {
+    if (!alive_ || reportedFocus_ == &w) return;  // back after the window was inactive
+    WidgetSettings* before = std::exchange(reportedFocus_, &w);
+    if (before) {
+        // The focus moved while the window was inactive.
+        const WidgetRef old = refOf(*before);
+        guarded([&] {
+            if (sink_) sink_->lostFocus(old);
+        });
+        if (!alive_ || reportedFocus_ != &w) return;  // the handler moved it on
+    }
+    const WidgetRef now = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->gotFocus(now);
+    });
+}
+
+void ModelToolkit::reportFocusOut(WidgetSettings& w, FocusReason reason) {
+    if (!alive_ || reportedFocus_ != &w) return;
+    // Another window or a popup took the focus for a while; the widget still
+    // has it within the form.
+    if (reason == FocusReason::ActiveWindow || reason == FocusReason::Popup) return;
+    reportedFocus_ = nullptr;
+    const WidgetRef old = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->lostFocus(old);
+    });
+    // While a widget loses the focus the platform already names the one that
+    // gains it: none of ours means the focus left the form.
+    if (alive_ && !reportedFocus_ && !focusedWidget())
+        guarded([&] {
+            if (sink_) sink_->focusLeft();
+        });
+}
+
+void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
+    if (!alive_ || !sink_ || vk == 0) return;
+    const WidgetRef ref = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->keyDown(ref, int16_t(vk), shift);
+    });
+}
+
+void ModelToolkit::reportDoubleClick(WidgetSettings& cell) {
+    if (!alive_ || !sink_ || !cell.cell) return;
+    const WidgetRef ref = refOf(cell);
+    guarded([&] {
+        if (sink_) sink_->doubleClicked(ref);
+    });
+}
+
+void ModelToolkit::valueChanged(WidgetSettings& w) {
+    if (!alive_) return;
+    const WidgetRef ref = refOf(w);
+    guarded([&] {
+        if (sink_) sink_->valueChanged(ref);
+    });
+    // The handler refilled the rows from the store: a screen reader hears
+    // of it once the cells show the new lines.
+    if (!alive_ || !gridLines_ || !hasGrid_) return;
+    const int32_t shown = gridLines_->firstShownLine();
+    if (shown == shownLine_) return;
+    shownLine_ = shown;
+    linesScrolled();
+}
+
+// Every change of the value passes here, whoever made it: the user, a new
+// value, or a range that pulled the value in.
+void ModelToolkit::setScrollValue(WidgetSettings& bar, int32_t value, bool byUser) {
+    if (value == bar.value) return;
+    bar.value = int16_t(value);
+    if (!byUser) nativeChanged(bar, Change::Scroll);
+    valueChanged(bar);
+}
+
+void ModelToolkit::reportScroll(WidgetSettings& bar, int32_t value) {
+    if (!alive_) return;
+    setScrollValue(bar, std::clamp<int32_t>(value, std::min(bar.min, bar.max), std::max(bar.min, bar.max)), true);
+}
+
+bool ModelToolkit::tabMove(bool next, bool wrap) {
+    if (!alive_) return true;
+    const std::vector<WidgetSettings*>& order = tabs_.sorted();
+    const auto n = int32_t(order.size());
+    WidgetSettings* current = focusedWidget();
+    const int32_t start = current && isFocusKind(current->kind) ? tabs_.position(current) : (next ? -1 : n);
+    for (int32_t step = 1; step <= n; ++step) {
+        int32_t i = start + (next ? step : -step);
+        if (!wrap && (i < 0 || i >= n)) break;
+        i = (i % n + n) % n;
+        WidgetSettings* w = order[size_t(i)];
+        if (tabReaches(*w)) {
+            // The focus events may run handlers that reorder the list: touch
+            // nothing of it after this.
+            giveFocus(*w, next ? FocusReason::Tab : FocusReason::Backtab);
+            return true;
+        }
+    }
+    // A backend asks for the next widget when the focused one is hidden or
+    // disabled; with none to go to, it must not keep the focus.
+    if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
+    return false;
+}
+
+WidgetSettings* ModelToolkit::cellsScrollBar() const {
+    if (!alive_ || !hasGrid_) return nullptr;
+    WidgetSettings* bar = nullptr;
+    for (const auto& a : arrays_) {
+        if (a->kind != WidgetKind::VScrollBar) continue;
+        if (bar || a->isArray) return nullptr;  // which one would be a guess
+        bar = a->at(0);
+    }
+    return bar && bar->visible && enabledInForm(*bar) ? bar : nullptr;
+}
+
+}  // namespace paperlet

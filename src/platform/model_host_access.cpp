@@ -1,0 +1,268 @@
+// What the host side reads back of the shared toolkit and does through it as
+// a user, the keys a user can press and the steps of a scroll bar, and the
+// render's limits before a backend draws.
+//
+// [SECTION] Read-back
+// [SECTION] User actions
+// [SECTION] Keys, scroll steps and rendering
+
+#include "platform/model_toolkit.h"
+
+#include <new>
+
+#include <algorithm>
+#include <cmath>
+
+namespace paperlet {
+
+// [SECTION] Read-back --------------------------------------------------------------
+
+WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
+    WidgetState s;
+    fillState(e, s);
+    return s;
+}
+
+void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
+    const Array& a = *arrayOf(e.id);
+    s.name.assign(a.name);
+    if (a.isArray) {
+        s.name += '[';
+        s.name += std::to_string(e.index);
+        s.name += ']';
+    }
+    s.id = e.id;
+    s.index = e.index;
+    s.kind = e.kind;
+    s.visible = e.visible;
+    s.left = e.left;
+    s.top = e.top;
+    s.width = e.width;
+    s.height = e.height;
+    const WidgetExtras& extras = e.extras();
+    s.x1 = extras.x1;
+    s.y1 = extras.y1;
+    s.x2 = extras.x2;
+    s.y2 = extras.y2;
+    s.text = e.text;
+    s.backColor = e.backColor;
+    s.foreColor = e.foreColor;
+    if (isFontKind(e.kind) && e.font)
+        s.font = e.font->settings;
+    else
+        s.font = FontSettings{};
+    s.toolTip = extras.toolTip;
+    s.locked = e.locked;
+    s.enabled = e.enabled;
+    s.tabStop = e.tabStop;
+    s.tabIndex = isFocusKind(e.kind) ? tabs_.position(&e) : 0;
+    s.value = e.value;
+    s.min = e.min;
+    s.max = e.max;
+    s.smallChange = e.smallChange;
+    s.largeChange = e.largeChange;
+    s.alignment = e.alignment;
+    s.borderStyle = e.borderStyle;
+    s.shape = e.shape;
+    s.backStyle = e.backStyle;
+    s.fillStyle = e.fillStyle;
+    s.fillColor = e.fillColor;
+    s.borderColor = e.borderColor;
+    s.borderWidth = e.borderWidth;
+}
+
+std::vector<WidgetState> ModelToolkit::widgetStates() const {
+    std::vector<WidgetState> out;
+    if (!alive_) return out;
+    for (const auto& a : arrays_)
+        for (const WidgetSettings* w : a->elements)
+            if (w) out.push_back(stateOf(*w));
+    return out;
+}
+
+void ModelToolkit::forEachWidgetState(const std::function<void(const WidgetState&)>& f) const {
+    if (!alive_) return;
+    WidgetState s;
+    for (const auto& a : arrays_)
+        for (const WidgetSettings* w : a->elements)
+            if (w) {
+                fillState(*w, s);
+                f(s);
+            }
+}
+
+std::optional<WidgetState> ModelToolkit::widgetState(std::string_view name) const {
+    const WidgetSettings* w = findWidget(name);
+    if (!w) return std::nullopt;
+    return stateOf(*w);
+}
+
+std::vector<std::string> ModelToolkit::tabOrder() const {
+    std::vector<std::string> out;
+    if (!alive_) return out;
+    for (const WidgetSettings* w : tabs_.sorted())
+        if (w->tabStop && w->visible && w->enabled) out.push_back(nameOf(*w));
+    return out;
+}
+
+std::optional<std::string> ModelToolkit::focusName() const {
+    if (!alive_) return std::nullopt;
+    const WidgetSettings* w = focusedWidget();
+    if (!w) return std::nullopt;
+    return nameOf(*w);
+}
+
+std::vector<BackdropRect> ModelToolkit::backdrop() const {
+    if (!alive_) return {};
+    return rects_;
+}
+
+int32_t ModelToolkit::surfaceBackColor() const { return alive_ ? backColor_ : 0; }
+float ModelToolkit::surfaceWidth() const { return width_; }
+float ModelToolkit::surfaceHeight() const { return height_; }
+
+// [SECTION] User actions -----------------------------------------------------------
+
+// Each action ends by running what the control posted for the message loop
+// (its events for the host), so that the action's caller sees them told
+// before it goes on, as after a real key once the loop has run. A task may
+// destroy this toolkit: nothing of it is touched after runPostedTasks().
+
+Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> index) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!w->visible) return Status::InvalidArgument;  // nothing there to click
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    // What a click does: the widget takes the focus if its kind and state let
+    // it. A disabled one, a label or a shape stays as it is.
+    if (takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
+    runPostedTasks();
+    return Status::Success;
+}
+
+Status ModelToolkit::userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!isPressableKey(key) || !w->visible) return Status::InvalidArgument;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    if (focusedWidget() != w && takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
+    // Keys go to the widget with the focus; one that cannot take it gets none.
+    if (!alive_ || focusedWidget() != w) return Status::InvalidArgument;
+    pressKey(*w, key, shift);
+    runPostedTasks();
+    return Status::Success;
+}
+
+Status ModelToolkit::userTab(bool shift) {
+    if (!alive_) return Status::Unexpected;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    pressTab(shift);
+    runPostedTasks();
+    return Status::Success;
+}
+
+Status ModelToolkit::setColumnHeader(int32_t column, std::u16string_view header) {
+    if (!alive_) return Status::Unexpected;
+    if (column < 0 || size_t(column) >= grid_.columns().size()) return Status::InvalidArgument;
+    try {
+        if (headers_.size() <= size_t(column)) headers_.resize(size_t(column) + 1);
+        headers_[size_t(column)].assign(header);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    return Status::Success;
+}
+
+Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, std::nullopt);
+    if (!w) return Status::ElementNotLoaded;
+    if (w->kind != WidgetKind::VScrollBar || !w->visible || !w->enabled) return Status::InvalidArgument;
+    // Dragging the thumb: it stops at the ends, and the value follows it.
+    dragScroll(*w, std::clamp<int32_t>(value, std::min(w->min, w->max), std::max(w->min, w->max)));
+    runPostedTasks();
+    return Status::Success;
+}
+
+Status ModelToolkit::userDoubleClick(std::string_view name, std::optional<int32_t> index) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!w->cell || !w->visible) return Status::InvalidArgument;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    doubleClickCell(*w);
+    runPostedTasks();
+    return Status::Success;
+}
+
+// [SECTION] Keys, scroll steps and rendering --------------------------------------
+
+bool ModelToolkit::isPressableKey(int vk) {
+    // Letters, digits, the keypad's digits and operators, F1 to F24.
+    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 107) || (vk >= 109 && vk <= 111) ||
+        (vk >= 112 && vk <= 135))
+        return true;
+    // Backspace, Tab, Clear, Enter, the modifiers, Pause, Caps Lock, Escape,
+    // Space to Help (the page, arrow and editing keys among them), the
+    // Windows and menu keys, Num Lock, Scroll Lock and the punctuation.
+    static constexpr int kOthers[] = {8,  9,  12, 13, 16, 17, 18, 19, 20, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
+                                      43, 44, 45, 46, 47, 91, 93, 144, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220,
+                                      221, 222};
+    return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
+}
+
+int16_t ModelToolkit::modifiersOfKey(int vk, bool shift) {
+    int16_t s = shift ? 1 : 0;
+    if (vk == 16) s |= 1;  // Shift
+    if (vk == 17) s |= 2;  // Ctrl
+    if (vk == 18) s |= 4;  // Alt
+    return s;
+}
+
+std::optional<ScrollStep> ModelToolkit::scrollStepOfKey(int vk) {
+    switch (vk) {
+    case 38: return ScrollStep::LineUp;    // Up
+    case 40: return ScrollStep::LineDown;  // Down
+    case 33: return ScrollStep::PageUp;    // Page Up
+    case 34: return ScrollStep::PageDown;  // Page Down
+    case 36: return ScrollStep::Top;       // Home
+    case 35: return ScrollStep::Bottom;    // End
+    default: return std::nullopt;
+    }
+}
+
+int32_t ModelToolkit::scrolledValue(const WidgetSettings& bar, ScrollStep step) {
+    const int64_t low = std::min(bar.min, bar.max), high = std::max(bar.min, bar.max);
+    int64_t v = bar.value;
+    switch (step) {
+    case ScrollStep::LineUp: v -= bar.smallChange; break;
+    case ScrollStep::LineDown: v += bar.smallChange; break;
+    case ScrollStep::PageUp: v -= bar.largeChange; break;
+    case ScrollStep::PageDown: v += bar.largeChange; break;
+    case ScrollStep::Top: v = low; break;
+    case ScrollStep::Bottom: v = high; break;
+    }
+    return int32_t(std::clamp(v, low, high));
+}
+
+std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height) {
+    if (!std::isfinite(scale) || scale <= 0 || scale > kMaxRenderScale) return std::nullopt;
+    const double w = std::ceil(width * scale), h = std::ceil(height * scale);
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) return std::nullopt;
+    return RenderSize{int32_t(w), int32_t(h)};
+}
+
+Image ModelToolkit::renderImage(double scale) const {
+    if (!alive_) return {};
+    const std::optional<RenderSize> size = renderSize(scale, surfacePixelWidth(), surfacePixelHeight());
+    if (!size) return {};
+    return nativeRender(scale, *size);
+}
+
+}  // namespace paperlet
