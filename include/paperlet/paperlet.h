@@ -271,8 +271,8 @@ typedef struct paperlet_event {
 
 typedef void (*paperlet_event_handler)(paperlet_control* control, const paperlet_event* event, void* user_data);
 
-/* Sets the control's one handler (NULL: none; events are then dropped).
- * `user_data` is passed back as given. */
+/* Sets the control's one handler (NULL: none). `user_data` is passed back as
+ * given. The Qt widget of paperlet_qwidget signals the events either way. */
 PAPERLET_API paperlet_status paperlet_set_event_handler(paperlet_control* control, paperlet_event_handler handler,
                                                         void* user_data);
 /* "focus_moved" for PAPERLET_EVENT_FOCUS_MOVED, and so on; NULL for a kind

@@ -41,6 +41,7 @@ public:
     // dropped as they come.
     using EventListener = std::function<void(const ControlEvent&)>;
     void setEventListener(EventListener listener) { listener_ = std::move(listener); }
+    const EventListener& eventListener() const { return listener_; }
 
     // Run f as a member call: the status of what it raised, or Success.
     template <typename F>

@@ -36,6 +36,8 @@ struct paperlet_control {
     paperlet::ControlInterface* iface = nullptr;  // the embedded control's, kept for member calls
     paperlet_event_handler handler = nullptr;
     void* userData = nullptr;
+    // The embedding's own listener (the Qt widget's signals), heard first.
+    std::optional<paperlet::ControlInterface::EventListener> embedding;
 };
 
 namespace {
@@ -786,16 +788,18 @@ paperlet_status paperlet_set_event_handler(paperlet_control* c, paperlet_event_h
     try {
         tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!c->embedding) c->embedding = c->iface->eventListener();
         c->handler = handler;
         c->userData = user_data;
         if (!handler) {
-            c->iface->setEventListener(nullptr);
+            c->iface->setEventListener(*c->embedding);
             return PAPERLET_OK;
         }
         // The handler and its data as they stand at each event: a handler
-        // may set another one.
-        c->iface->setEventListener([c](const paperlet::ControlEvent& e) {
-            if (!c->handler) return;
+        // may set another one. The widget's signals are still emitted.
+        c->iface->setEventListener([c, embedding = *c->embedding](const paperlet::ControlEvent& e) {
+            if (embedding) embedding(e);
+            if (!c->handler || !isLive(c)) return;
             const paperlet_event event = cEvent(e);
             c->handler(c, &event, c->userData);
         });

@@ -251,6 +251,13 @@ TEST(CEvents, UserActionsTellTheHandlerWithTheirValuesInOrder) {
     paperlet_control* c = playedControl(invoice());
     Heard heard;
     ASSERT_EQ(paperlet_set_event_handler(c, &handler, &heard), PAPERLET_OK);
+    // The widget behind the handle still signals, the handler set or not.
+    void* widget = nullptr;
+    ASSERT_EQ(paperlet_qwidget(c, &widget), PAPERLET_OK);
+    auto* form = qobject_cast<Paperlet*>(static_cast<QWidget*>(widget));
+    ASSERT_NE(form, nullptr);
+    int signalled = 0;
+    QObject::connect(form, &Paperlet::lineActivated, [&](const QString&, int, int) { ++signalled; });
     ASSERT_EQ(paperlet_user_focus(c, "Qty", 6), PAPERLET_OK);
     heard.events.clear();  // the window's first focus, then the click
     ASSERT_EQ(paperlet_user_key(c, "Qty", 6, PAPERLET_KEY_DOWN, 0), PAPERLET_OK);
@@ -263,11 +270,13 @@ TEST(CEvents, UserActionsTellTheHandlerWithTheirValuesInOrder) {
                                                        "line_activated Total 2 4", "scrolled 16 17",
                                                        "focus_moved Total 2 19"}));
     EXPECT_EQ(paperlet_user_double_click(c, "TotalTotal", 0), PAPERLET_E_INVALID_ARG);
-    // Without a handler nothing is told.
+    EXPECT_EQ(signalled, 2);
+    // Without a handler nothing is told to it; the widget still signals.
     ASSERT_EQ(paperlet_set_event_handler(c, nullptr, nullptr), PAPERLET_OK);
     heard.events.clear();
     ASSERT_EQ(paperlet_user_key(c, "Total", 2, PAPERLET_KEY_ENTER, 0), PAPERLET_OK);
     EXPECT_TRUE(heard.events.empty());
+    EXPECT_EQ(signalled, 3);
     EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
     EXPECT_EQ(paperlet_event_name(0), nullptr);
     EXPECT_EQ(paperlet_event_name(5), nullptr);
