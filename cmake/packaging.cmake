@@ -1,7 +1,9 @@
 # Install rules and the packages that let other projects build against an
-# installed Paperlet: a CMake package (find_package(Paperlet) gives
-# Paperlet::paperlet), paperlet.pc for pkg-config, and the Python module,
-# which finds the library beside it through a generated _installed.py.
+# installed Paperlet: a CMake package with two components (C gives
+# Paperlet::c, the C interface; Widgets gives Paperlet::paperlet, the Qt
+# widget, and finds Qt), paperlet.pc for pkg-config, the Python module, which
+# finds the library beside it through a generated _installed.py, and a Debian
+# package made by `cpack -G DEB`.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -27,14 +29,24 @@ set(PAPERLET_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
 file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(paperlet_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 
-install(TARGETS paperlet EXPORT PaperletTargets
+# Paperlet::c is the library itself with the headers: all a C host needs, no
+# Qt and no C++ compiler. Paperlet::paperlet adds what the widget's header
+# needs: Qt Widgets and C++20.
+set_target_properties(paperlet PROPERTIES EXPORT_NAME c)
+add_library(paperlet_widget INTERFACE)
+set_target_properties(paperlet_widget PROPERTIES EXPORT_NAME paperlet)
+target_link_libraries(paperlet_widget INTERFACE paperlet Qt6::Widgets)
+target_compile_features(paperlet_widget INTERFACE cxx_std_20)
+install(TARGETS paperlet EXPORT PaperletCTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS paperlet_widget EXPORT PaperletTargets)
 install(TARGETS paperlet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/paperlet DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/paperlet/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/paperlet)
 
 # -- CMake package ----------------------------------------------------------------
+install(EXPORT PaperletCTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
 install(EXPORT PaperletTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
 configure_package_config_file(cmake/PaperletConfig.cmake.in ${PROJECT_BINARY_DIR}/PaperletConfig.cmake
                               INSTALL_DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
@@ -77,3 +89,21 @@ install(FILES ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py DESTINATION ${
 file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
 install(FILES ${PAPERLET_EXAMPLE_FORMS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(PROGRAMS python/examples/render_forms.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# -- Debian package (cpack -G DEB) ------------------------------------------------------
+# The same tree under /usr, where Debian's loader, CMake, pkg-config and
+# Python look. Its dependencies are what dpkg-shlibdeps finds the programs
+# and the library linked against (Qt 6 Widgets, zlib, the C++ runtime).
+set(CPACK_PACKAGE_NAME paperlet)
+set(CPACK_PACKAGE_VENDOR Paperlet)
+set(CPACK_PACKAGE_CONTACT "Paperlet developers <paperlet@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Business document forms for accounting applications: library, command, C, C++ and Python interfaces")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -63,3 +63,32 @@ include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)
 if(TARGET paperlet_host)
   include(${CMAKE_SOURCE_DIR}/cmake/component.cmake)
 endif()
+
+# -- The zip of the Windows programs (cpack -G ZIP in build-win/): the DLLs,
+# the command, the type library, the C header, the examples with the
+# README's script, and a short text that says how to register and run.
+if(TARGET paperlet_host)
+  install(TARGETS paperlet RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+  install(TARGETS paperlet_cli RUNTIME DESTINATION bin)
+  install(FILES include/paperlet/paperlet.h ${PROJECT_BINARY_DIR}/include/paperlet/version.h
+          DESTINATION include/paperlet)
+  file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
+  # The script is the README's quick start for Windows, as it stands there.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+  if(NOT readme MATCHES "<!-- quickstart: windows/form.vbs -->\n```vb\n([^`]*)```")
+    message(FATAL_ERROR "README.md has no Windows quick start (windows/form.vbs)")
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/form.vbs "${CMAKE_MATCH_1}")
+  install(FILES ${PAPERLET_EXAMPLE_FORMS} ${PROJECT_BINARY_DIR}/form.vbs DESTINATION examples)
+  configure_file(cmake/windows-readme.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+
+  set(CPACK_PACKAGE_NAME paperlet)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME windows-x64)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  include(CPack)
+endif()

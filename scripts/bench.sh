@@ -12,12 +12,23 @@
 #   scripts/bench.sh               everything (a few minutes)
 #   scripts/bench.sh --quick       fewer pairs and no callgrind: rougher figures, sooner
 #   scripts/bench.sh --no-profile  everything but callgrind
+#   scripts/bench.sh web           the browser backend against plain HTML in Chromium
 #
 # The report is also kept in build-bench/bench/report.txt, the figures one a
 # line in build-bench/bench/results.tsv, the peers' .ui file and the
 # callgrind profiles in build-bench/bench/work/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# scripts/bench.sh web [--pairs N]: the browser backend in Debian's headless
+# Chromium, pair by pair against plain HTML (web/bench/run.mjs).
+if [ "${1:-}" = "web" ]; then
+  shift
+  scripts/install-deps.sh
+  scripts/build-web.sh >/dev/null
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  exec node web/bench/run.mjs "$@"
+fi
 
 quick=0
 profile=1

@@ -7,8 +7,13 @@ cd "$(dirname "$0")/.."
 form="${1:-examples/invoice.json}"
 out="${2:-invoice.png}"
 
+# The examples are written the English way (1,234.50, 3/14/2024): they are
+# read under US English rules, whatever the machine's locale.
+locale=()
+case "$form" in examples/*) locale=(--locale en_US) ;; esac
+
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target paperlet_cli
-QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" ./build/paperlet render "$form" -o "$out"
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" ./build/paperlet render "$form" -o "$out" "${locale[@]}"
 echo "Rendered $form to $out"

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev libgl-dev zlib1g-dev
+  # Qt's TIFF writer, for `paperlet render -o FORM.tiff`.
+  qt6-image-formats-plugins
   nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
@@ -14,6 +16,9 @@ packages=(
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time
+  # `pip install ./python` into a fresh environment, tried by the test of the
+  # README's quick starts; dpkg-shlibdeps, for the Debian package's depends.
+  python3-venv python3-pip dpkg-dev
   # Fuzzing (scripts/fuzz.sh): clang, and its libFuzzer and sanitizer runtimes.
   clang-14 libclang-rt-14-dev
   # The screen-reader check (scripts/a11y-test.sh): a virtual display, a
@@ -27,7 +32,15 @@ packages=(
   # The type library of paperkit.dll: widl reads the platform's interface
   # definitions that Wine's development files ship.
   libwine-dev
+  # The browser build (scripts/build-web.sh): Debian's emscripten with its
+  # frozen library cache, the header-only formatting and parsing of doubles
+  # its C++ library lacks, and Chromium for the browser tests.
+  emscripten libfmt-dev libfast-float-dev
+  chromium
 )
+# Node.js and npm, unless the machine has them from elsewhere.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

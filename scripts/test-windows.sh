@@ -103,15 +103,36 @@ else
 fi
 hosts_time=$(since "$start")
 
+# The zip of the programs, unpacked and used as its README.txt says
+# (tests/install/windows_zip.sh).
+start=$(now)
+log="$logs/zip.log"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/install/windows_zip.sh "$dir" >"$log" 2>&1 || status=$?
+ok=$(sed -n 's/^zip: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
+bad=$(sed -n 's/^zip: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
+passed=$((passed + ${ok:-0}))
+if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+  echo "zip: ${ok} passed"
+else
+  failed=$((failed + ${bad:-1}))
+  echo "zip: FAILED (exit status $status)"
+  cat "$log"
+fi
+zip_time=$(since "$start")
+
 # Same forms, same dumps: every shared vector played by the Linux command
-# (Qt) and by paperlet.exe (Win32). The Linux build is the one test.sh made.
+# (Qt), by paperlet.exe (Win32) and, where scripts/build-web.sh made it, by
+# the WebAssembly module. The Linux build is the one test.sh made.
 linux_paperlet=${PAPERLET_LINUX_COMMAND:-build/paperlet}
+web_dump=()
+if [ -f web/dist/paperlet.wasm ] && command -v node >/dev/null; then web_dump=(--web web/tools/dump.mjs); fi
 start=$(now)
 if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
   log="$logs/shared_vectors.log"
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
-    python3 tests/host/shared_vectors.py "$linux_paperlet" "$dir/paperlet.exe" >"$log" 2>&1 || status=$?
+    python3 tests/host/shared_vectors.py "$linux_paperlet" "$dir/paperlet.exe" "${web_dump[@]}" >"$log" 2>&1 || status=$?
   ok=$(sed -n 's/^shared vectors: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
   bad=$(sed -n 's/^shared vectors: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
   passed=$((passed + ${ok:-0}))
@@ -128,6 +149,6 @@ else
 fi
 vectors_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, shared vectors $vectors_time"
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

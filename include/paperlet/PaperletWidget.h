@@ -34,7 +34,7 @@ namespace paperlet {
 
 struct PaperletAccess;
 
-class Paperlet : public QWidget, public Interface {
+class PAPERLET_CXX_API Paperlet : public QWidget, public Interface {
     Q_OBJECT
 
 public:

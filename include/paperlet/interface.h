@@ -21,7 +21,7 @@ template <typename T> struct ParamPass { using type = T; };
 template <> struct ParamPass<String> { using type = const String&; };
 }  // namespace detail
 
-class Interface {
+class PAPERLET_CXX_API Interface {
 public:
     virtual ~Interface() = default;
 

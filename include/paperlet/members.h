@@ -23,7 +23,7 @@ struct ParamInfo {
     bool isValue = false;
 };
 
-struct MemberInfo {
+struct PAPERLET_CXX_API MemberInfo {
     int slot = 0;  // 1-based, the order of the interface's table of slots
     std::string_view name;
     MemberKind kind = MemberKind::Method;
@@ -34,22 +34,22 @@ struct MemberInfo {
 };
 
 // All 121 members in slot order.
-std::span<const MemberInfo> members();
+PAPERLET_CXX_API std::span<const MemberInfo> members();
 
 // Look-ups; each returns nullptr when nothing matches. Names compare without
 // regard to letter case, as automation names do.
-const MemberInfo* findMember(std::string_view name);
+PAPERLET_CXX_API const MemberInfo* findMember(std::string_view name);
 // A zero-terminated name; read no further than one character past the
 // longest member name.
-const MemberInfo* findMember(const char* name);
-const MemberInfo* findMember(std::u16string_view name);
-const MemberInfo* findMemberByDispId(uint32_t dispid);
-const MemberInfo* findMemberBySlot(int slot);
+PAPERLET_CXX_API const MemberInfo* findMember(const char* name);
+PAPERLET_CXX_API const MemberInfo* findMember(std::u16string_view name);
+PAPERLET_CXX_API const MemberInfo* findMemberByDispId(uint32_t dispid);
+PAPERLET_CXX_API const MemberInfo* findMemberBySlot(int slot);
 
-std::string_view paramTypeName(ParamType t);     // "Int16", "Int32", ...
-std::string_view memberKindName(MemberKind k);   // "method" or "put"
+PAPERLET_CXX_API std::string_view paramTypeName(ParamType t);     // "Int16", "Int32", ...
+PAPERLET_CXX_API std::string_view memberKindName(MemberKind k);   // "method" or "put"
 // One line for `paperlet members`: slot, name, kind, dispatch id, parameters.
-std::string describeMember(const MemberInfo& m);
+PAPERLET_CXX_API std::string describeMember(const MemberInfo& m);
 
 // How the caller asks for the member. Any accepts whatever the member is;
 // PropertyGet always fails with MemberNotFound, since nothing is read back.
@@ -58,17 +58,17 @@ enum class InvokeKind : uint8_t { Any, Method, PropertyPut, PropertyGet };
 // Convert one argument to a declared type as an automation server does:
 // numbers of another width and numeric texts convert, out of range gives
 // Overflow, a text that is no number gives TypeMismatch.
-Status coerce(const Variant& in, ParamType to, Variant& out);
+PAPERLET_CXX_API Status coerce(const Variant& in, ParamType to, Variant& out);
 
 // Call a member with positional arguments in interface order, the assigned
 // value of a property put last. An Empty variant is an omitted argument.
-Status invoke(Interface& target, const MemberInfo& member, std::span<const Variant> args,
-              InvokeKind kind = InvokeKind::Any);
-Status invoke(Interface& target, std::string_view name, std::span<const Variant> args,
-              InvokeKind kind = InvokeKind::Any);
-Status invokeDispId(Interface& target, uint32_t dispid, std::span<const Variant> args,
-                    InvokeKind kind = InvokeKind::Any);
-Status invokeSlot(Interface& target, int slot, std::span<const Variant> args,
-                  InvokeKind kind = InvokeKind::Any);
+PAPERLET_CXX_API Status invoke(Interface& target, const MemberInfo& member, std::span<const Variant> args,
+                               InvokeKind kind = InvokeKind::Any);
+PAPERLET_CXX_API Status invoke(Interface& target, std::string_view name, std::span<const Variant> args,
+                               InvokeKind kind = InvokeKind::Any);
+PAPERLET_CXX_API Status invokeDispId(Interface& target, uint32_t dispid, std::span<const Variant> args,
+                                     InvokeKind kind = InvokeKind::Any);
+PAPERLET_CXX_API Status invokeSlot(Interface& target, int slot, std::span<const Variant> args,
+                                   InvokeKind kind = InvokeKind::Any);
 
 }  // namespace paperlet

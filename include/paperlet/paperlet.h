@@ -12,7 +12,8 @@
  * Threads: call everything on one thread, the one that created the first
  * control. When the process has no QApplication, paperlet_create makes one on
  * that thread (offscreen when QT_QPA_PLATFORM is unset and there is no
- * display). Calls from another thread are refused.
+ * display). Calls from another thread are refused with
+ * PAPERLET_E_WRONG_THREAD.
  *
  * Two members, Start and tGridColor, process waiting window messages before
  * they return. A control destroyed while one of its calls is in progress is
@@ -41,23 +42,48 @@ extern "C" {
 typedef struct paperlet_control paperlet_control;
 typedef uint32_t paperlet_status;
 
-/* Status values (a C enum cannot hold values above INT_MAX). */
+/* Status values, the automation platform's standard codes (a C enum cannot
+ * hold values above INT_MAX). paperlet_status_message gives each one's short
+ * message, paperlet_last_error the detail of the last failure. */
+/* Success. */
 #define PAPERLET_OK ((paperlet_status)0x00000000u)
+/* A number out of the range of its 16- or 32-bit parameter or field, or a
+ * 32,768th item, row or line. */
 #define PAPERLET_E_OVERFLOW ((paperlet_status)0x8002000Au)
+/* A record or stored line that does not exist: a setter of a kind before its
+ * first Add..., a line beyond TransactionCount. */
 #define PAPERLET_E_SUBSCRIPT ((paperlet_status)0x8002000Bu)
+/* A text that does not read as the number, date or truth value asked for. */
 #define PAPERLET_E_TYPE_MISMATCH ((paperlet_status)0x80020005u)
+/* A value the widget does not take: a colour, size, style or code out of its
+ * range. */
 #define PAPERLET_E_INVALID_PROPERTY_VALUE ((paperlet_status)0x800A017Cu)
+/* No member has that name. */
 #define PAPERLET_E_UNKNOWN_NAME ((paperlet_status)0x80020006u)
+/* A property read (nothing is read back), or a member called as what it is not. */
 #define PAPERLET_E_MEMBER_NOT_FOUND ((paperlet_status)0x80020003u)
+/* More arguments than the member has, or fewer than it needs. */
 #define PAPERLET_E_BAD_PARAM_COUNT ((paperlet_status)0x8002000Eu)
+/* An EMPTY variant for a parameter that may not be omitted. */
 #define PAPERLET_E_PARAM_NOT_OPTIONAL ((paperlet_status)0x8002000Fu)
+/* A variant type tag this interface does not know. */
 #define PAPERLET_E_BAD_VAR_TYPE ((paperlet_status)0x80020008u)
+/* Memory ran out; the control stays usable. */
 #define PAPERLET_E_OUT_OF_MEMORY ((paperlet_status)0x8007000Eu)
+/* What this build cannot do (printing on Windows). */
 #define PAPERLET_E_NOT_IMPLEMENTED ((paperlet_status)0x80004001u)
+/* A null pointer where one is needed. */
 #define PAPERLET_E_POINTER ((paperlet_status)0x80004003u)
+/* An argument of the C interface it cannot use: a handle that is not live, a
+ * slot outside the table, a file that cannot be written, a buffer too small. */
 #define PAPERLET_E_INVALID_ARG ((paperlet_status)0x80070057u)
+/* A call from a thread other than the user-interface thread; nothing ran. */
+#define PAPERLET_E_WRONG_THREAD ((paperlet_status)0x8001010Eu)
+/* An internal failure that is none of the above: a fault of the library. */
 #define PAPERLET_E_UNEXPECTED ((paperlet_status)0x8000FFFFu)
+/* Data for a widget-array element (an item's index) that was never added. */
 #define PAPERLET_E_ELEMENT_NOT_LOADED ((paperlet_status)0x800A0154u)
+/* Loading a widget-array element that exists: tDisplayLines called again. */
 #define PAPERLET_E_ELEMENT_ALREADY_LOADED ((paperlet_status)0x800A0168u)
 
 /* Variant type tags: the automation VARTYPE numbers, plus UTF-8 text. */

@@ -30,15 +30,18 @@ class Status(enum.IntEnum):
     NOT_IMPLEMENTED = 0x80004001
     POINTER = 0x80004003
     INVALID_ARG = 0x80070057
+    WRONG_THREAD = 0x8001010E
     UNEXPECTED = 0x8000FFFF
     ELEMENT_NOT_LOADED = 0x800A0154
     ELEMENT_ALREADY_LOADED = 0x800A0168
 
 
 class PaperletError(Exception):
-    """A call that failed: `status` is its status, `message` the status's short
-    message ("Type mismatch"), and str() the whole account of it as the
-    library gives it: "Width: 0x80020005 Type mismatch"."""
+    """A call that failed: `status` is its status; `message` what went wrong,
+    the library's detail when it gives one ("no page size 'A3' (A4, Letter,
+    Legal, A5)"), else the status's short message ("Type mismatch"); and str()
+    the whole account of it as the library gives it, with the call and the
+    status: "Width: 0x80020005 Type mismatch"."""
 
     def __init__(self, status: int, detail: str = ""):
         try:
@@ -46,8 +49,12 @@ class PaperletError(Exception):
         except ValueError:
             pass
         self.status = status
-        self.message = _native.library().paperlet_status_message(status).decode("utf-8", "replace")
-        self.detail = detail or "0x%08X %s" % (status, self.message)
+        short = _native.library().paperlet_status_message(status).decode("utf-8", "replace")
+        self.detail = detail or "0x%08X %s" % (status, short)
+        # "WHERE: 0xSTATUS Short message: what went wrong"
+        head = "0x%08X %s: " % (status, short)
+        at = self.detail.find(head)
+        self.message = self.detail[at + len(head):] if at >= 0 else short
         super().__init__(self.detail)
 
 

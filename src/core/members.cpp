@@ -2,6 +2,7 @@
 // dispatch id, argument coercion and the dispatch itself.
 
 #include "core/arg_view.h"
+#include "core/float_chars.h"
 
 #include <paperlet/member_macros.h>
 #include <paperlet/members.h>
@@ -56,6 +57,39 @@ bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 
 // Read a text as a number, the invariant way: spaces around, a sign, digits
 // with an optional '.' fraction and an optional exponent.
+// Whether the decimal number [first, last) (digits, a point, an exponent;
+// not zero) is below one in magnitude.
+bool belowOne(const char* first, const char* last) {
+    int64_t power = 0;  // of ten, of the first digit that is not zero
+    bool found = false;
+    bool point = false;
+    int64_t zerosAfterPoint = 0;
+    int64_t wholeDigits = 0;
+    const char* p = first;
+    for (; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (!found && *p == '0') {
+            if (point) ++zerosAfterPoint;
+            continue;
+        }
+        found = true;
+        if (!point) ++wholeDigits;
+    }
+    power = wholeDigits > 0 ? wholeDigits - 1 : -zerosAfterPoint - 1;
+    if (p < last) {
+        ++p;
+        const bool minus = p < last && *p == '-';
+        if (p < last && (*p == '+' || *p == '-')) ++p;
+        int64_t exponent = 0;
+        for (; p < last; ++p) exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), int64_t(1) << 40);
+        power += minus ? -exponent : exponent;
+    }
+    return power < 0;
+}
+
 bool parseNumber(std::u16string_view text, double& out) {
     size_t b = 0, e = text.size();
     while (b < e && isSpace(text[b])) ++b;
@@ -76,9 +110,10 @@ bool parseNumber(std::u16string_view text, double& out) {
     }
     if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.')) return false;
     double v = 0;
-    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    auto [ptr, ec] = floatchars::fromChars(first, last, v);
     if (ptr != last) return false;
-    if (ec == std::errc::result_out_of_range) v = std::numeric_limits<double>::infinity();
+    // Out of range either way: too large is an infinity, too small a zero.
+    if (ec == std::errc::result_out_of_range) v = belowOne(first, last) ? 0.0 : std::numeric_limits<double>::infinity();
     else if (ec != std::errc()) return false;
     out = negative ? -v : v;
     return true;
@@ -141,7 +176,7 @@ std::u16string numberText(double v) {
     if (std::isnan(v)) return u"NaN";
     if (std::isinf(v)) return v < 0 ? u"-Infinity" : u"Infinity";
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [ptr, ec] = floatchars::toChars(buf, buf + sizeof buf, v);
     return asciiToU16(std::string_view(buf, ec == std::errc() ? size_t(ptr - buf) : 0));
 }
 

@@ -20,6 +20,7 @@ std::string_view statusMessage(Status s) {
         case Status::NotImplemented: return "Not implemented";
         case Status::InvalidPointer: return "Invalid pointer";
         case Status::InvalidArgument: return "Invalid argument";
+        case Status::WrongThread: return "Wrong thread";
         case Status::Unexpected: return "Unexpected failure";
         case Status::ElementNotLoaded: return "Control array element does not exist";
         case Status::ElementAlreadyLoaded: return "Control array element already loaded";

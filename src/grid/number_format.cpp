@@ -1,5 +1,7 @@
 #include "grid/number_format.h"
 
+#include "core/float_chars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,7 +31,7 @@ struct Digits {
 
 Digits shortestDigits(double magnitude) {
     char text[48];
-    const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    const char* end = floatchars::toCharsScientific(text, text + sizeof text, magnitude).ptr;
     Digits d;
     const char* p = text;
     for (; p < end && *p != 'e'; ++p)
@@ -133,7 +135,7 @@ void FormatGeneral(double value, char16_t decimalSeparator, std::u16string& out)
     // digits reads back as the nearest double, so a value whose shortest text
     // is that short comes out as exactly that text.
     char text[48];
-    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    const char* end = floatchars::toCharsGeneral(text, text + sizeof text, value, 15).ptr;
     for (const char* p = text; p < end; ++p) {
         if (*p == '.') out.push_back(decimalSeparator);
         else if (*p == 'e') out.push_back(u'E');

@@ -126,7 +126,7 @@ Status result(Status s, const std::string& where) {
 
 // Calls must come from the thread that runs the application's event loop.
 Status checkThread(const char* where) {
-    if (!paperlet::host::onUiThread()) return fail(Status::Unexpected, where, "called from a thread other than the user-interface thread");
+    if (!paperlet::host::onUiThread()) return fail(Status::WrongThread, where, "called from a thread other than the user-interface thread");
     return Status::Success;
 }
 

@@ -54,6 +54,13 @@ void processEvents();
 // Write an image as a PNG file; false when it cannot be written.
 bool savePng(const Image& image, const std::string& path);
 
+// The image files the command writes, besides the PNG every backend writes.
+enum class ImageFormat { Png, Jpeg, Bmp, Tiff };
+// Whether this backend can write the format.
+bool canWriteImage(ImageFormat format);
+// Write an image in a format; false when it cannot be written.
+bool saveImage(const Image& image, const std::string& path, ImageFormat format);
+
 // For the command: keep the backend's own notes (a missing runtime directory,
 // a font fallback) off stderr, where they would bury the report of failed
 // calls, unless PAPERLET_QT_MESSAGES=1 asks for them.

@@ -3,6 +3,8 @@
 
 #include "host/form_player.h"
 
+#include "core/float_chars.h"
+
 #include "platform/host_access.h"
 #include "platform/utf.h"
 
@@ -203,7 +205,7 @@ bool isJsonNumber(std::string_view t) {
 bool overflowsDouble(std::string_view t) {
     double value = 0;
     const char* first = t.data() + (t.front() == '-' ? 1 : 0);
-    const auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), value);
+    const auto [ptr, ec] = floatchars::fromChars(first, t.data() + t.size(), value);
     (void)ptr;
     if (ec != std::errc::result_out_of_range) return false;
     // Out of range either way: the magnitude is 0.d... times ten to `scale`.

@@ -3,9 +3,9 @@
 // or lists the members.
 //
 // Exit status: 0 when every call succeeded, 1 when any call failed (each one
-// is reported on stderr and playing goes on), 2 for a usage error, a form that
-// cannot be read or is not a JSON array of calls, or an image or PDF that
-// cannot be written. Rendering several forms goes on past a bad one and exits
+// is reported on stderr and playing goes on), 2 for a usage error (an output
+// whose extension names no format among them), a form that cannot be read or
+// is not a JSON array of calls, or an image or PDF that cannot be written. Rendering several forms goes on past a bad one and exits
 // with the worst of their statuses.
 
 #include "host/embedding.h"
@@ -13,6 +13,7 @@
 #include "host/widget_dump.h"
 
 #include <paperlet/members.h>
+#include <paperlet/version.h>
 
 #include <algorithm>
 #include <cctype>
@@ -34,43 +35,111 @@ namespace {
 using namespace paperlet;
 using namespace paperlet::host;
 
-constexpr const char* kUsage =
-    "usage: paperlet render FORM.json -o OUT.png [--scale N]   play the form, save it as a PNG\n"
-    "       paperlet render FORM.json -o OUT.pdf [--page SIZE] play the form, print it as a PDF\n"
-    "                                                          (SIZE: A4, Letter, Legal or A5;\n"
-    "                                                          without it, the regional paper)\n"
-    "       paperlet render FORM.json... -d DIR [--scale N]    each form as DIR/FORM.png, in one process\n"
-    "       paperlet dump FORM.json                          play the form, print its widgets as JSON\n"
-    "       paperlet show FORM.json                          play the form, show it in a window\n"
-    "       paperlet members                                 list the members of the interface\n";
+constexpr const char* kSynopsis =
+    "usage: paperlet render FORM.json -o OUT [--scale N | --page SIZE] [--locale NAME]\n"
+    "       paperlet render FORM.json... -d DIR [--scale N] [--locale NAME]\n"
+    "       paperlet dump FORM.json [--locale NAME]\n"
+    "       paperlet show FORM.json [--locale NAME]\n"
+    "       paperlet members\n";
+constexpr const char* kHelp =
+    "\n"
+    "Plays a form description, a JSON list of member calls, on a Paperlet control.\n"
+    "\n"
+    "Commands:\n"
+    "  render    play the form and save it in the format OUT's extension names:\n"
+    "            .png, .jpg or .jpeg, .bmp, .tif or .tiff, or .pdf to print it;\n"
+    "            with -d, each form as DIR/FORM.png, in one process\n"
+    "  dump      play the form, print its widgets as JSON\n"
+    "  show      play the form, show it in a window\n"
+    "  members   list the members of the interface\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE      the file render writes\n"
+    "  -d, --output-dir DIR   the folder render -d writes\n"
+    "  --scale N              image pixels per pixel of the form, above 0, at most 16\n"
+    "  --page SIZE            the paper of a PDF: A4, Letter, Legal or A5\n"
+    "                         (without it, the paper of the regional settings)\n"
+    "  --locale NAME          read the form's dates, numbers and truth values, and\n"
+    "                         choose its paper, under this locale (C, en_US, de_DE,\n"
+    "                         ...) rather than the user's regional settings\n"
+    "  -h, --help             show this help\n"
+    "  -v, --version          show the version\n"
+    "\n"
+    "Exit status: 0 when every call succeeded, 1 when a call failed, 2 for a usage\n"
+    "error or a file that cannot be read or written.\n";
 
 // The largest image `render` writes, in device pixels.
 constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
 constexpr double kMaxScale = 16;
 
 int usage(const std::string& problem) {
-    if (!problem.empty()) std::cerr << "paperlet: " << problem << "\n";
-    std::cerr << kUsage;
+    std::cerr << "paperlet: " << problem << "\n"
+              << kSynopsis << "Try 'paperlet --help' for more.\n";
     return kExitBadForm;
 }
+
+// What `render -o` writes: an image, or a printed PDF.
+struct OutputFormat {
+    bool pdf = false;
+    ImageFormat image = ImageFormat::Png;
+    const char* name = "PNG";
+};
 
 struct Options {
     std::string command;
     std::string form;
     std::string output;
+    OutputFormat format;
     std::vector<std::string> forms;   // render -d: every form, in order
     std::vector<std::string> outputs; // the image of each
     double scale = 1.0;
     bool scaleGiven = false;
     std::optional<PageSize> page;     // none: the paper of the regional settings
+    std::string locale;               // empty: the user's regional settings
 };
 
-// The output's extension decides: a PDF is printed, anything else a PNG.
-bool isPdf(const std::string& output) {
-    const std::string ext = std::filesystem::path(output).extension().string();
-    return ext.size() == 4 && ext[0] == '.' && std::tolower(static_cast<unsigned char>(ext[1])) == 'p' &&
-           std::tolower(static_cast<unsigned char>(ext[2])) == 'd' &&
-           std::tolower(static_cast<unsigned char>(ext[3])) == 'f';
+std::string lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The output's extension names its format; none for an extension that names none.
+std::optional<OutputFormat> outputFormat(const std::string& output) {
+    const std::string ext = lower(std::filesystem::path(output).extension().string());
+    if (ext == ".png") return OutputFormat{false, ImageFormat::Png, "PNG"};
+    if (ext == ".pdf") return OutputFormat{true, ImageFormat::Png, "PDF"};
+    if (ext == ".jpg" || ext == ".jpeg") return OutputFormat{false, ImageFormat::Jpeg, "JPEG"};
+    if (ext == ".bmp") return OutputFormat{false, ImageFormat::Bmp, "BMP"};
+    if (ext == ".tif" || ext == ".tiff") return OutputFormat{false, ImageFormat::Tiff, "TIFF"};
+    return std::nullopt;
+}
+
+// A locale's name as the C library and Qt write it: C or POSIX, or a
+// language of two or three letters with a territory, a code set and a
+// modifier if wanted (de, de_DE, de_DE.UTF-8, sr_RS@latin). The name goes
+// into the environment, so nothing else is taken.
+bool isLocaleName(const std::string& name) {
+    if (name == "C" || name == "POSIX" || name == "C.UTF-8") return true;
+    size_t i = 0;
+    auto letters = [&](size_t lo, size_t hi, auto accept) {
+        size_t n = 0;
+        while (i < name.size() && accept(static_cast<unsigned char>(name[i]))) ++i, ++n;
+        return n >= lo && n <= hi;
+    };
+    if (!letters(2, 3, [](unsigned char c) { return std::islower(c); })) return false;
+    if (i < name.size() && name[i] == '_') {
+        ++i;
+        if (!letters(2, 3, [](unsigned char c) { return std::isupper(c) || std::isdigit(c); })) return false;
+    }
+    if (i < name.size() && name[i] == '.') {
+        ++i;
+        if (!letters(1, 32, [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; })) return false;
+    }
+    if (i < name.size() && name[i] == '@') {
+        ++i;
+        if (!letters(1, 32, [](unsigned char c) { return std::isalnum(c); })) return false;
+    }
+    return i == name.size();
 }
 
 // The image of each form in `dir`: its file name with .png for its
@@ -96,61 +165,87 @@ std::optional<double> parseScale(const std::string& text) {
     return v;
 }
 
-// Parses the arguments; returns an error message, empty when they are good.
-std::string parseArguments(int argc, char** argv, Options& o) {
-    if (argc < 2) return "no command given";
-    o.command = argv[1];
-    if (o.command == "-h" || o.command == "--help" || o.command == "help") return "";
+enum class Request { Run, Help, Version };
+
+// Parses the arguments as command-line parsers do: options before or after
+// the forms, a value as the next argument or after `=` (`--scale=2`), `--`
+// before forms whose names start with `-`. Returns an error message, empty
+// when the arguments are good.
+std::string parseArguments(int argc, char** argv, Options& o, Request& request) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == "-h" || a == "--help") return request = Request::Help, "";
+        if (a == "-v" || a == "--version") return request = Request::Version, "";
+    }
+    if (args.empty()) return "no command given";
+    o.command = args[0];
+    if (o.command == "help") return request = Request::Help, "";
     if (o.command != "render" && o.command != "dump" && o.command != "show" && o.command != "members")
         return "unknown command '" + o.command + "'";
 
+    struct Option {
+        const char* shortName;
+        const char* longName;
+        bool renderOnly;
+        std::optional<std::string>* value;
+    };
+    std::optional<std::string> output, dir, scale, page, locale;
+    const Option options[] = {
+        {"-o", "--output", true, &output},   {"-d", "--output-dir", true, &dir},
+        {nullptr, "--scale", true, &scale},  {nullptr, "--page", true, &page},
+        {nullptr, "--locale", false, &locale},
+    };
+
     std::vector<std::string> positional;
-    bool haveOutput = false;
-    std::optional<std::string> dir;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (o.command == "render" && (a == "-o" || a == "--output")) {
-            if (i + 1 >= argc) return a + " needs a file name";
-            o.output = argv[++i];
-            haveOutput = true;
-        } else if (o.command == "render" && (a == "-d" || a == "--output-dir")) {
-            if (i + 1 >= argc) return a + " needs a folder";
-            dir = argv[++i];
-            if (dir->empty()) return a + " needs a folder";
-        } else if (o.command == "render" && (a == "--scale" || a.rfind("--scale=", 0) == 0)) {
-            std::string value;
-            if (a == "--scale") {
-                if (i + 1 >= argc) return "--scale needs a number";
-                value = argv[++i];
-            } else {
-                value = a.substr(8);
-            }
-            const std::optional<double> s = parseScale(value);
-            if (!s) return "--scale takes a number above 0 and at most 16, not '" + value + "'";
-            o.scale = *s;
-            o.scaleGiven = true;
-        } else if (o.command == "render" && (a == "--page" || a.rfind("--page=", 0) == 0)) {
-            std::string value;
-            if (a == "--page") {
-                if (i + 1 >= argc) return "--page needs a page size";
-                value = argv[++i];
-            } else {
-                value = a.substr(7);
-            }
-            o.page = pageSizeByName(value);
-            if (!o.page) return "--page takes A4, Letter, Legal or A5, not '" + value + "'";
-        } else if (a.size() > 1 && a[0] == '-') {
-            return "unknown option '" + a + "'";
-        } else {
+    bool optionsEnd = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnd || a.size() < 2 || a[0] != '-') {
             positional.push_back(a);
+            continue;
         }
+        if (a == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        const size_t eq = a.find('=');
+        const std::string key = a.rfind("--", 0) == 0 && eq != std::string::npos ? a.substr(0, eq) : a;
+        const Option* found = nullptr;
+        for (const Option& opt : options)
+            if ((opt.shortName && key == opt.shortName) || key == opt.longName) found = &opt;
+        if (!found || o.command == "members" || (found->renderOnly && o.command != "render"))
+            return "unknown option '" + key + "'" + (found ? " for " + o.command : "");
+        if (key.size() != a.size()) {
+            *found->value = a.substr(eq + 1);
+        } else {
+            if (i + 1 >= args.size()) return key + " needs a value";
+            *found->value = args[++i];
+        }
+        if ((*found->value)->empty()) return key + " needs a value";
     }
+
+    if (scale) {
+        const std::optional<double> s = parseScale(*scale);
+        if (!s) return "--scale takes a number above 0 and at most 16, not '" + *scale + "'";
+        o.scale = *s;
+        o.scaleGiven = true;
+    }
+    if (page) {
+        o.page = pageSizeByName(*page);
+        if (!o.page) return "--page takes A4, Letter, Legal or A5, not '" + *page + "'";
+    }
+    if (locale) {
+        if (!isLocaleName(*locale)) return "--locale takes a locale's name (C, en_US, de_DE.UTF-8), not '" + *locale + "'";
+        o.locale = *locale;
+    }
+
     if (o.command == "members") {
         if (!positional.empty()) return "members takes no arguments";
         return "";
     }
     if (o.command == "render" && dir) {
-        if (haveOutput) return "render takes -o OUT.png for one form or -d DIR, not both";
+        if (output) return "render takes -o OUT for one form or -d DIR, not both";
         if (o.page) return "--page is for a PDF (-o OUT.pdf), and -d saves PNGs";
         if (positional.empty()) return "render -d takes one or more form descriptions";
         o.forms = positional;
@@ -158,10 +253,15 @@ std::string parseArguments(int argc, char** argv, Options& o) {
     }
     if (positional.size() != 1) return o.command + " takes one form description";
     o.form = positional[0];
-    if (o.command == "render" && (!haveOutput || o.output.empty())) return "render needs -o OUT.png or -d DIR";
-    if (o.command == "render" && isPdf(o.output) && o.scaleGiven)
-        return "--scale is for a PNG; a PDF is drawn at the resolution of the paper";
-    if (o.command == "render" && !isPdf(o.output) && o.page) return "--page is for a PDF (-o OUT.pdf)";
+    if (o.command != "render") return "";
+    if (!output) return "render needs -o OUT or -d DIR";
+    o.output = *output;
+    const std::optional<OutputFormat> format = outputFormat(o.output);
+    if (!format)
+        return "cannot tell the format of '" + o.output + "': render writes .png, .jpg, .jpeg, .bmp, .tif, .tiff and .pdf";
+    o.format = *format;
+    if (o.format.pdf && o.scaleGiven) return "--scale is for an image; a PDF is drawn at the resolution of the paper";
+    if (!o.format.pdf && o.page) return "--page is for a PDF (-o OUT.pdf)";
     return "";
 }
 
@@ -179,8 +279,8 @@ PlayResult playForm(const std::string& name, const LoadedForm& form, EmbeddedCon
     return result;
 }
 
-int render(const std::string& name, const std::string& output, double scale, const PlayResult& result,
-           EmbeddedControl& control) {
+int render(const std::string& name, const std::string& output, ImageFormat format, double scale,
+           const PlayResult& result, EmbeddedControl& control) {
     const HostAccess& toolkit = control.access();
     const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
     const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
@@ -193,7 +293,7 @@ int render(const std::string& name, const std::string& output, double scale, con
         return kExitBadForm;
     }
     const Image image = toolkit.renderImage(scale);
-    if (image.null() || !savePng(image, output)) {
+    if (image.null() || !saveImage(image, output, format)) {
         std::cerr << "paperlet: cannot write " << output << "\n";
         return kExitBadForm;
     }
@@ -277,7 +377,7 @@ int renderEach(const Options& o) {
         std::unique_ptr<EmbeddedControl> control = newControl();
         if (!control) return kExitBadForm;
         const PlayResult result = playForm(o.forms[i], form, *control);
-        exit = worse(exit, render(o.forms[i], o.outputs[i], o.scale, result, *control));
+        exit = worse(exit, render(o.forms[i], o.outputs[i], ImageFormat::Png, o.scale, result, *control));
         control.reset();
         // What the control left for the event loop (deferred deletions) goes
         // now, so that a long batch does not pile it up.
@@ -288,12 +388,27 @@ int renderEach(const Options& o) {
 
 int run(int argc, char** argv) {
     Options o;
-    if (std::string problem = parseArguments(argc, argv, o); !problem.empty()) return usage(problem);
-    if (o.command == "-h" || o.command == "--help" || o.command == "help") {
-        std::cout << kUsage;
+    Request request = Request::Run;
+    if (std::string problem = parseArguments(argc, argv, o, request); !problem.empty()) return usage(problem);
+    if (request == Request::Help) {
+        std::cout << kSynopsis << kHelp;
+        return kExitSuccess;
+    }
+    if (request == Request::Version) {
+        std::cout << "paperlet " << PAPERLET_VERSION_STRING << "\n";
         return kExitSuccess;
     }
     if (o.command == "members") return listMembers();
+
+    // The form's texts are read, and its paper chosen, under the named
+    // locale: the backend takes the regional settings from the environment.
+    if (!o.locale.empty()) {
+#ifdef _WIN32
+        return usage("--locale is not available on Windows, where the user's locale reads the form");
+#else
+        setenv("LC_ALL", o.locale.c_str(), 1);
+#endif
+    }
 
 #if !defined(__APPLE__) && !defined(_WIN32)
     // Nothing of the form needs a screen unless it is to be shown.
@@ -321,6 +436,10 @@ int run(int argc, char** argv) {
         std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
         return kExitBadForm;
     }
+    if (o.command == "render" && !o.format.pdf && !canWriteImage(o.format.image)) {
+        std::cerr << "paperlet: this build cannot write " << o.format.name << " images\n";
+        return kExitBadForm;
+    }
     if (!o.forms.empty()) return endWithoutTeardown(renderEach(o));
 
     std::unique_ptr<EmbeddedControl> control = newControl();
@@ -335,9 +454,10 @@ int run(int argc, char** argv) {
 
     const PlayResult result = playForm(o.form, form, *control);
 
-    if (o.command == "render" && isPdf(o.output))
+    if (o.command == "render" && o.format.pdf)
         return endWithoutTeardown(print(o.form, o.output, o.page, result, *control));
-    if (o.command == "render") return endWithoutTeardown(render(o.form, o.output, o.scale, result, *control));
+    if (o.command == "render")
+        return endWithoutTeardown(render(o.form, o.output, o.format.image, o.scale, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
         const bool written = writeDump(std::cout, control->access(), result.calls, events.latest());

@@ -144,6 +144,10 @@ TEST(Coercion, ConvertsAsAnAutomationServerDoes) {
         {Variant(2147483648.0), ParamType::Int32, Status::Overflow, {}},
         {Variant(u"1e300"), ParamType::Int32, Status::Overflow, {}},
         {Variant(u"1e999"), ParamType::Int32, Status::Overflow, {}},
+        // Too small for a double: zero, not an infinity.
+        {Variant(u"1e-400"), ParamType::Int32, Status::Success, Variant(int32_t(0))},
+        {Variant(u"-0.0001e-999"), ParamType::Int16, Status::Success, Variant(int16_t(0))},
+        {Variant(u"0.001e400"), ParamType::Int32, Status::Overflow, {}},
         // Hexadecimal literals, as automation clients write colours.
         {Variant(u"&H8000000F"), ParamType::Int32, Status::Success, Variant(int32_t(0x8000000F))},
         {Variant(u"&hff"), ParamType::Int32, Status::Success, Variant(int32_t(255))},
@@ -164,6 +168,7 @@ TEST(Coercion, ConvertsAsAnAutomationServerDoes) {
         // To double and to text.
         {Variant(int32_t(3)), ParamType::Double, Status::Success, Variant(3.0)},
         {Variant(u"2.25"), ParamType::Double, Status::Success, Variant(2.25)},
+        {Variant(u"1e-400"), ParamType::Double, Status::Success, Variant(0.0)},
         {Variant(u"x"), ParamType::Double, Status::TypeMismatch, {}},
         {Variant(int32_t(42)), ParamType::String, Status::Success, Variant(u"42")},
         {Variant(2.5), ParamType::String, Status::Success, Variant(u"2.5")},

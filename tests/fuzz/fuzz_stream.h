@@ -133,6 +133,7 @@ inline bool knownStatus(Status s) {
     case Status::ElementAlreadyLoaded: return true;
     // An internal failure is a fault wherever it comes from.
     case Status::Unexpected:
+    case Status::WrongThread:
     case Status::InvalidPointer: return false;
     }
     return false;

@@ -23,7 +23,7 @@ PARAM_NOT_OPTIONAL = 0x8002000F
 BAD_VAR_TYPE = 0x80020008
 INVALID_POINTER = 0x80004003
 INVALID_ARG = 0x80070057
-UNEXPECTED = 0x8000FFFF
+WRONG_THREAD = 0x8001010E
 
 VT_EMPTY, VT_I2, VT_I4, VT_R8, VT_BSTR, VT_BOOL, VT_UTF8 = 0, 2, 3, 5, 8, 11, 30
 
@@ -405,7 +405,7 @@ def test_other_threads_are_refused(host, lib):
     t = threading.Thread(target=worker)
     t.start()
     t.join()
-    expect_status(seen["status"], UNEXPECTED, "a call from another thread")
+    expect_status(seen["status"], WRONG_THREAD, "a call from another thread")
     check("thread" in seen["error"], "message %r" % seen["error"])
     check(host.last_error() == mine, "the other thread's error leaked into this one: %r" % host.last_error())
     check(host.dump(h)["surface"]["width"] != 5, "the call from another thread ran")

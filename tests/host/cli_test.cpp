@@ -70,7 +70,8 @@ protected:
         return p;
     }
 
-    Outcome run(const std::vector<std::string>& args) {
+    // `env` adds to the environment, or replaces a variable of the same name.
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
         std::vector<std::string> all = {cli.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -85,7 +86,17 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         Outcome r;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        std::vector<std::string> vars = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            bool replaced = false;
+            for (const std::string& v : env) replaced |= var.substr(0, var.find('=') + 1) == v.substr(0, v.find('=') + 1);
+            if (!replaced) vars.push_back(var);
+        }
+        std::vector<char*> envp;
+        for (std::string& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot run " << cli;
@@ -155,6 +166,10 @@ TEST_F(Cli, RefusesBadUsageWithStatus2) {
         {"dump", form, "--bogus"},
         {"dump", form, "-o", png},
         {"members", "extra"},
+        {"members", "--locale", "C"},
+        {"dump", form, "--scale", "2"},
+        {"render", form, "-o", (dir / "o.gif").string()},
+        {"render", form, "--locale"},
     };
     for (const auto& args : kCases) {
         const Outcome r = run(args);
@@ -163,6 +178,97 @@ TEST_F(Cli, RefusesBadUsageWithStatus2) {
         ASSERT_TRUE(r.exited) << joined;
         EXPECT_EQ(r.status, 2) << joined;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << joined << ": " << r.err;
+    }
+}
+
+TEST_F(Cli, AnswersHelpAndVersionOnStdout) {
+    struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } kCases[] = {
+        {{"--help"}, "usage: paperlet render"},
+        {{"-h"}, "--locale NAME"},
+        {{"help"}, "Exit status"},
+        {{"render", "--help"}, "usage: paperlet render"},
+        {{"--version"}, "paperlet 0."},
+        {{"-v"}, "paperlet 0."},
+        {{"dump", "f.json", "--version"}, "paperlet 0."},
+    };
+    for (const auto& c : kCases) {
+        const Outcome r = run(c.args);
+        ASSERT_TRUE(r.exited) << c.args[0];
+        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args[0] << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.args[0];
+    }
+}
+
+// The output's extension names its format; an extension that names none is
+// refused before anything is written.
+TEST_F(Cli, WritesTheImageFormatTheOutputsNameSays) {
+    const fs::path form = write("f.json", R"([["Width", 40], ["Height", 20], ["BackColor", 255]])");
+    struct {
+        const char* name;
+        std::string magic;  // the file's first bytes
+    } kCases[] = {
+        {"o.png", "\x89PNG"},
+        {"O.PNG", "\x89PNG"},
+        {"o.jpg", "\xFF\xD8\xFF"},
+        {"o.jpeg", "\xFF\xD8\xFF"},
+        {"o.bmp", "BM"},
+        {"o.tif", "II*"},
+        {"o.tiff", "II*"},
+        {"o.pdf", "%PDF"},
+    };
+    for (const auto& c : kCases) {
+        const fs::path out = dir / c.name;
+        const Outcome r = run({"render", form.string(), "-o", out.string()});
+        ASSERT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(slurp(out).substr(0, c.magic.size()), c.magic) << c.name;
+    }
+    for (const char* name : {"o.gif", "o.txt", "o", "o.png.bak"}) {
+        const Outcome r = run({"render", form.string(), "-o", (dir / name).string()});
+        ASSERT_TRUE(r.exited) << name;
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find("format"), std::string::npos) << name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+}
+
+// The texts of a form are read under the locale named, whatever the user's.
+TEST_F(Cli, ReadsTheFormUnderTheLocaleNamed) {
+    const char* kCalls = R"([["Width", 80], ["Height", 40], ["FormType", 1], ["AddTextBox"], ["AddTextBox"],
+                             ["AddTextBox"], ["AddTextBox"], ["AddTextBox"], ["TextBox", 4, "%s"]])";
+    auto form = [&](const char* amount) {
+        char text[512];
+        std::snprintf(text, sizeof text, kCalls, amount);
+        return write("f.json", text).string();
+    };
+    const std::vector<std::string> german = {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
+    struct {
+        const char* amount;
+        std::vector<std::string> locale;  // the option, if any
+        int status;
+    } kCases[] = {
+        {"1,234.50", {}, 1},                              // German rules read no English number
+        {"1,234.50", {"--locale", "en_US"}, 0},
+        {"1,234.50", {"--locale=C"}, 0},
+        {"1.234,50", {"--locale", "de_DE"}, 0},
+        {"1.234,50", {"--locale", "en_US.UTF-8"}, 1},
+    };
+    for (const auto& c : kCases) {
+        std::vector<std::string> args = {"dump", form(c.amount)};
+        args.insert(args.end(), c.locale.begin(), c.locale.end());
+        const Outcome r = run(args, german);
+        ASSERT_TRUE(r.exited) << c.amount;
+        EXPECT_EQ(r.status, c.status) << c.amount << " " << (c.locale.empty() ? "" : c.locale.back()) << ": " << r.err;
+    }
+    for (const char* bad : {"", "x;rm -rf", "../de", "de-DE", "DE_de", "de_DE.UTF-8 extra"}) {
+        const Outcome r = run({"dump", form("1"), "--locale", bad});
+        ASSERT_TRUE(r.exited) << bad;
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad << ": " << r.err;
     }
 }
 

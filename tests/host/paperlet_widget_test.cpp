@@ -215,7 +215,7 @@ TEST(PaperletCInterface, AHandleCalledOnThisThreadIsRefusedOnAnother) {
         status = paperlet_invoke_dispid(c, dispid, &other, 1);
         message = paperlet_last_error();
     }).join();
-    EXPECT_EQ(status, PAPERLET_E_UNEXPECTED);
+    EXPECT_EQ(status, PAPERLET_E_WRONG_THREAD);
     EXPECT_NE(message.find("thread"), std::string::npos) << message;
     EXPECT_STREQ(paperlet_last_error(), "");
     char* json = nullptr;

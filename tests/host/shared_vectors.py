@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Same forms, same dumps: plays every shared vector on two backends and
-compares their widget dumps field by field.
+"""Same forms, same dumps: plays every shared vector on the Qt backend and on
+the Win32 one, the web one or both, and compares each one's widget dumps
+with Qt's field by field.
 
-    shared_vectors.py QT_PAPERLET WIN_PAPERLET_EXE [--wine WINE]
+    shared_vectors.py QT_PAPERLET [WIN_PAPERLET_EXE] [--wine WINE] [--web DUMP_MJS]
+
+DUMP_MJS is web/tools/dump.mjs, the WebAssembly module's dump under node.
 
 The vectors are the forms of examples/ and variants of them made here: the
 grid at 1, 6 and 20 rows, scrolling, Finish called twice, the Tab key, the
@@ -132,21 +135,30 @@ def main():
         i = args.index("--wine")
         wine = args[i + 1]
         del args[i : i + 2]
-    if len(args) != 2:
+    others = []
+    if "--web" in args:
+        i = args.index("--web")
+        others.append(("web", ["node", args[i + 1]]))
+        del args[i : i + 2]
+    if len(args) not in (1, 2) or (len(args) == 1 and not others):
         print(__doc__, file=sys.stderr)
         return 2
     qt = [args[0]]
-    win = [wine, args[1]]
+    if len(args) == 2:
+        others.insert(0, ("win32", [wine, args[1]]))
     passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
         for name, calls in vectors():
             form = os.path.join(folder, name.replace(" ", "_") + ".json")
             with open(form, "w", encoding="utf-8") as f:
                 json.dump(calls, f)
+            found = []
             try:
-                found = list(differences(dump(qt, form), dump(win, form)))
+                reference = dump(qt, form)
+                for backend, command in others:
+                    found += [f"{backend}: {d}" for d in differences(reference, dump(command, form))]
             except Exception as e:  # a backend that fails to dump fails the vector
-                found = [str(e)]
+                found.append(str(e))
             if found:
                 failed += 1
                 print(f"FAIL {name}: {len(found)} fields differ")

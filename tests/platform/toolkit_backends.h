@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include "platform/win32/win32_toolkit.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/web/web_toolkit.h"
 #else
 #include "platform/headless/headless_toolkit.h"
 #include "platform/qt/qt_toolkit.h"
@@ -13,8 +15,10 @@
 
 namespace paperlet::test {
 
-#ifdef _WIN32
+#if defined(_WIN32)
 using ToolkitBackends = ::testing::Types<win32::Win32Toolkit>;
+#elif defined(__EMSCRIPTEN__)
+using ToolkitBackends = ::testing::Types<web::WebToolkit>;
 #else
 using ToolkitBackends = ::testing::Types<headless::HeadlessToolkit, qt::QtToolkit>;
 #endif

@@ -62,6 +62,6 @@ def test_a_made_up_handle_is_a_bad_handle_on_any_thread(form, lib):
     t.join()
     assert seen == {
         "invoke": Status.INVALID_ARG,
-        "live handle": Status.UNEXPECTED,
-        "process_events": Status.UNEXPECTED,
+        "live handle": Status.WRONG_THREAD,
+        "process_events": Status.WRONG_THREAD,
     }

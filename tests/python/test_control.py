@@ -81,8 +81,27 @@ def test_a_failed_call_raises_its_status(form, statement, status):
     e = raised.value
     assert e.status == status
     assert isinstance(e.status, Status)
-    assert e.message == form._lib.paperlet_status_message(status).decode()
+    assert form._lib.paperlet_status_message(status).decode() in str(e)
     assert e.message and e.message in str(e)
+
+
+@pytest.mark.parametrize(
+    "statement, message",
+    [
+        # The library's detail, where it gives one, without the call and the status.
+        (lambda f: f.print_pdf("form.pdf", "A3"), "no page size 'A3' (A4, Letter, Legal, A5)"),
+        (lambda f: f.TextBox[0], "write-only: nothing is read back"),
+        # Otherwise the status's own message.
+        (lambda f: setattr(f, "Width", "wide"), "Type mismatch"),
+    ],
+)
+def test_the_message_is_what_went_wrong(form, statement, message, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    form.Width = 64
+    form.Height = 32
+    with pytest.raises(PaperletError) as raised:
+        statement(form)
+    assert raised.value.message == message
 
 
 def test_the_error_names_the_member_and_the_value_stays(form):

@@ -6,6 +6,7 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import zlib
 
 import pytest
@@ -180,3 +181,20 @@ def test_printing_refuses_a_paper_it_does_not_know(form, tmp_path):
         form.print_pdf(tmp_path / "x.pdf", "Tabloid")
     assert e.value.status == Status.INVALID_ARG
     assert not (tmp_path / "x.pdf").exists()
+
+
+def test_a_pdf_that_cannot_be_written_is_told_by_its_status_alone(tmp_path):
+    # In a process of its own, to read what the library writes on stderr.
+    script = """
+import paperlet
+with paperlet.Paperlet() as form:
+    form.Width = 64
+    form.Height = 32
+    try:
+        form.print_pdf(%r)
+    except paperlet.PaperletError as e:
+        print(hex(e.status), e.message)
+""" % str(tmp_path / "missing" / "form.pdf")
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    assert run.stdout.startswith("0x80070057 cannot write"), run.stdout + run.stderr
+    assert "QPainter" not in run.stderr, run.stderr

@@ -8,6 +8,9 @@
 #include "platform/qt/qt_print.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QFileInfo>
 #include <QString>
 #include <QThread>
@@ -52,6 +55,13 @@ public:
     Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) override {
         const PrintLayout layout(PaperletAccess::control(*widget_).control());
         const QString file = QString::fromStdString(path);
+        // A file that cannot be written is told to the host by the status
+        // alone; left to the PDF writer, Qt would also print its own warning
+        // on the host's stderr.
+        if (QFile probe(file); !probe.open(QIODevice::WriteOnly)) {
+            why = "the file cannot be written";
+            return Status::InvalidArgument;
+        }
         const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout, file,
                                       size.value_or(qt::regionalPageSize()), QFileInfo(file).completeBaseName());
         if (failed(s)) why = "the file cannot be written";
@@ -112,6 +122,37 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
 void processEvents() { QCoreApplication::processEvents(); }
 
 bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
+
+namespace {
+// Qt's name of each format's image writer.
+const char* qtFormat(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Png: return "png";
+    case ImageFormat::Jpeg: return "jpeg";
+    case ImageFormat::Bmp: return "bmp";
+    case ImageFormat::Tiff: return "tiff";
+    }
+    return "";
+}
+}  // namespace
+
+bool canWriteImage(ImageFormat format) {
+    return format == ImageFormat::Png || QImageWriter::supportedImageFormats().contains(qtFormat(format));
+}
+
+// PNG through the shared encoder, as every backend writes it; the other
+// formats through Qt's image writers. JPEG and BMP have no alpha: the form,
+// which is opaque, loses nothing.
+bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
+    if (format == ImageFormat::Png) return writePng(image, path);
+    if (!canWriteImage(format) || image.null()) return false;
+    const QImage rgba(image.rgba.data(), image.width, image.height, qsizetype(image.width) * 4,
+                      QImage::Format_RGBA8888);
+    const QImage pixels = format == ImageFormat::Tiff ? rgba : rgba.convertToFormat(QImage::Format_RGB888);
+    QImageWriter writer(QString::fromStdString(path), qtFormat(format));
+    if (format == ImageFormat::Jpeg) writer.setQuality(90);
+    return writer.write(pixels);
+}
 
 namespace {
 

@@ -69,6 +69,12 @@ void processEvents() { win32::pumpWaitingMessages(); }
 
 bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
 
+// The Windows programs write PNG only, with the encoder every backend shares.
+bool canWriteImage(ImageFormat format) { return format == ImageFormat::Png; }
+bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
+    return format == ImageFormat::Png && writePng(image, path);
+}
+
 void quietBackendMessages() {}
 
 int runUntilClosed() {

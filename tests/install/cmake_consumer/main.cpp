@@ -11,9 +11,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     paperlet::Paperlet form;
-    form.Width(320);
-    form.Height(200);
-    form.BackColor(0x000000FF);  // red, as 0x00BBGGRR
+    if (form.Width(320) != paperlet::Status::Success || form.Height(200) != paperlet::Status::Success ||
+        form.BackColor(0x000000FF) != paperlet::Status::Success)  // red, as 0x00BBGGRR
+        return 1;
     const paperlet::Variant formType[] = {paperlet::Variant(int32_t(1))};
     if (form.invoke("FormType", formType) != paperlet::Status::Success) return 1;
 

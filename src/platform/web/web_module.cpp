@@ -1,0 +1,106 @@
+// The WebAssembly module's entry points: a control per surface element of the
+// page, member calls through the form player, the dump, and the page's events
+// into the toolkit. The JavaScript side (web/src/paperlet.js) is the only
+// caller; every function that takes a control takes one it made.
+
+#include "core/control_interface.h"
+#include "host/form_player.h"
+#include "host/widget_dump.h"
+#include "platform/web/web_locale.h"
+#include "platform/web/web_toolkit.h"
+
+#include <paperlet/members.h>
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace paperlet;
+
+struct WebControl {
+    WebControl(int surface, std::string locale) : toolkit(surface), locale(std::move(locale)), iface(toolkit, this->locale) {}
+    web::WebToolkit toolkit;
+    web::WebLocaleConversions locale;
+    ControlInterface iface;
+    std::vector<host::CallResult> calls;  // every call played so far, for the dump
+};
+
+// The text a function hands to the page: valid until the next call.
+std::string& answer() {
+    static std::string text;
+    return text;
+}
+
+const char* give(std::string text) {
+    answer() = std::move(text);
+    return answer().c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE WebControl* paperlet_create(int surface, const char* locale) {
+    return new WebControl(surface, locale ? locale : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_destroy(WebControl* c) { delete c; }
+
+// Plays a JSON array of calls; the results as a JSON array of
+// {"member", "status", "message"} (the message only for a failed call).
+EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) {
+    host::LoadedForm form = host::parseForm(json);
+    nlohmann::json out = nlohmann::json::array();
+    if (!form.ok) {
+        out.push_back({{"member", ""},
+                       {"status", host::statusHex(Status::InvalidArgument)},
+                       {"code", int32_t(Status::InvalidArgument)},
+                       {"message", form.error}});
+        return give(out.dump());
+    }
+    for (const nlohmann::json& call : form.calls) {
+        host::CallResult r = host::playCall(call, c->iface, &c->toolkit);
+        c->toolkit.flush();
+        nlohmann::json entry{{"member", r.member}, {"status", host::statusHex(r.status)}, {"code", int32_t(r.status)}};
+        if (failed(r.status)) {
+            std::string message(statusMessage(r.status));
+            if (!r.detail.empty()) message += ": " + r.detail;
+            entry["message"] = message;
+        }
+        out.push_back(std::move(entry));
+        c->calls.push_back(std::move(r));
+    }
+    return give(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
+    return give(host::dumpText(host::dumpWidgets(c->toolkit, c->calls)));
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_focus(WebControl* c, uintptr_t widget, int byTab, int backwards) {
+    c->toolkit.pageFocused(widget, byTab != 0, backwards != 0);
+    c->toolkit.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_blur(WebControl* c) {
+    c->toolkit.pageBlurred();
+    c->toolkit.flush();
+}
+
+// Whether the page should leave the key alone.
+EMSCRIPTEN_KEEPALIVE int paperlet_key(WebControl* c, uintptr_t widget, int vk, int shift) {
+    const bool taken = c->toolkit.pageKey(widget, vk, shift);
+    c->toolkit.flush();
+    return taken ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_scroll(WebControl* c, uintptr_t widget, int value) {
+    c->toolkit.pageScroll(widget, value);
+    c->toolkit.flush();
+}
+
+}  // extern "C"

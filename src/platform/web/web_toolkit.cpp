@@ -1,0 +1,217 @@
+#include "platform/web/web_toolkit.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+// The page's side of every message: web/src/dom.js sets Module.paperletDom
+// before the first control is made.
+EM_JS(int, paperlet_dom, (int surface, int op, uintptr_t widget, const char* payload), {
+    return Module.paperletDom(surface, op, widget, UTF8ToString(payload));
+});
+
+namespace paperlet::web {
+
+std::string fontSpec(const FontSettings& f);  // web_paint.cpp
+
+namespace {
+
+// The page's numbers for the two focusable ends of the surface, which take
+// the focus on its way in from the page's elements before and after it.
+constexpr uintptr_t kStartSentinel = 1;
+constexpr uintptr_t kEndSentinel = 2;
+
+uintptr_t numberOf(const WidgetSettings* w) { return reinterpret_cast<uintptr_t>(w); }
+
+}  // namespace
+
+WebToolkit::WebToolkit(int surface) : surface_(surface) { initialize(); }
+
+WebToolkit::~WebToolkit() {
+    setEventSink(nullptr);
+    surfaceGone();
+}
+
+void WebToolkit::send(DomOp op, const WidgetSettings* w, const std::string& payload) const {
+    paperlet_dom(surface_, int(op), numberOf(w), payload.c_str());
+}
+
+FontRef WebToolkit::makeFont(const FontSettings& settings) {
+    auto f = std::make_shared<Font>();
+    f->settings = settings;
+    const double pixels = std::max(1.0, std::round(double(settings.size) * 96.0 / 72.0));
+    // The page measures a line in the font, as it will draw it.
+    const std::string spec = fontSpec(settings);
+    const int measured = paperlet_dom(surface_, int(DomOp::Measure), 0, spec.c_str());
+    f->lineHeight = measured > 0 ? measured : int(std::lround(pixels * 1.2));
+    return f;
+}
+
+WidgetSettings* WebToolkit::widgetOf(uintptr_t widget) const {
+    if (widget <= kEndSentinel) return nullptr;
+    // The page only hands back numbers it was given for widgets that still
+    // have an element, or cells it was shown: look them up rather than trust them.
+    const auto* w = reinterpret_cast<const WidgetSettings*>(widget);
+    return inPage_.count(w) ? const_cast<WidgetSettings*>(w) : nullptr;
+}
+
+void WebToolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
+    w.native = &w;
+    inPage_.insert(&w);
+    send(DomOp::Create, &w, widgetLook(w));
+}
+
+void WebToolkit::nativeDestroy(WidgetSettings& w) {
+    if (focused_ == &w) focused_ = nullptr;
+    if (w.native) send(DomOp::Destroy, &w, "{}");
+    inPage_.erase(&w);
+    w.native = nullptr;
+}
+
+void WebToolkit::nativeCreateGrid(WidgetSettings& anchor) {
+    gridAnchor_ = &anchor;
+    cellsDirty_ = true;
+}
+
+void WebToolkit::nativeChanged(WidgetSettings& w, Change c) {
+    if (w.native) send(DomOp::Update, &w, widgetLook(w));
+    // A widget that is hidden or disabled passes the focus on, as the
+    // platforms make it.
+    if ((c == Change::Visible && !w.visible) || (c == Change::Enabled && !w.enabled))
+        if (focused_ == &w && alive()) tabMove(true, true);
+}
+
+void WebToolkit::surfaceChanged(SurfaceChange, const PixelRect&) { send(DomOp::Surface, nullptr, surfaceLook()); }
+
+void WebToolkit::takeFocus(WidgetSettings* widget, bool grid, FocusReason reason) {
+    focusDirty_ = true;
+    WidgetSettings* before = focused_;
+    const bool gridBefore = gridFocused_;
+    if (before == widget && gridBefore == grid) return;
+    focused_ = widget;
+    gridFocused_ = grid;
+    if (before) reportFocusOut(*before, reason);
+    if (gridBefore && alive()) reportGridFocusOut(reason);
+    if (!alive()) return;
+    // A handler may have moved the focus on meanwhile.
+    if (widget && focused_ == widget) reportFocusIn(*widget, reason);
+    if (grid && gridFocused_ && !focused_) reportGridFocusIn(reason);
+}
+
+void WebToolkit::nativeFocus(WidgetSettings& w, FocusReason reason) { takeFocus(&w, false, reason); }
+
+void WebToolkit::nativeFocusGrid(FocusReason reason) { takeFocus(nullptr, true, reason); }
+
+void WebToolkit::nativeClearFocus(WidgetSettings* w) {
+    if (w ? focused_ == w : gridFocused_) takeFocus(nullptr, false, FocusReason::Other);
+}
+
+WidgetSettings* WebToolkit::focusedWidget() const { return gridFocused_ ? grid().current() : focused_; }
+
+void WebToolkit::activateWindow() {
+    if (shown_) return;
+    shown_ = true;
+    // A form that is shown with nothing focused gives the focus to its first stop.
+    if (!focusedWidget()) tabMove(true, false);
+}
+
+bool WebToolkit::tabKey(bool shift) {
+    // In a page the Tab key goes on to the page's elements past the last stop.
+    return tabMove(!shift, false);
+}
+
+void WebToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
+    reportKey(target, vk, modifiersOfKey(vk, shift));
+    if (!alive()) return;
+    if (vk == 9) {
+        // The player's form has no page around it: the Tab key goes round.
+        tabMove(!shift, true);
+        return;
+    }
+    if (target.kind != WidgetKind::VScrollBar || focusedWidget() != &target) return;
+    if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(target, scrolledValue(target, *step));
+}
+
+void WebToolkit::pressTab(bool shift) {
+    if (WidgetSettings* w = focusedWidget())
+        pressKey(*w, 9, shift);
+    else
+        tabMove(!shift, true);
+}
+
+void WebToolkit::dragScroll(WidgetSettings& bar, int32_t value) { reportScroll(bar, value); }
+
+// -- What the page reports ------------------------------------------------------
+
+void WebToolkit::pageFocused(uintptr_t widget, bool byTab, bool backwards) {
+    shown_ = true;
+    if (widget == kStartSentinel || widget == kEndSentinel) {
+        // The Tab key arrives from the page: the first stop, or the last one
+        // from behind. With no stop the focus stays where the page put it.
+        const bool next = widget == kStartSentinel;
+        if (!tabMove(next, false)) takeFocus(nullptr, false, next ? FocusReason::Tab : FocusReason::Backtab);
+        focusDirty_ = true;
+        return;
+    }
+    WidgetSettings* w = widgetOf(widget);
+    const FocusReason reason = byTab ? (backwards ? FocusReason::Backtab : FocusReason::Tab) : FocusReason::Mouse;
+    if (!w || !takesClickFocus(*w)) {
+        focusDirty_ = true;  // back where the model has it
+        return;
+    }
+    if (w->cell) focusCell(*w, reason);
+    else takeFocus(w, false, reason);
+}
+
+void WebToolkit::pageBlurred() {
+    domFocus_ = 0;
+    takeFocus(nullptr, false, FocusReason::Other);
+}
+
+bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
+    WidgetSettings* w = widgetOf(widget);
+    if (!w || focusedWidget() != w || !isPressableKey(vk)) return false;
+    reportKey(*w, vk, int16_t(shift));
+    if (!alive()) return true;
+    if (vk == 9) {
+        if (tabKey((shift & 1) != 0)) return true;
+        // Past the last stop the page's own order goes on, from the
+        // surface's end that way.
+        takeFocus(nullptr, false, (shift & 1) ? FocusReason::Backtab : FocusReason::Tab);
+        domFocus_ = (shift & 1) ? kStartSentinel : kEndSentinel;
+        send(DomOp::Focus, reinterpret_cast<const WidgetSettings*>(domFocus_), "{\"leave\":true}");
+        focusDirty_ = false;
+        return false;
+    }
+    if (w->kind == WidgetKind::VScrollBar && focusedWidget() == w)
+        if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(*w, scrolledValue(*w, *step));
+    // Arrows, pages, Home and End belong to the form, not to the page's scrolling.
+    return vk >= 33 && vk <= 40;
+}
+
+void WebToolkit::pageScroll(uintptr_t widget, int32_t value) {
+    WidgetSettings* w = widgetOf(widget);
+    if (w && w->kind == WidgetKind::VScrollBar && w->enabled && w->visible) reportScroll(*w, value);
+}
+
+void WebToolkit::flush() {
+    if (!alive()) return;
+    if (cellsDirty_ && hasGrid()) {
+        cellsDirty_ = false;
+        send(DomOp::Cells, gridAnchor_, cellsLook());
+        grid().painted();
+    }
+    if (focusDirty_) {
+        focusDirty_ = false;
+        const WidgetSettings* f = focusedWidget();
+        const uintptr_t now = numberOf(f);
+        if (now != domFocus_ || f) {
+            domFocus_ = now;
+            send(DomOp::Focus, f, "{}");
+        }
+    }
+}
+
+}  // namespace paperlet::web

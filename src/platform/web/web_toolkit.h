@@ -1,0 +1,128 @@
+#pragma once
+// The browser backend of the toolkit: the logic in WebAssembly, each shown
+// widget an element of the page, placed absolutely on the surface's element
+// by a small JavaScript layer (web/src/dom.js).
+//
+// What the widgets hold, what they accept, the Tab key's order, the focus
+// reports, the keys a user can press, scroll steps and every figure's outline
+// come from the shared model (ModelToolkit, outline.h). This side keeps the
+// focus as the headless backend does and tells the page what to show; the
+// page tells it what the user does (web_module.cpp).
+//
+// Implements, one file each:
+//   web_toolkit.cpp     the native hooks as messages to the page, the page's
+//                       events into the toolkit's reports, user actions
+//   web_paint.cpp       each kind's look as the page draws it: element
+//                       style, texts, shapes and lines from their outlines
+//   web_accessible.cpp  roles, names and states for assistive technology: the
+//                       grid as an ARIA grid of the stored lines
+//   web_locale.cpp      numbers, dates and truth values under the page's
+//                       locale, through Intl
+// Does not: draw into pixels itself (a render is the page's own drawing of
+// the surface, web/src/render.js), print, or scroll the surface when the host
+// gives it less room than it needs.
+
+#include "platform/model_toolkit.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace paperlet::web {
+
+// What the page is told: one message per operation, its payload JSON.
+enum class DomOp : int {
+    Create = 1,    // a widget's element, with everything it shows
+    Update = 2,    // the same for an existing element
+    Destroy = 3,
+    Surface = 4,   // size, colour and painted rectangles of the surface
+    Cells = 5,     // the shown cells of the grid, all of them
+    Focus = 6,     // the element that is to have the focus (0: none of ours)
+    Measure = 7,   // the line height of a font, returned
+};
+
+class WebToolkit final : public ModelToolkit {
+public:
+    // `surface`: the page's number for the surface element it made (0 for
+    // none: the tests' toolkit under node, whose page answers nothing).
+    explicit WebToolkit(int surface = 0);
+    ~WebToolkit() override;
+
+    // -- What the page reports (web_module.cpp passes it on) -----------------
+    // An element of ours took the focus from the user (a click, or the Tab
+    // key arriving from the page): `widget` is the number the page was given.
+    void pageFocused(uintptr_t widget, bool byTab, bool backwards);
+    // The focus went to something of the page outside the control.
+    void pageBlurred();
+    // A key pressed in an element of ours. Whether the page should not do
+    // its own with it (the Tab key leaving the control is the page's).
+    bool pageKey(uintptr_t widget, int vk, int shift);
+    // The scroll bar's thumb moved by the user to `value`.
+    void pageScroll(uintptr_t widget, int32_t value);
+
+    // Tell the page what changed since the last time: the cells of the grid
+    // and where the focus is. Called when a call or an event returns.
+    void flush();
+
+private:
+    FontRef makeFont(const FontSettings& settings) override;
+    void nativeCreate(WidgetSettings& w, const WidgetSettings* model) override;
+    void nativeDestroy(WidgetSettings& w) override;
+    void nativeCreateGrid(WidgetSettings& anchor) override;
+    void nativeChanged(WidgetSettings& w, Change c) override;
+    void cellsDirty(const PixelRect&) override { cellsDirty_ = true; }
+    void surfaceChanged(SurfaceChange c, const PixelRect& r) override;
+    void nativeFocus(WidgetSettings& w, FocusReason reason) override;
+    void nativeFocusGrid(FocusReason reason) override;
+    void nativeClearFocus(WidgetSettings* w) override;
+    WidgetSettings* focusedWidget() const override;
+    bool gridHasFocus() const override { return gridFocused_; }
+    void cellFocusMoved(WidgetSettings&) override { focusDirty_ = true; }
+    bool surfaceShown() const override { return shown_; }
+    bool formEnabled() const override { return true; }
+    Image nativeRender(double, RenderSize) const override { return {}; }
+    void activateWindow() override;
+    void pressKey(WidgetSettings& target, int vk, bool shift) override;
+    void pressTab(bool shift) override;
+    void dragScroll(WidgetSettings& bar, int32_t value) override;
+    void processMessages() override { flush(); }
+
+    // The focus leaves whatever has it, which hears of it after the new
+    // holder is set, as the platforms order it.
+    void takeFocus(WidgetSettings* widget, bool grid, FocusReason reason);
+    WidgetSettings* widgetOf(uintptr_t widget) const;
+    void send(DomOp op, const WidgetSettings* w, const std::string& payload) const;
+    // Whether a key moves the focus by the Tab key's order; false at the end,
+    // where the page's own order goes on.
+    bool tabKey(bool shift);
+
+    // web_paint.cpp and web_accessible.cpp
+    nlohmann::json widgetJson(const WidgetSettings& w) const;
+    std::string widgetLook(const WidgetSettings& w) const;
+    // Also notes the cells it shows, which the page may hand back.
+    std::string cellsLook();
+    // The name assistive technology reads a widget by; empty for decoration.
+    std::string accessibleLabel(const WidgetSettings& w) const;
+    std::string surfaceLook() const;
+
+    int surface_;
+    WidgetSettings* focused_ = nullptr;  // a widget of its own that has the focus
+    bool gridFocused_ = false;           // the grid has it, for its current cell
+    bool shown_ = false;
+    bool cellsDirty_ = false;
+    bool focusDirty_ = false;
+    uintptr_t domFocus_ = 0;             // what the page was last told has the focus
+    WidgetSettings* gridAnchor_ = nullptr;
+    // What has an element in the page: the widgets of their own and the
+    // shown cells. The page's numbers are looked up here, never trusted.
+    std::unordered_set<const WidgetSettings*> inPage_;
+    std::vector<const WidgetSettings*> shownCells_;
+};
+
+// The colour of a setting as CSS: "#RRGGBB", or a CSS system colour for a
+// system colour index.
+std::string cssColor(int32_t value);
+
+}  // namespace paperlet::web

@@ -1,0 +1,246 @@
+// The package in Debian's headless Chromium: the example forms' dumps against
+// the native command's, the host's calls and their failures, real key presses
+// through the browser's input, and what assistive technology reads.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startServer, launchBrowser, openPage, repo } from './support.mjs';
+
+const cli = process.env.PAPERLET_CLI ?? join(repo, 'build/paperlet');
+const examples = readdirSync(join(repo, 'examples')).filter((f) => f.endsWith('.json')).sort();
+const out = join(repo, 'build-web/test-output');
+
+let server;
+let origin;
+let browser;
+
+before(async () => {
+  ({ server, origin } = await startServer());
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page with the form played from `calls` (a JSON text or an array).
+async function pageWith(calls) {
+  const page = await openPage(browser, origin);
+  const results = await page.evaluate(async (calls) => {
+    window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US' });
+    return window.form.play(calls);
+  }, calls);
+  return { page, results };
+}
+
+const activeName = (page) => page.evaluate(() => document.activeElement?.dataset?.name ?? document.activeElement?.id ?? null);
+const dumpOf = (page) => page.evaluate(() => window.form.dump());
+
+// Fields that differ by nature: a combo box's height follows its font's
+// line, which each backend measures with its own text engine.
+function compare(a, b, path = '', kind = null, found = []) {
+  if (a && b && typeof a === 'object' && typeof b === 'object' && !Array.isArray(a)) {
+    const k = a.kind ?? kind;
+    for (const key of new Set([...Object.keys(a), ...Object.keys(b)])) {
+      if (k === 'ComboBox' && key === 'height') continue;
+      compare(a[key], b[key], `${path}.${key}`, k, found);
+    }
+  } else if (Array.isArray(a) && Array.isArray(b)) {
+    if (a.length !== b.length) found.push(`${path}: ${a.length} entries against ${b.length}`);
+    a.forEach((x, i) => compare(x, b[i], `${path}[${x?.name ?? x?.member ?? i}]`, kind, found));
+  } else if (a !== b) {
+    found.push(`${path}: ${JSON.stringify(a)} against ${JSON.stringify(b)}`);
+  }
+  return found;
+}
+
+test('every example form dumps in the browser as the native command dumps it', { skip: !existsSync(cli) && `no ${cli}` }, async () => {
+  for (const name of examples) {
+    const file = join(repo, 'examples', name);
+    let native;
+    try {
+      native = execFileSync(cli, ['dump', file], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+    } catch (e) {
+      native = e.stdout;  // a form with a failing call exits 1 and still dumps
+    }
+    const { page } = await pageWith(readFileSync(file, 'utf8'));
+    const found = compare(JSON.parse(native.toString('utf8')), await dumpOf(page));
+    assert.deepEqual(found.slice(0, 20), [], `${name} differs`);
+    await page.close();
+  }
+});
+
+test('members are calls and assignments; a failure is a PaperletError with its status', async () => {
+  const page = await openPage(browser, origin);
+  const r = await page.evaluate(async () => {
+    const form = await Paperlet.create(document.getElementById('form'));
+    form.Width = 320;
+    form.Height = 200;
+    form.FormType = 1;
+    form.Start();
+    form.AddTextBox();
+    form.tbSetDimensions(10, 10, 120, 20);
+    form.tbVisible = true;
+    const failures = [];
+    for (const f of [() => { form.tbSetDimensions(1e12, 0, 10, 10); }, () => { form.TextBox[99] = 'x'; },
+      () => { form.tbTabIndex = 70000; }]) {
+      try {
+        f();
+        failures.push(null);
+      } catch (e) {
+        failures.push({ isError: e instanceof PaperletError, status: e.status, code: e.code, message: e.message });
+      }
+    }
+    const played = form.play([['NoSuchMember', 1], ['Height', 'tall']]);
+    return { failures, played, dump: form.dump() };
+  });
+  for (const f of r.failures) {
+    assert.ok(f && f.isError, 'a failing member throws a PaperletError');
+    assert.match(f.status, /^0x8[0-9A-F]{7}$/);
+    assert.ok(f.code < 0);
+  }
+  // The statuses and messages are those of the native command.
+  assert.deepEqual(r.failures.map((f) => f.status), ['0x8002000A', '0x800A0154', '0x8002000A']);
+  assert.match(r.failures[1].message, /Control array element does not exist/);
+  // The player's results carry the statuses the native command reports.
+  assert.deepEqual(r.played.map((c) => c.status), ['0x80020006', '0x80020005']);
+  assert.equal(r.dump.surface.width, 320);
+  assert.equal(r.dump.widgets.find((w) => w.name === 'Texts[0]').width, 120);
+  assert.equal(r.dump.calls.length, 12);
+  await page.close();
+});
+
+test('host texts are shown as text, never as markup', async () => {
+  const { page } = await pageWith(JSON.parse(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'))
+    .concat([['Label', 0, '<img src=x onerror="window.hacked=1"><b>bold</b>']]));
+  const r = await page.evaluate(() => ({
+    hacked: window.hacked ?? null,
+    images: document.querySelectorAll('#form img, #form b').length,
+    text: document.querySelector('[data-name="Labels[0]"]').textContent,
+  }));
+  assert.equal(r.hacked, null);
+  assert.equal(r.images, 0);
+  assert.equal(r.text, '<img src=x onerror="window.hacked=1"><b>bold</b>');
+  await page.close();
+});
+
+test('Tab goes through the page and the form; Down past the last row scrolls; Shift+Tab leaves', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  const order = (await dumpOf(page)).tabOrder;
+  await page.focus('#before');
+  const visited = [];
+  for (let i = 0; i <= order.length; i++) {
+    await page.keyboard.press('Tab');
+    visited.push(await activeName(page));
+  }
+  // Every stop of the form in its order, then the page's next element.
+  assert.deepEqual(visited, [...order, 'after']);
+
+  // Back into the grid from behind, then down its rows.
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await activeName(page), 'InventNo[0]');
+  let d = await dumpOf(page);
+  assert.equal(d.focus, 'InventNo[0]');
+  const rows = d.widgets.filter((w) => w.name.startsWith('InventNo[')).length;
+  for (let i = 1; i < rows; i++) await page.keyboard.press('ArrowDown');
+  assert.equal(await activeName(page), `InventNo[${rows - 1}]`);
+  const before = (await dumpOf(page)).widgets.find((w) => w.name === 'InvoiceVScroll').value;
+  const lastText = await page.evaluate(() => document.activeElement.textContent);
+  await page.keyboard.press('ArrowDown');
+  d = await dumpOf(page);
+  assert.equal(d.widgets.find((w) => w.name === 'InvoiceVScroll').value, before + 1, 'Down at the last row scrolls');
+  assert.equal(await activeName(page), `InventNo[${rows - 1}]`);
+  assert.notEqual(await page.evaluate(() => document.activeElement.textContent), lastText, 'the row shows the next line');
+  // The row's stored line follows the scroll.
+  assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')),
+    String(rows + before + 1));
+
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await activeName(page), `Description[${rows - 1}]`);
+  assert.equal((await dumpOf(page)).focus, `Description[${rows - 1}]`);
+
+  // Shift+Tab from the first stop goes to the page's element before the form.
+  await page.click('[data-name="Texts[0]"]');
+  assert.equal((await dumpOf(page)).focus, 'Texts[0]');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await activeName(page), 'before');
+  assert.equal((await dumpOf(page)).focus, null);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the focus highlight is the system selection colours', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  await page.focus('#before');
+  await page.keyboard.press('Tab');
+  const looks = await page.evaluate(() => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'background: Highlight; color: HighlightText';
+    document.body.append(probe);
+    const want = getComputedStyle(probe);
+    const got = getComputedStyle(document.activeElement);
+    return { want: [want.backgroundColor, want.color], got: [got.backgroundColor, got.color] };
+  });
+  assert.deepEqual(looks.got, looks.want);
+  await page.close();
+});
+
+test('assistive technology reads the grid and the focused cell by name and value', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  await page.click('[data-name="Qty[2]"]');
+  const expected = await page.evaluate(() => document.activeElement.textContent);
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const prop = (n, name) => n.properties?.find((p) => p.name === name)?.value?.value;
+  const focused = nodes.filter((n) => prop(n, 'focused') === true && n.role?.value !== 'RootWebArea').pop();
+  assert.ok(focused, 'a node has the focus');
+  assert.equal(focused.role?.value, 'gridcell');
+  // Named by its column's header; its row is the stored line it shows.
+  assert.equal(focused.name?.value, 'Quantity');
+  assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')), '3');
+  const value = focused.value?.value ?? nodes.filter((n) => focused.childIds?.includes(n.nodeId))
+    .map((n) => n.name?.value).join('');
+  assert.equal(value, expected);
+  const grid = nodes.find((n) => n.role?.value === 'grid');
+  assert.ok(grid, 'the grid is an ARIA grid');
+  assert.equal(grid.name?.value, 'Transaction lines');
+  assert.equal(await page.evaluate(() => document.querySelector('[role=grid]').getAttribute('aria-rowcount')), '24');
+  const rows = nodes.filter((n) => n.role?.value === 'row');
+  assert.equal(rows.length, 8);
+  await page.close();
+});
+
+test('a screenshot of the invoice and its PNG render, to look at beside the Qt one', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  mkdirSync(out, { recursive: true });
+  const element = await page.$('#form');
+  await element.screenshot({ path: join(out, 'invoice-browser.png') });
+  const png = await page.evaluate(async () => Array.from(await window.form.renderPng(1)));
+  const bytes = Buffer.from(png);
+  assert.equal(bytes.subarray(1, 4).toString(), 'PNG');
+  assert.equal(bytes.readUInt32BE(16), 640);
+  writeFileSync(join(out, 'invoice-render.png'), bytes);
+  assert.equal(await page.evaluate(() => window.form.renderPng(0)), null);
+  await page.close();
+});
+
+test('the demo page shows every example form without a failed call', async () => {
+  const page = await openPage(browser, origin, '/web/demo/');
+  const shown = await page.evaluate(() => Object.fromEntries(Object.entries(window.forms).map(([name, form]) => [
+    name, { failed: form.dump().calls.filter((c) => c.status !== '0x00000000').length,
+      elements: form.element.querySelectorAll('[data-name]').length }])));
+  assert.deepEqual(Object.keys(shown), examples);
+  for (const [name, s] of Object.entries(shown)) {
+    assert.equal(s.failed, 0, name);
+    assert.ok(s.elements > 10, `${name} shows its widgets`);
+  }
+  await page.close();
+});
