@@ -27,7 +27,14 @@ set(PAPERKIT_HEADER ${PAPERKIT_GEN}/paperkit.h)
 set(PAPERKIT_BITMAP ${PAPERKIT_GEN}/toolbox.bmp)
 file(MAKE_DIRECTORY ${PAPERKIT_GEN})
 
-set(widl ${PAPERLET_WIDL} --win64 --nostdinc -I${PAPERLET_IDL_DIR} -L${PAPERLET_STDOLE_DIR})
+# The type library is the build's platform's (win32 or win64): a 32-bit
+# paperkit.dll registers it under the win32 key.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(PAPERKIT_TLB_PLATFORM --win32)
+else()
+  set(PAPERKIT_TLB_PLATFORM --win64)
+endif()
+set(widl ${PAPERLET_WIDL} ${PAPERKIT_TLB_PLATFORM} --nostdinc -I${PAPERLET_IDL_DIR} -L${PAPERLET_STDOLE_DIR})
 add_custom_command(OUTPUT ${PAPERKIT_IDL}
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/src/component/generate_idl.py
           ${CMAKE_SOURCE_DIR}/include/paperlet/members.def ${CMAKE_SOURCE_DIR}/include/paperlet/events.def

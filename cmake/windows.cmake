@@ -86,9 +86,21 @@ if(TARGET paperlet_host)
 
   set(CPACK_PACKAGE_NAME paperlet)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_SYSTEM_NAME windows-x64)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME windows-x86)  # the i686 build
+  else()
+    set(CPACK_SYSTEM_NAME windows-x64)
+  endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   include(CPack)
+endif()
+
+# -- The Windows benchmark: creating a control against a plain Win32 program
+# that creates the same shown controls (bench/win32_create_bench.cpp).
+if(TARGET paperlet_host AND PAPERLET_BENCH)
+  add_executable(paperlet_win32_bench bench/win32_create_bench.cpp)
+  target_link_libraries(paperlet_win32_bench PRIVATE paperlet_host)
+  set_target_properties(paperlet_win32_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

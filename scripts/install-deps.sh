@@ -28,6 +28,8 @@ packages=(
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine
   # to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+  # The 32-bit build of the Windows programs, for 32-bit hosts.
+  g++-mingw-w64-i686-posix
   wine wine64
   # The type library of paperkit.dll: widl reads the platform's interface
   # definitions that Wine's development files ship.

@@ -149,6 +149,42 @@ else
 fi
 vectors_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time"
+# The monitor's DPI: the prefix switched to 144 and 192 dots per inch (its
+# LogPixels, read when a program starts), the Win32 backend's DPI tests run
+# there, and the invoice rendered at the scale DPI/96 against Qt's render.
+start=$(now)
+for dpi in 144 192; do
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts]\n"LogPixels"=dword:%08x\n' \
+    "$dpi" "$dpi" >"$logs/dpi.reg"
+  wine regedit /S "$(winepath -w "$logs/dpi.reg")" >/dev/null 2>&1
+  wineserver -w
+  log="$logs/dpi-$dpi.log"
+  status=0
+  (cd "$dir/tests" && env -u DISPLAY -u WAYLAND_DISPLAY PAPERLET_TEST_DPI="$dpi" timeout 600 \
+    wine platform_tests.exe --gtest_color=no --gtest_filter='Win32Dpi.*') >"$log" 2>&1 || status=$?
+  ok=$(sed -n 's/^\[  PASSED  \] \([0-9][0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
+  if [ "$status" -eq 0 ] && [ -n "$ok" ] && ! grep -q '^\[  FAILED  \]' "$log"; then
+    passed=$((passed + ok))
+    echo "platform_tests.exe at $dpi dpi: ${ok} passed"
+  else
+    failed=$((failed + 1))
+    echo "platform_tests.exe at $dpi dpi: FAILED (exit status $status)"
+    cat "$log"
+  fi
+  if [ -x "$linux_paperlet" ]; then
+    log="$logs/dpi-render-$dpi.log"
+    if env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+      python3 tests/host/dpi_render_check.py "$linux_paperlet" "$dir/paperlet.exe" "$dpi" >"$log" 2>&1; then
+      passed=$((passed + 1))
+      head -n 1 "$log"
+    else
+      failed=$((failed + 1))
+      cat "$log"
+    fi
+  fi
+done
+dpi_time=$(since "$start")
+
+echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time, dpi $dpi_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -49,6 +49,8 @@ file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
      ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
 if(TARGET paperlet_win32)
   paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/outline_test.cpp ${win32_tests})
+  # The process's memory, for the test of a huge hidden form.
+  target_link_libraries(platform_tests PRIVATE psapi)
 endif()
 
 # The list is written once every directory has added its programs.

@@ -48,6 +48,15 @@ HRESULT PaperletObject::activate(bool ui) {
         uiWindow_ = uiWindow;
         inPlace_ = true;
         toolkit_.setParentWindow(parent);
+        // Tab past the form's last stop: the container moves the focus on
+        // among its own controls, where it takes the key.
+        toolkit_.setLeaveHandler([this](bool next) {
+            Ref<IOleControlSite> control = site_ ? site_.query<IOleControlSite>(IID_IOleControlSite) : Ref<IOleControlSite>();
+            if (!control) return false;
+            MSG msg{surfaceWindow(), WM_KEYDOWN, VK_TAB, 1, GetMessageTime(), {}};
+            constexpr DWORD kShiftModifier = 1;  // KEYMOD_SHIFT
+            return control->TranslateAccelerator(&msg, next ? 0 : kShiftModifier) == S_OK;
+        });
         place(pos, clip);
         ShowWindow(surface, SW_SHOWNA);
     }
@@ -229,6 +238,7 @@ STDMETHODIMP PaperletObject::InPlaceDeactivate() {
         ShowWindow(surface, SW_HIDE);
         SetWindowRgn(surface, nullptr, FALSE);
         // Out of the container's window, which may go before the control.
+        toolkit_.setLeaveHandler(nullptr);
         toolkit_.setParentWindow(nullptr);
     }
     frame_.reset();

@@ -107,6 +107,29 @@ void remove(const Entry& e) {
     if (read && subkeys == 0 && values == 0) RegDeleteKeyW(HKEY_CLASSES_ROOT, e.key.c_str());
 }
 
+// The 32-bit and the 64-bit build register side by side: the classes each in
+// the registry's view of its own bitness, the type library each under its
+// own platform's key, the ProgIDs (which both views share) by whichever is
+// registered.
+#ifdef _WIN64
+constexpr SYSKIND kOwnPlatform = SYS_WIN64;
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
+#else
+constexpr SYSKIND kOwnPlatform = SYS_WIN32;
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
+#endif
+
+// Whether the build of the other bitness has the class registered in its
+// view. On a system of one bitness the other view is this one.
+bool otherViewHasClass(const std::wstring& clsid) {
+    HKEY key = nullptr;
+    const std::wstring path = L"CLSID\\" + clsid + L"\\InprocServer32";
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE | kOtherView, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 HRESULT registerTypeLibrary() {
     Ref<ITypeLib> lib;
     if (FAILED(LoadTypeLibEx(modulePath().c_str(), REGKIND_NONE, lib.put()))) return SELFREG_E_TYPELIB;
@@ -139,17 +162,19 @@ HRESULT registerServer() {
 HRESULT unregisterServer() {
     for (const ClassEntries& c : allClasses()) {
         // Deepest first: a key goes once its values and subkeys have.
-        if (readDefault(c.progId + L"\\CLSID") == c.clsid)
-            for (auto it = c.progIdEntries.rbegin(); it != c.progIdEntries.rend(); ++it) remove(*it);
         for (auto it = c.own.rbegin(); it != c.own.rend(); ++it) remove(*it);
+        // The ProgID stays while the other bitness's class still uses it.
+        if (readDefault(c.progId + L"\\CLSID") == c.clsid && !otherViewHasClass(c.clsid))
+            for (auto it = c.progIdEntries.rbegin(); it != c.progIdEntries.rend(); ++it) remove(*it);
     }
-    // Removes the library's version key and the keys of its interfaces; a
-    // library that is not registered is nothing to remove.
+    // Removes this platform's key of the library, and the version key and
+    // the keys of its interfaces once no platform's is left; a library that
+    // is not registered is nothing to remove.
     HKEY version = nullptr;
     const std::wstring versionKey = L"TypeLib\\" + guidText(LIBID_Paperkit) + L"\\1.1";
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, versionKey.c_str(), 0, KEY_READ, &version) != ERROR_SUCCESS) return S_OK;
     RegCloseKey(version);
-    return SUCCEEDED(UnRegisterTypeLib(LIBID_Paperkit, 1, 1, LOCALE_NEUTRAL, SYS_WIN64)) ? S_OK : SELFREG_E_TYPELIB;
+    return SUCCEEDED(UnRegisterTypeLib(LIBID_Paperkit, 1, 1, LOCALE_NEUTRAL, kOwnPlatform)) ? S_OK : SELFREG_E_TYPELIB;
 }
 
 }  // namespace paperlet::component

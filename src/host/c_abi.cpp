@@ -47,8 +47,6 @@ using paperlet::Status;
 using paperlet::VariantType;
 
 constexpr size_t kMaxArguments = 16;  // more than any member takes
-constexpr double kMaxScale = 16;
-constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
 
 // Handles that are alive and not yet destroyed. Only the user-interface thread
 // changes it; the lock keeps a caller on a wrong thread from reading it torn.
@@ -310,13 +308,13 @@ void freeControl(paperlet_control* c) { delete c; }
 // The form of a live control drawn at `scale`, for the render entry points;
 // on failure `image` stays null and the status says why.
 Status drawForm(paperlet_control* c, double scale, const char* where, paperlet::Image& image) {
-    if (!std::isfinite(scale) || scale <= 0 || scale > kMaxScale)
+    if (!std::isfinite(scale) || scale <= 0 || scale > paperlet::kMaxRenderScale)
         return fail(Status::InvalidArgument, where, "the scale must be above 0 and at most 16");
     const paperlet::HostAccess& toolkit = c->embedded->access();
     const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
     const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
     if (!(w >= 1 && h >= 1)) return fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)");
-    if (w * h > kMaxImagePixels) return fail(Status::InvalidArgument, where, "the image would be too large");
+    if (w * h > paperlet::kMaxImagePixels) return fail(Status::InvalidArgument, where, "the image would be too large");
     image = toolkit.renderImage(scale);
     if (image.null()) return fail(Status::InvalidArgument, where, "the form cannot be drawn at this scale");
     return Status::Success;

@@ -30,6 +30,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace paperlet;
@@ -69,8 +73,6 @@ constexpr const char* kHelp =
     "error or a file that cannot be read or written.\n";
 
 // The largest image `render` writes, in device pixels.
-constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
-constexpr double kMaxScale = 16;
 
 int usage(const std::string& problem) {
     std::cerr << "paperlet: " << problem << "\n"
@@ -161,7 +163,7 @@ std::optional<double> parseScale(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0 || v > kMaxScale) return std::nullopt;
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0 || v > kMaxRenderScale) return std::nullopt;
     return v;
 }
 
@@ -472,6 +474,11 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The form drawn at each monitor's DPI, shown or rendered, rather than
+    // stretched by the system.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+#endif
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -53,6 +53,20 @@ struct Image {
     bool null() const { return width <= 0 || height <= 0; }
 };
 
+// The largest image a render gives: `scale` device pixels per surface pixel
+// up to 16, at most 32767 pixels a side and 256 Mi pixels in all.
+inline constexpr double kMaxRenderScale = 16;
+inline constexpr int32_t kMaxImageSide = 32767;
+inline constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
+
+// The pixel size of a render of a surface `width` x `height` at `scale`, or
+// none where the scale is not above 0 or beyond a limit above.
+struct RenderSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height);
+
 class HostAccess {
 public:
     virtual ~HostAccess() = default;
@@ -112,8 +126,8 @@ public:
 
     // -- Rendering ------------------------------------------------------------
     // The surface drawn as the native widgets draw it, `scale` device pixels
-    // per surface pixel, without showing it. A null image for a scale that is
-    // not above 0 or that makes a side longer than 32767 pixels.
+    // per surface pixel, without showing it. A null image for a scale or a
+    // size beyond the limits above (renderSize).
     virtual Image renderImage(double scale = 1.0) const = 0;
 };
 

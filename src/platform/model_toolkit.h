@@ -33,21 +33,8 @@ enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Pop
 // thumb (a page), or the Home and End keys.
 enum class ScrollStep : uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 
-// The largest image a render gives: `scale` device pixels per surface pixel
-// up to 16, at most 32767 pixels a side and 256 Mi pixels in all.
-inline constexpr double kMaxRenderScale = 16;
-inline constexpr int32_t kMaxImageSide = 32767;
-inline constexpr double kMaxImagePixels = 256.0 * 1024 * 1024;
 // Lines a notch of the mouse wheel scrolls over the grid's cells.
 inline constexpr int kWheelLines = 3;
-
-// The pixel size of a render of a surface `width` x `height` at `scale`, or
-// none where the scale is not above 0 or beyond a limit above.
-struct RenderSize {
-    int32_t width = 0;
-    int32_t height = 0;
-};
-std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height);
 
 class ModelToolkit : public WidgetToolkit, public HostAccess {
 public:

@@ -375,6 +375,48 @@ TEST_F(AtlHost, ASinkMayLetTheControlGoWhileItHearsAnEvent) {
     EXPECT_EQ(sink.refs, 0);
 }
 
+// The Tab key past the form's last stop goes on to the frame's next control,
+// Shift+Tab before its first to the previous one, as the container orders
+// them.
+TEST_F(AtlHost, TabLeavesTheFormForTheHostsNextControl) {
+    HWND before = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 440, 60, 20, frame, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(before, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // first in the frame's order
+    HWND after = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 440, 60, 20, frame,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::ifstream in(std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json");
+    for (const json& call : json::parse(in)) ASSERT_EQ(callByName(control.get(), call), S_OK) << call.dump();
+    HWND s = surface();
+    ASSERT_NE(s, nullptr);
+    auto inForm = [&] { return GetFocus() == s || IsChild(s, GetFocus()); };
+    auto tab = [&](bool shift) {
+        BYTE keys[256], held[256];
+        GetKeyboardState(keys);
+        std::copy(std::begin(keys), std::end(keys), std::begin(held));
+        held[VK_SHIFT] = held[VK_LSHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(held);
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        if (!IsDialogMessageW(frame, &msg)) SendMessageW(msg.hwnd, WM_KEYDOWN, VK_TAB, 1);
+        SetKeyboardState(keys);
+    };
+    const size_t stops = widgetDump(control.get())["tabOrder"].size();
+    ASSERT_GT(stops, 1u);
+    SetFocus(s);  // the form's first stop
+    ASSERT_TRUE(inForm());
+    const json first = widgetDump(control.get())["focus"];
+    size_t presses = 0;
+    while (inForm() && presses <= stops) {
+        tab(false);
+        ++presses;
+    }
+    EXPECT_EQ(GetFocus(), after);
+    EXPECT_LE(presses, stops);
+    SetFocus(s);
+    EXPECT_EQ(widgetDump(control.get())["focus"], first);
+    tab(true);
+    EXPECT_EQ(GetFocus(), before);
+}
+
 TEST_F(AtlHost, TheHostsWindowGoingClosesTheControlAndItOutlivesIt) {
     HWND s = surface();
     ASSERT_NE(s, nullptr);

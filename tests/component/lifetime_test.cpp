@@ -90,14 +90,19 @@ size_t heapBytes() {
     return total;
 }
 
+// A window procedure's calling convention, which a lambda does not have on
+// 32-bit Windows.
+BOOL CALLBACK countWindow(HWND, LPARAM n) {
+    ++*reinterpret_cast<int*>(n);
+    return TRUE;
+}
+
 Counts counts() {
     Counts c;
     c.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     GetProcessHandleCount(GetCurrentProcess(), &c.handles);
-    EnumThreadWindows(
-        GetCurrentThreadId(), [](HWND, LPARAM n) { ++*reinterpret_cast<int*>(n); return TRUE; },
-        reinterpret_cast<LPARAM>(&c.windows));
+    EnumThreadWindows(GetCurrentThreadId(), &countWindow, reinterpret_cast<LPARAM>(&c.windows));
     c.heapBytes = heapBytes();
     return c;
 }
@@ -127,7 +132,8 @@ TEST(Lifetime, AThousandControlsLeaveNothingBehind) {
     for (int i = 0; i < 20; ++i) playSmallForm();  // and what the platform keeps once made
     const Counts before = counts();
     for (int i = 0; i < 1000 && !::testing::Test::HasFailure(); ++i) {
-        // A new control makes its native widgets and fonts at once.
+        // A new control makes its surface and fonts at once, and a window for
+        // a widget when it is first shown.
         Ref<_Paperlet> p = createPaperlet();
         ASSERT_TRUE(p);
         EXPECT_EQ(p->put_Width(320), S_OK);

@@ -38,6 +38,18 @@ void setValue(const std::wstring& key, const wchar_t* name, const std::wstring& 
               ERROR_SUCCESS);
 }
 
+// The type library's key of this build's platform, and of the other's; the
+// registry's view of the other bitness.
+#ifdef _WIN64
+constexpr const wchar_t* kOwnPlatform = L"win64";
+constexpr const wchar_t* kOtherPlatform = L"win32";
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
+#else
+constexpr const wchar_t* kOwnPlatform = L"win32";
+constexpr const wchar_t* kOtherPlatform = L"win64";
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
+#endif
+
 struct Expected {
     std::wstring key;
     const wchar_t* name;            // null: the default value
@@ -63,7 +75,7 @@ std::vector<Expected> written() {
         {d + L"\\InprocServer32", nullptr, path},
         {d + L"\\ProgID", nullptr, L"Paperkit.Diagnostics"},
         {L"Paperkit.Diagnostics\\CLSID", nullptr, guidText(CLSID_Diagnostics)},
-        {L"TypeLib\\" + lib + L"\\1.1\\0\\win64", nullptr, path},
+        {L"TypeLib\\" + lib + L"\\1.1\\0\\" + kOwnPlatform, nullptr, path},
         {L"Interface\\" + guidText(IID__Paperlet) + L"\\TypeLib", nullptr, lib},
     };
 }
@@ -125,6 +137,39 @@ TEST_F(Registration, AProgIdThatNamesAnotherClassStays) {
     EXPECT_FALSE(exists(L"CLSID\\" + guidText(CLSID_Diagnostics)));
     EXPECT_FALSE(exists(L"Paperkit.Paperlet"));
     EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Paperkit.Diagnostics"), ERROR_SUCCESS);
+}
+
+// The build of the other bitness registered beside this one keeps its class,
+// its type library's key and the ProgIDs both share when this one goes.
+TEST_F(Registration, UnregisteringLeavesTheOtherBitnessRegistered) {
+    ASSERT_EQ(registerServer(), S_OK);
+    const std::wstring lib = guidText(LIBID_Paperkit);
+    const std::wstring otherClass = L"CLSID\\" + guidText(CLSID_Paperlet) + L"\\InprocServer32";
+    const std::wstring otherLib = L"TypeLib\\" + lib + L"\\1.1\\0\\" + kOtherPlatform;
+    const std::wstring otherPath = L"C:\\Program Files (x86)\\Paperkit\\paperkit.dll";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, otherClass.c_str(), 0, nullptr, 0, KEY_WRITE | kOtherView, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(otherPath.c_str()),
+                   DWORD((otherPath.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    setValue(otherLib, nullptr, otherPath);
+
+    ASSERT_EQ(unregisterServer(), S_OK);
+    EXPECT_FALSE(exists(L"TypeLib\\" + lib + L"\\1.1\\0\\" + kOwnPlatform));
+    EXPECT_EQ(value(otherLib), otherPath);
+    EXPECT_EQ(value(L"Paperkit.Paperlet\\CLSID"), guidText(CLSID_Paperlet));
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, otherClass.c_str(), 0, KEY_READ | kOtherView, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    // The other one unregistered as well: nothing is left.
+    const std::wstring otherRoot = L"CLSID\\" + guidText(CLSID_Paperlet);
+    EXPECT_EQ(RegDeleteKeyExW(HKEY_CLASSES_ROOT, otherClass.c_str(), kOtherView, 0), ERROR_SUCCESS);
+    RegDeleteKeyExW(HKEY_CLASSES_ROOT, otherRoot.c_str(), kOtherView, 0);
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"TypeLib\\" + lib).c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(unregisterServer(), S_OK);
+    EXPECT_FALSE(exists(L"Paperkit.Paperlet"));
 }
 
 }  // namespace

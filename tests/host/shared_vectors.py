@@ -101,7 +101,18 @@ def vectors():
         ("items clicked", items + [["@focus", "Texts", 1], ["@tab"], ["@tab"], ["@focus", "Labels", 1]]),
         ("lines activated", invoice + activations),
         ("an empty row activated", short_store(invoice) + activations),
+        ("32,768 labels", many_labels()),
     ]
+
+
+def many_labels():
+    """A form of as many labels as the 16-bit indexes allow, each shown, over
+    the whole surface."""
+    calls = [["Width", 640], ["Height", 480], ["FormType", 1], ["Start"]]
+    for i in range(32767):
+        calls += [["AddLabel"], ["llSetDimensions", (i * 7) % 600, (i * 3) % 440, 40, 14], ["llVisible", True],
+                  ["Label", i, "L%d" % i]]
+    return calls + [["Finish"]]
 
 
 def dump(command, form):

@@ -11,11 +11,13 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <cmath>
 #include <optional>
-
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace paperlet::win32 {
 
@@ -34,10 +36,21 @@ HFONT hfontOf(const WidgetSettings& w);
 
 RECT rectOf(const PixelRect& r);
 
+// Where a scroll bar's value puts its thumb, as a position of its native
+// range from the top: a bar with Min above Max is turned round, Min at the
+// top. The same turns a position back into the value.
+inline int32_t barPosition(const WidgetSettings& bar, int32_t v) { return bar.min > bar.max ? bar.min + bar.max - v : v; }
+
+// A font at 96 dots per inch, which the surface paints with (scaled by its
+// world transform) and the layout measures, and the same font at the
+// window's DPI for the native controls, made when first asked for.
 struct Win32Font final : Font {
     HFONT font = nullptr;
+    mutable HFONT scaled = nullptr;
+    mutable double scaledAt = 0;
     ~Win32Font() override {
         if (font) DeleteObject(font);
+        if (scaled) DeleteObject(scaled);
     }
 };
 
@@ -71,20 +84,102 @@ struct Win32Toolkit::Impl {
     // While a widget hears of its loss: the window gaining the focus, as the
     // message names it, for focusedWidget().
     std::optional<HWND> gaining;
+    // Every window made for a widget: its native control, or the window a
+    // painted item is raised into.
     std::unordered_map<HWND, WidgetSettings*> byHwnd;
+    // Whether each text box's EDIT control was made with its frame.
+    std::unordered_map<HWND, bool> framed;
     Brushes brushes;
     CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
 
+    // The stacking order: each widget's place in the order it was made, the
+    // newest on top, as on every backend. Windows are put among each other by
+    // it, and the surface paints its own items in it.
+    struct Placed {
+        uint32_t place;
+        WidgetSettings* w;
+    };
+    std::unordered_map<const WidgetSettings*, uint32_t> placeOf;
+    uint32_t nextPlace = 1;
+    // Labels, shapes and lines, lowest first: painted by the surface, or by a
+    // window of their own while raised above a window made before them.
+    std::vector<Placed> painted;
+    uint32_t gridPlace = 0;  // where the grid's cells lie among them
+    bool restackDue = false;
+    // The item under the mouse the surface's tool tip speaks for, and its text.
+    const WidgetSettings* tipItem = nullptr;
+    std::wstring tipText;
+
+    // Device pixels a pixel of the surface: the window's DPI over 96.
+    double scale = 1;
+    int dev(int v) const { return int(std::lround(v * scale)); }
+    RECT devRect(const PixelRect& r) const { return RECT{dev(r.x), dev(r.y), dev(r.x + r.w), dev(r.y + r.h)}; }
+    // A pixel of the surface at a device pixel of its window.
+    int surfacePx(int v) const { return int(std::floor(v / scale)); }
+    // The DPI the surface's window has now: GetDpiForWindow, else the system's.
+    double windowScale() const;
+    // Everything laid out again at the window's DPI.
+    void rescale();
+    // A device context that draws in surface pixels, the surface pixel
+    // (dx, dy) at its origin.
+    void drawInSurfacePixels(HDC dc, int dx = 0, int dy = 0) const;
+    // A widget's font for its native control, at the window's DPI.
+    HFONT controlFont(const WidgetSettings& w) const;
+    // A control's window where its widget lies, at the window's DPI.
+    void placeWindow(HWND h, const WidgetSettings& w) const;
+
     bool gridHasFocus() const { return gridFocused && GetFocus() == surface; }
+    uint32_t place(const WidgetSettings& w) const {
+        auto it = placeOf.find(&w);
+        return it == placeOf.end() ? 0 : it->second;
+    }
+
+    // -- Windows (win32_toolkit.cpp)
+    // The one place a widget's window is made: a native control with every
+    // setting it holds, or for a painted item the window it is raised into.
+    // Put among the other windows by its place; hidden until shown.
+    HWND realize(WidgetSettings& w);
+    // The widget's window, made now if it has none yet (null for a painted
+    // item that is not raised, or a cell).
+    HWND windowOf(WidgetSettings& w);
+    // The Tab key (Shift+Tab: `next` false) in the form: to the next stop, or
+    // past the last one out to the host's next control, or round to the first
+    // where the host has none.
+    void tabKey(bool next);
+    bool leaveForm(bool next);
+    std::function<bool(bool next)> leaving;
+    // A window about to go: it reports nothing more, and its tool tip goes.
+    void forget(HWND h);
+    // A painted item's window goes: the surface paints it again.
+    void lower(WidgetSettings& w);
+    // The window region of a raised item: the pixels it paints.
+    void shapeRaised(WidgetSettings& w);
+    // Which painted items need a window of their own: those that overlap a
+    // shown window made before them (a native control or another raised
+    // item); the rest go back to the surface. Done once after a batch of
+    // changes, before anything reads or paints the windows.
+    void restack();
+    void scheduleRestack();
+    // The tool tip window, made when the first tip is set or the mouse first
+    // comes over the surface; with one tool of its own for the surface's
+    // painted items and cells, whose text it asks for.
+    HWND toolTips();
+    // The topmost shown widget under a surface pixel: a control, a painted
+    // item or a cell; null for none.
+    const WidgetSettings* itemAt(int x, int y) const;
+    // A painted item drawn in surface pixels, wherever it is.
+    void paintItem(HDC dc, const WidgetSettings& w) const;
 
     static LRESULT CALLBACK surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK raisedProc(HWND h, UINT m, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK controlProc(HWND h, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
     static void registerClasses();
     bool outsideRoot(HWND other) const;
     FocusReason lossReason(HWND gaining) const;
 
-    // -- The surface's own painting (win32_paint.cpp): background, painted rectangles, shapes,
-    // lines and the grid's cells, in surface pixels.
+    // -- The surface's own painting (win32_paint.cpp): background, painted
+    // rectangles, labels, shapes, lines and the grid's cells in their stacking
+    // order, in surface pixels; raised items are left to their windows.
     void paintSurface(HDC dc, const RECT& dirty) const;
     void paintCell(HDC dc, const WidgetSettings& c, bool focused) const;
     void paintShape(HDC dc, const WidgetSettings& w) const;

@@ -62,21 +62,108 @@ void Win32Toolkit::Impl::paintSurface(HDC dc, const RECT& dirty) const {
         RECT hit;
         if (IntersectRect(&hit, &px, &dirty)) FillRect(dc, &px, const_cast<Brushes&>(brushes).get(colorOf(r.color)));
     }
-    tk.forEachWidget([&](const WidgetSettings& w) {
-        if (!w.visible) return;
-        RECT b = rectOf(w.bounds), hit;
-        if (!IntersectRect(&hit, &b, &dirty)) return;
-        if (w.kind == WidgetKind::Shape) paintShape(dc, w);
-        if (w.kind == WidgetKind::Line) paintLine(dc, w);
-    });
-    if (!tk.hasGrid()) return;
     const WidgetSettings* current = gridFocused && GetFocus() == surface ? tk.grid().current() : nullptr;
-    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
-        for (const WidgetSettings* c : *col) {
-            if (!c || !c->visible) continue;
-            RECT b = rectOf(c->bounds), hit;
-            if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
+    auto cells = [&] {
+        if (!tk.hasGrid()) return;
+        for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+            for (const WidgetSettings* c : *col) {
+                if (!c || !c->visible) continue;
+                RECT b = rectOf(c->bounds), hit;
+                if (IntersectRect(&hit, &b, &dirty)) paintCell(dc, *c, c == current);
+            }
+    };
+    bool cellsDone = false;
+    for (const Placed& p : painted) {
+        if (!cellsDone && p.place > gridPlace) {
+            cells();
+            cellsDone = true;
         }
+        const WidgetSettings& w = *p.w;
+        // A raised item is its window's to paint.
+        if (!w.visible || w.native) continue;
+        RECT b = rectOf(w.bounds), hit;
+        if (IntersectRect(&hit, &b, &dirty)) paintItem(dc, w);
+    }
+    if (!cellsDone) cells();
+}
+
+void Win32Toolkit::Impl::paintItem(HDC dc, const WidgetSettings& w) const {
+    switch (w.kind) {
+    case WidgetKind::Label: paintLabel(dc, w, rectOf(w.bounds)); break;
+    case WidgetKind::Shape: paintShape(dc, w); break;
+    case WidgetKind::Line: paintLine(dc, w); break;
+    default: break;
+    }
+}
+
+// The pixels an item paints, found by painting it twice over two different
+// colours: a pixel it leaves alone keeps each.
+void Win32Toolkit::Impl::shapeRaised(WidgetSettings& w) {
+    HWND h = hwndOf(w);
+    const RECT device = devRect(w.bounds);
+    const PixelRect b{w.bounds.x, w.bounds.y, device.right - device.left, device.bottom - device.top};
+    if (!h || b.empty()) return;
+    constexpr COLORREF kFirst = RGB(1, 2, 3), kSecond = RGB(254, 253, 252);
+    auto paintOver = [&](COLORREF under, std::vector<uint32_t>& px) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = b.w;
+        bi.bmiHeader.biHeight = -b.h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bmp) {
+            DeleteDC(dc);
+            return false;
+        }
+        HGDIOBJ old = SelectObject(dc, bmp);
+        RECT all{0, 0, b.w, b.h};
+        HBRUSH brush = CreateSolidBrush(under);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        drawInSurfacePixels(dc, b.x, b.y);
+        paintItem(dc, w);
+        GdiFlush();
+        const auto* src = static_cast<const uint32_t*>(bits);
+        px.assign(src, src + size_t(b.w) * size_t(b.h));
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        return true;
+    };
+    std::vector<uint32_t> first, second;
+    if (!paintOver(kFirst, first) || !paintOver(kSecond, second)) return;
+    auto dibColor = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+    const uint32_t a = dibColor(kFirst), z = dibColor(kSecond);
+    // The runs of painted pixels, row by row, in window pixels.
+    std::vector<RECT> runs;
+    for (int y = 0; y < b.h; ++y) {
+        const size_t row = size_t(y) * size_t(b.w);
+        for (int x = 0; x < b.w;) {
+            auto mine = [&](int i) { return (first[row + size_t(i)] & 0xFFFFFFu) != a || (second[row + size_t(i)] & 0xFFFFFFu) != z; };
+            if (!mine(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < b.w && mine(x)) ++x;
+            runs.push_back(RECT{start, y, x, y + 1});
+        }
+    }
+    std::vector<char> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+    auto* rd = reinterpret_cast<RGNDATA*>(data.data());
+    rd->rdh.dwSize = sizeof(RGNDATAHEADER);
+    rd->rdh.iType = RDH_RECTANGLES;
+    rd->rdh.nCount = DWORD(runs.size());
+    rd->rdh.nRgnSize = DWORD(runs.size() * sizeof(RECT));
+    rd->rdh.rcBound = RECT{0, 0, b.w, b.h};
+    std::copy(runs.begin(), runs.end(), reinterpret_cast<RECT*>(rd->Buffer));
+    HRGN region = ExtCreateRegion(nullptr, DWORD(data.size()), rd);
+    // The window owns the region from now on.
+    if (region && !SetWindowRgn(h, region, TRUE)) DeleteObject(region);
 }
 
 void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
@@ -238,7 +325,7 @@ void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT al
     const int track = height - 2 * arrow;
     const int thumb = std::max(8, std::min(track, width));
     if (track <= thumb || hi <= lo) return;
-    const int y = up.bottom + int((int64_t(w.value - lo) * (track - thumb)) / (hi - lo));
+    const int y = up.bottom + int((int64_t(barPosition(w, w.value) - lo) * (track - thumb)) / (hi - lo));
     RECT t{all.left, y, all.right, y + thumb};
     DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
 }
@@ -247,9 +334,12 @@ void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT al
 
 Image Win32Toolkit::nativeRender(double, RenderSize size) const {
     Image out;
+    impl_->restack();
     const Impl& d = *impl_;
     if (!d.surface) return out;
-    const int w = surfacePixelWidth(), h = surfacePixelHeight();
+    // Drawn at the window's DPI, as the controls are, then brought to the
+    // size asked for.
+    const int w = d.dev(surfacePixelWidth()), h = d.dev(surfacePixelHeight());
     const double sw = size.width, sh = size.height;
 
     auto dib = [](HDC dc, int width, int height, void** bits) {
@@ -294,8 +384,13 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         return out;
     }
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
-    RECT all{0, 0, w, h};
-    d.paintSurface(dc, all);
+    RECT all{0, 0, surfacePixelWidth(), surfacePixelHeight()};
+    {
+        const int saved = SaveDC(dc);
+        d.drawInSurfacePixels(dc);
+        d.paintSurface(dc, all);
+        RestoreDC(dc, saved);
+    }
 
     // The controls from the bottom of the stack to its top, each drawn by
     // itself where it lies.
@@ -309,20 +404,34 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
         MapWindowPoints(nullptr, d.surface, reinterpret_cast<POINT*>(&r), 2);
         auto found = d.byHwnd.find(c);
         if (found != d.byHwnd.end() && found->second->kind == WidgetKind::ComboBox)
-            r.bottom = r.top + found->second->bounds.h;  // the closed field, not its list
+            r.bottom = r.top + d.dev(found->second->bounds.h);  // the closed field, not its list
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        if (found != d.byHwnd.end() && !isFocusKind(found->second->kind)) {
+            // A raised item: painted as the surface paints it.
+            d.drawInSurfacePixels(dc);
+            d.paintItem(dc, *found->second);
+            RestoreDC(dc, saved);
+            continue;
+        }
         SetViewportOrgEx(dc, r.left, r.top, nullptr);
-        // Labels, check boxes and the scroll bar do not draw into a foreign DC under every
-        // version of the platform; they are drawn here as the controls draw
-        // themselves.
-        if (found != d.byHwnd.end() && found->second->kind == WidgetKind::Label)
-            d.paintLabel(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::CheckBox)
-            d.paintCheckBox(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else if (found != d.byHwnd.end() && found->second->kind == WidgetKind::VScrollBar)
-            d.paintScrollBar(dc, *found->second, RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        else
+        // Check boxes and the scroll bar do not draw into a foreign DC under
+        // every version of the platform; they are drawn here as the controls
+        // draw themselves.
+        const RECT own{0, 0, found != d.byHwnd.end() ? found->second->bounds.w : 0,
+                       found != d.byHwnd.end() ? found->second->bounds.h : 0};
+        if (found != d.byHwnd.end() && (found->second->kind == WidgetKind::CheckBox ||
+                                        found->second->kind == WidgetKind::VScrollBar)) {
+            // In the widget's own surface pixels, as the surface paints.
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+            SetGraphicsMode(dc, GM_ADVANCED);
+            const XFORM x{FLOAT(d.scale), 0, 0, FLOAT(d.scale), FLOAT(r.left), FLOAT(r.top)};
+            SetWorldTransform(dc, &x);
+            if (found->second->kind == WidgetKind::CheckBox)
+                d.paintCheckBox(dc, *found->second, own);
+            else
+                d.paintScrollBar(dc, *found->second, own);
+        } else
             SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
         RestoreDC(dc, saved);
     }

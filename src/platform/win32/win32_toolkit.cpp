@@ -57,6 +57,10 @@ RECT rectOf(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 namespace {
 
 constexpr wchar_t kSurfaceClass[] = L"PaperletSurface";
+// The window a painted item is raised into, above a control made before it.
+constexpr wchar_t kRaisedClass[] = L"PaperletRaised";
+// Posted to the surface when painted items may need raising or lowering.
+constexpr UINT kRestackMessage = WM_APP + 1;
 // A drop-down list is this much taller than its closed field, for its list.
 constexpr int kComboListHeight = 120;
 
@@ -88,14 +92,6 @@ LONG_PTR editAlignment(const WidgetSettings& w) {
     }
 }
 
-LONG_PTR staticAlignment(const WidgetSettings& w) {
-    switch (alignmentOf(w)) {
-    case TextAlignment::Right: return SS_RIGHT;
-    case TextAlignment::Centre: return SS_CENTER;
-    default: return SS_LEFT;
-    }
-}
-
 int16_t shiftState() {
     int16_t s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= 1;
@@ -103,6 +99,39 @@ int16_t shiftState() {
     if (GetKeyState(VK_MENU) < 0) s |= 4;
     return s;
 }
+
+// A text box's rows where the other backends put them: inside the frame by
+// the shared margins, from there to the bottom of the box. The EDIT control
+// shows only whole rows of its formatting rectangle and insets it by its own
+// margins (and, under Wine, by a border it draws inside its client area),
+// which would leave the last row of a full box out; what it makes of the
+// rectangle asked for is read back and the difference given to it. It sets
+// the rectangle afresh when it is resized or given a font.
+void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
+    if (w.kind != WidgetKind::TextBox) return;
+    SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    RECT window{}, client{};
+    GetWindowRect(h, &window);
+    GetClientRect(h, &client);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;  // the client area within the window
+    const TextInsets in = outlineOf(w).text;
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    auto dev = [scale](int v) { return int(std::lround(v * scale)); };
+    const RECT want{dev(in.frame + in.left) - dx, dev(in.frame + in.top) - dy,
+                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, height - dev(in.frame) - dy};
+    SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&want));
+    RECT got{};
+    SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    const int top = got.top - want.top, left = got.left - want.left, right = want.right - got.right;
+    if (!top && !left && !right) return;
+    const RECT asked{want.left - left, want.top - top, want.right + right, want.bottom + top};
+    SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&asked));
+}
+
+// Labels, shapes and lines need nothing native: the surface paints them.
+bool isPaintedItem(WidgetKind k) { return !isFocusKind(k); }
 
 // The modifier keys (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) held down while a
 // synthetic key message is sent, as the user's fingers would hold them, for
@@ -151,8 +180,15 @@ void Win32Toolkit::Impl::registerClasses() {
             wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
             wc.lpszClassName = kSurfaceClass;
             RegisterClassExW(&wc);
+            wc.style = 0;
+            wc.lpfnWndProc = &raisedProc;
+            wc.lpszClassName = kRaisedClass;
+            RegisterClassExW(&wc);
         }
-        ~SurfaceClass() { UnregisterClassW(kSurfaceClass, module); }
+        ~SurfaceClass() {
+            UnregisterClassW(kRaisedClass, module);
+            UnregisterClassW(kSurfaceClass, module);
+        }
     };
     static const SurfaceClass registered;
     (void)registered;
@@ -174,10 +210,6 @@ LRESULT Win32Toolkit::Impl::colorMessage(HDC dc, HWND control) {
     if (it == byHwnd.end()) return 0;
     const WidgetSettings& w = *it->second;
     SetTextColor(dc, colorOf(w.foreColor));
-    if (w.kind == WidgetKind::Label && !isOpaque(w)) {
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-    }
     const COLORREF back = colorOf(w.backColor);
     SetBkColor(dc, back);
     return reinterpret_cast<LRESULT>(brushes.get(back));
@@ -197,17 +229,17 @@ void Win32Toolkit::Impl::scrollMessage(WPARAM wp, HWND bar) {
     case SB_BOTTOM: v = scrolledValue(w, ScrollStep::Bottom); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        v = std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max));
+        v = barPosition(w, std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max)));
         break;
     default: return;
     }
-    SetScrollPos(bar, SB_CTL, v, TRUE);
+    SetScrollPos(bar, SB_CTL, barPosition(w, v), TRUE);
     tk.reportScroll(w, v);
 }
 
 void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
     ScreenToClient(surface, &screen);
-    if (!tk.grid().cellAt(screen.x, screen.y)) return;
+    if (!tk.grid().cellAt(surfacePx(screen.x), surfacePx(screen.y))) return;
     const WidgetSettings* bar = tk.cellsScrollBar();
     if (!bar) return;
     const int notches = delta / WHEEL_DELTA;
@@ -216,11 +248,17 @@ void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
 }
 
 void Win32Toolkit::Impl::paintNow(HWND h) {
+    if (restackDue) restack();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     // BeginPaint takes the whole update region, the cells' with it.
     tk.grid().painted();
-    paintSurface(dc, ps.rcPaint);
+    const int saved = SaveDC(dc);
+    drawInSurfacePixels(dc);
+    const RECT dirty{surfacePx(ps.rcPaint.left), surfacePx(ps.rcPaint.top), int(std::ceil(ps.rcPaint.right / scale)),
+                     int(std::ceil(ps.rcPaint.bottom / scale))};
+    paintSurface(dc, dirty);
+    RestoreDC(dc, saved);
     EndPaint(h, &ps);
 }
 
@@ -237,9 +275,21 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_PAINT: d->paintNow(h); return 0;
     case WM_PRINTCLIENT: {
         RECT all{0, 0, tk.surfacePixelWidth(), tk.surfacePixelHeight()};
-        d->paintSurface(reinterpret_cast<HDC>(wp), all);
+        HDC dc = reinterpret_cast<HDC>(wp);
+        const int saved = SaveDC(dc);
+        d->drawInSurfacePixels(dc);
+        d->paintSurface(dc, all);
+        RestoreDC(dc, saved);
         return 0;
     }
+    case WM_DPICHANGED: {
+        // A top-level surface moved to a monitor of another DPI.
+        d->rescale();
+        return 0;
+    }
+    case WM_DPICHANGED_AFTERPARENT:
+        d->rescale();
+        return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -249,13 +299,40 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_VSCROLL:
         if (lp) d->scrollMessage(wp, reinterpret_cast<HWND>(lp));
         return 0;
+    case kRestackMessage:
+        if (d->restackDue) d->restack();
+        return 0;
+    case WM_MOUSEMOVE: {
+        // One tool tip speaks for every painted item and cell: its text is
+        // the one of whatever lies under the mouse.
+        const WidgetSettings* under = d->itemAt(d->surfacePx(short(LOWORD(lp))), d->surfacePx(short(HIWORD(lp))));
+        if (under != d->tipItem && d->toolTips()) {
+            d->tipItem = under;
+            SendMessageW(d->tips, TTM_POP, 0, 0);
+            SendMessageW(d->tips, TTM_UPDATE, 0, 0);
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        if (hdr->hwndFrom != d->tips || hdr->code != TTN_GETDISPINFOW) break;
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+        const WidgetSettings* under = d->tipItem;
+        // A control under the mouse has a tool of its own.
+        d->tipText = under && (under->cell || !isFocusKind(under->kind)) ? withCrLf(under->toolTip()) : std::wstring();
+        info->lpszText = d->tipText.data();
+        info->szText[0] = 0;
+        info->hinst = nullptr;
+        return 0;
+    }
     case WM_MOUSEWHEEL:
         d->wheel(GET_WHEEL_DELTA_WPARAM(wp), POINT{short(LOWORD(lp)), short(HIWORD(lp))});
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         // Shapes and lines let the click through; a cell takes the focus.
-        WidgetSettings* cell = tk.hasGrid() ? tk.grid().cellAt(short(LOWORD(lp)), short(HIWORD(lp))) : nullptr;
+        const int x = d->surfacePx(short(LOWORD(lp))), y = d->surfacePx(short(HIWORD(lp)));
+        WidgetSettings* cell = tk.hasGrid() ? tk.grid().cellAt(x, y) : nullptr;
         if (cell && cell->enabled && tk.formEnabled()) {
             tk.focusCell(*cell, FocusReason::Mouse);
             if (m == WM_LBUTTONDBLCLK && tk.alive()) tk.reportDoubleClick(*cell);
@@ -266,8 +343,9 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         if (d->gridFocused && tk.grid().current()) {
             tk.reportGridFocusIn(FocusReason::Other);
         } else {
-            // The host's Tab entered the control: the form's first stop.
-            tk.tabMove(true, false);
+            // The host's Tab entered the control: the form's first stop, or
+            // its last for Shift+Tab.
+            tk.tabMove(GetKeyState(VK_SHIFT) >= 0, false);
         }
         return 0;
     case WM_KILLFOCUS:
@@ -286,7 +364,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (d->gridFocused && tk.grid().current()) tk.reportKey(*tk.grid().current(), int(wp), shiftState());
-        if (tk.alive() && wp == VK_TAB) tk.tabMove((GetKeyState(VK_SHIFT) & 0x8000) == 0, true);
+        if (tk.alive() && wp == VK_TAB) d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
         return 0;
     case WM_CHAR:
         return 0;
@@ -315,6 +393,38 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         break;
     default:
         break;
+    }
+    return DefWindowProcW(h, m, wp, lp);
+}
+
+// A raised item's window: it paints what lies beneath it on the surface and
+// then the item, and lets the mouse through, as the surface does.
+LRESULT CALLBACK Win32Toolkit::Impl::raisedProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* d = reinterpret_cast<Impl*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    switch (m) {
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        auto it = d ? d->byHwnd.find(h) : decltype(d->byHwnd.end()){};
+        if (d && it != d->byHwnd.end() && d->tk.alive()) {
+            const WidgetSettings& w = *it->second;
+            d->drawInSurfacePixels(dc, w.bounds.x, w.bounds.y);
+            const RECT dirty{d->surfacePx(ps.rcPaint.left) + w.bounds.x, d->surfacePx(ps.rcPaint.top) + w.bounds.y,
+                             int(std::ceil(ps.rcPaint.right / d->scale)) + w.bounds.x,
+                             int(std::ceil(ps.rcPaint.bottom / d->scale)) + w.bounds.y};
+            d->paintSurface(dc, dirty);
+            d->paintItem(dc, w);
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
+    default: break;
     }
     return DefWindowProcW(h, m, wp, lp);
 }
@@ -349,7 +459,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         tk.reportKey(w, int(wp), shiftState());
         if (!tk.alive()) return 0;
         if (wp == VK_TAB) {
-            tk.tabMove((GetKeyState(VK_SHIFT) & 0x8000) == 0, true);
+            d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return 0;
         }
         // The scroll bar scrolls with its keys; everything else is a view.
@@ -372,22 +482,6 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
             return 0;
         }
         break;
-    case WM_ERASEBKGND:
-        if (w.kind == WidgetKind::Label && !isOpaque(w)) {
-            // A transparent label shows the surface beneath it.
-            HDC dc = reinterpret_cast<HDC>(wp);
-            RECT r;
-            GetClientRect(h, &r);
-            POINT origin{0, 0};
-            MapWindowPoints(h, d->surface, &origin, 1);
-            POINT old;
-            OffsetViewportOrgEx(dc, -origin.x, -origin.y, &old);
-            RECT dirty{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom};
-            d->paintSurface(dc, dirty);
-            SetViewportOrgEx(dc, old.x, old.y, nullptr);
-            return 1;
-        }
-        break;
     default:
         break;
     }
@@ -401,19 +495,20 @@ Win32Toolkit::Win32Toolkit(void* parent) : impl_(std::make_unique<Impl>(*this)) 
     HWND owner = static_cast<HWND>(parent);
     d.topLevel = owner == nullptr;
     DWORD style = WS_CLIPCHILDREN | WS_TABSTOP;
-    RECT r{0, 0, surfacePixelWidth(), surfacePixelHeight()};
+    // The system's DPI until the window can say its own.
+    d.scale = d.windowScale();
+    RECT r{0, 0, d.dev(surfacePixelWidth()), d.dev(surfacePixelHeight())};
     if (d.topLevel) {
         style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         AdjustWindowRectEx(&r, style, FALSE, 0);
     } else {
         style |= WS_CHILD | WS_VISIBLE;
     }
-    d.surface = CreateWindowExW(WS_EX_CONTROLPARENT, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
+    // One tab stop to the host's dialog manager, not a parent of controls it
+    // would walk in its own order: the form keeps its own order of stops.
+    d.surface = CreateWindowExW(0, kSurfaceClass, L"Paperlet", style, 0, 0, r.right - r.left,
                                 r.bottom - r.top, owner, nullptr, ownModule(), &d);
-    d.tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.surface, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    if (d.tips) SendMessageW(d.tips, TTM_SETMAXTIPWIDTH, 0, 400);
+    d.rescale();
 }
 
 Win32Toolkit::~Win32Toolkit() {
@@ -444,6 +539,7 @@ void Win32Toolkit::setParentWindow(void* parent) {
     d.topLevel = p == nullptr;
     SetWindowPos(d.surface, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     surfaceChanged(SurfaceChange::Size, {});
+    d.rescale();  // a window on another monitor may have another DPI
 }
 
 void* Win32Toolkit::gridWindow() const { return hasGrid() ? impl_->surface : nullptr; }
@@ -451,7 +547,18 @@ void* Win32Toolkit::gridWindow() const { return hasGrid() ? impl_->surface : nul
 void* Win32Toolkit::nativeWindow(std::string_view name) const {
     const WidgetSettings* w = findWidget(name);
     if (!w) return nullptr;
-    return w->cell ? impl_->surface : w->native;
+    if (w->cell) return impl_->surface;
+    impl_->restack();
+    // A host asking for the handle gets the control, made now if need be;
+    // the settings are the toolkit's own, found by name.
+    return impl_->windowOf(const_cast<WidgetSettings&>(*w));
+}
+
+std::optional<std::string> Win32Toolkit::itemAt(int32_t x, int32_t y) const {
+    impl_->restack();
+    const WidgetSettings* w = impl_->itemAt(x, y);
+    if (!w) return std::nullopt;
+    return nameOf(*w);
 }
 
 // [SECTION] Native widgets -----------------------------------------------------------
@@ -461,7 +568,8 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     f->settings = settings;
     LOGFONTW lf{};
     // Points to pixels at 96 dots per inch whatever the screen says, so that a
-    // form lays out the same everywhere.
+    // form lays out the same everywhere; the native controls get the same
+    // font at the window's DPI (Impl::controlFont).
     lf.lfHeight = -std::max(1, int(std::lround(double(settings.size) * 96.0 / 72.0)));
     lf.lfWeight = settings.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = settings.italic;
@@ -482,11 +590,25 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     return f;
 }
 
+// A widget gets its place in the stack now and its window, if it needs one,
+// when it is first shown or its handle is asked for: a form may hold tens of
+// thousands of hidden widgets, and a process only so many windows.
 void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     Impl& d = *impl_;
-    // Shapes and lines are painted by the surface.
-    if (isDrawing(w.kind)) return;
-    const wchar_t* cls = L"STATIC";
+    const uint32_t place = d.nextPlace++;
+    d.placeOf[&w] = place;
+    if (isPaintedItem(w.kind)) d.painted.push_back({place, &w});
+}
+
+HWND Win32Toolkit::Impl::windowOf(WidgetSettings& w) {
+    if (HWND h = hwndOf(w)) return h;
+    if (w.cell || isPaintedItem(w.kind) || !surface) return nullptr;
+    return realize(w);
+}
+
+HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
+    if (HWND h = hwndOf(w)) return h;
+    const wchar_t* cls = kRaisedClass;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     switch (w.kind) {
     case WidgetKind::TextBox:
@@ -503,72 +625,281 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
         cls = L"BUTTON";
         style |= BS_3STATE | BS_MULTILINE | BS_VCENTER | (alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0);
         break;
-    case WidgetKind::Label:
-        cls = L"STATIC";
-        style |= SS_NOPREFIX | SS_EDITCONTROL | staticAlignment(w);
-        if (hasFrame(w)) style |= WS_BORDER;
-        break;
     case WidgetKind::VScrollBar:
         cls = L"SCROLLBAR";
         style |= SBS_VERT;
         break;
-    default:
-        return;
+    case WidgetKind::Label:
+    case WidgetKind::Shape:
+    case WidgetKind::Line:
+        break;
     }
-    const PixelRect& b = w.bounds;
-    const int height = w.kind == WidgetKind::ComboBox ? b.h + kComboListHeight : b.h;
-    HWND h = CreateWindowExW(0, cls, L"", style, b.x, b.y, b.w, height, d.surface, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
+    const RECT b = devRect(w.bounds);
+    const int height = b.bottom - b.top + (w.kind == WidgetKind::ComboBox ? dev(kComboListHeight) : 0);
+    const bool raised = isPaintedItem(w.kind);
+    HWND h = CreateWindowExW(0, cls, L"", style, b.left, b.top, b.right - b.left, height, surface, nullptr,
+                             raised ? ownModule() : GetModuleHandleW(nullptr), raised ? this : nullptr);
     if (!h) throw std::bad_alloc();
-    // A new window goes beneath its older siblings; the form's widgets stack
-    // in the order they were made, the newest on top, as on every backend.
-    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     w.native = h;
-    d.byHwnd[h] = &w;
-    SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(&d));
+    byHwnd[h] = &w;
+    // Among the other windows by its place: a new window would go beneath
+    // every older sibling.
+    HWND above = nullptr;
+    uint32_t nearest = UINT32_MAX;
+    const uint32_t mine = place(w);
+    for (const auto& [other, ow] : byHwnd) {
+        const uint32_t p = place(*ow);
+        if (other != h && p > mine && p < nearest) {
+            nearest = p;
+            above = other;
+        }
+    }
+    SetWindowPos(h, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (raised) {
+        shapeRaised(w);
+        return h;
+    }
+    SetWindowSubclass(h, &Impl::controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (w.kind == WidgetKind::TextBox) framed[h] = hasFrame(w);
     if (!w.enabled) EnableWindow(h, FALSE);
-    if (HFONT f = hfontOf(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
-    nativeChanged(w, Change::Look);
-    if (w.kind == WidgetKind::VScrollBar) nativeChanged(w, Change::Scroll);
-    nativeChanged(w, Change::ToolTip);
+    if (HFONT f = controlFont(w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    tk.nativeChanged(w, Change::Look);
+    if (w.kind == WidgetKind::VScrollBar) tk.nativeChanged(w, Change::Scroll);
+    tk.nativeChanged(w, Change::ToolTip);
+    placeTextRows(h, w, scale);
+    return h;
+}
+
+void Win32Toolkit::Impl::lower(WidgetSettings& w) {
+    HWND h = hwndOf(w);
+    if (!h) return;
+    byHwnd.erase(h);
+    w.native = nullptr;
+    DestroyWindow(h);
+    RECT r = devRect(w.bounds);
+    InvalidateRect(surface, &r, FALSE);
+}
+
+double Win32Toolkit::Impl::windowScale() const {
+    UINT dpi = surface ? GetDpiForWindow(surface) : 0;
+    if (!dpi) {
+        HDC screen = GetDC(nullptr);
+        dpi = UINT(GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi ? dpi / 96.0 : 1.0;
+}
+
+void Win32Toolkit::Impl::drawInSurfacePixels(HDC dc, int dx, int dy) const {
+    SetGraphicsMode(dc, GM_ADVANCED);
+    const XFORM x{FLOAT(scale), 0, 0, FLOAT(scale), FLOAT(-dx * scale), FLOAT(-dy * scale)};
+    SetWorldTransform(dc, &x);
+}
+
+HFONT Win32Toolkit::Impl::controlFont(const WidgetSettings& w) const {
+    if (!w.font) return nullptr;
+    const auto& f = static_cast<const Win32Font&>(*w.font);
+    if (scale == 1 || !f.font) return f.font;
+    if (f.scaled && f.scaledAt == scale) return f.scaled;
+    LOGFONTW lf{};
+    GetObjectW(f.font, sizeof lf, &lf);
+    lf.lfHeight = -std::max(1, int(std::lround(double(f.settings.size) * 96.0 * scale / 72.0)));
+    HFONT made = CreateFontIndirectW(&lf);
+    if (!made) return f.font;
+    if (f.scaled) DeleteObject(f.scaled);
+    f.scaled = made;
+    f.scaledAt = scale;
+    return made;
+}
+
+void Win32Toolkit::Impl::placeWindow(HWND h, const WidgetSettings& w) const {
+    const RECT b = devRect(w.bounds);
+    const int height = b.bottom - b.top + (w.kind == WidgetKind::ComboBox ? dev(kComboListHeight) : 0);
+    SetWindowPos(h, nullptr, b.left, b.top, b.right - b.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Toolkit::Impl::rescale() {
+    const double now = windowScale();
+    if (now == scale || !surface) return;
+    scale = now;
+    tk.surfaceChanged(SurfaceChange::Size, {});
+    for (const auto& [h, w] : byHwnd) {
+        placeWindow(h, *w);
+        if (isPaintedItem(w->kind)) {
+            shapeRaised(*w);
+            continue;
+        }
+        if (HFONT f = controlFont(*w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+        placeTextRows(h, *w, scale);
+    }
+    InvalidateRect(surface, nullptr, TRUE);
+}
+
+HWND Win32Toolkit::Impl::toolTips() {
+    if (tips || !surface) return tips;
+    tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, surface, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    if (!tips) return nullptr;
+    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = surface;
+    ti.uId = reinterpret_cast<UINT_PTR>(surface);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    return tips;
+}
+
+void Win32Toolkit::Impl::tabKey(bool next) {
+    if (tk.tabMove(next, false) || !tk.alive()) return;
+    if (leaveForm(next)) return;
+    tk.tabMove(next, true);
+}
+
+namespace {
+
+bool isDialog(HWND h) {
+    wchar_t name[16] = {};
+    GetClassNameW(h, name, 16);
+    return std::wstring_view(name) == L"#32770";
+}
+
+}  // namespace
+
+bool Win32Toolkit::Impl::leaveForm(bool next) {
+    if (!surface || topLevel) return false;
+    // The container's site first, which knows its own order of controls.
+    if (leaving && leaving(next)) return true;
+    // Else the window the host's controls live in: the nearest dialog, or the
+    // top-level window, and the host's control after (before) the one that
+    // holds the surface.
+    HWND root = GetParent(surface);
+    while (root && !isDialog(root) && (GetWindowLongPtrW(root, GWL_STYLE) & WS_CHILD)) root = GetParent(root);
+    if (!root) return false;
+    HWND from = surface;
+    while (GetParent(from) && GetParent(from) != root) from = GetParent(from);
+    HWND to = GetNextDlgTabItem(root, from, !next);
+    // Round to the form itself: there is nothing else to go to.
+    if (!to || to == from || IsChild(from, to)) return false;
+    if (isDialog(root))
+        SendMessageW(root, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to), TRUE);
+    else
+        SetFocus(to);
+    return true;
+}
+
+void Win32Toolkit::setLeaveHandler(std::function<bool(bool next)> handler) { impl_->leaving = std::move(handler); }
+
+void Win32Toolkit::Impl::scheduleRestack() {
+    if (restackDue || !surface) return;
+    restackDue = true;
+    PostMessageW(surface, kRestackMessage, 0, 0);
+}
+
+void Win32Toolkit::Impl::restack() {
+    restackDue = false;
+    if (!surface) return;
+    std::vector<Placed> controls;
+    bool anyRaised = false;
+    for (const auto& [h, w] : byHwnd) {
+        if (isPaintedItem(w->kind))
+            anyRaised = true;
+        else if (w->visible)
+            controls.push_back({place(*w), w});
+    }
+    if (controls.empty() && !anyRaised) return;
+    std::sort(controls.begin(), controls.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+    std::vector<PixelRect> windows;  // the shown windows made before the item
+    size_t next = 0;
+    for (const Placed& p : painted) {
+        while (next < controls.size() && controls[next].place < p.place) windows.push_back(controls[next++].w->bounds);
+        WidgetSettings& w = *p.w;
+        bool raise = false;
+        if (w.visible)
+            for (const PixelRect& r : windows)
+                if (r.intersects(w.bounds)) {
+                    raise = true;
+                    break;
+                }
+        if (raise) {
+            windows.push_back(w.bounds);
+            if (!w.native) ShowWindow(realize(w), SW_SHOWNA);
+        } else if (w.native) {
+            lower(w);
+        }
+    }
+}
+
+const WidgetSettings* Win32Toolkit::Impl::itemAt(int x, int y) const {
+    const WidgetSettings* top = nullptr;
+    uint32_t topPlace = 0;
+    auto consider = [&](const WidgetSettings& w, uint32_t p) {
+        if (w.visible && w.bounds.contains(x, y) && (!top || p > topPlace)) {
+            top = &w;
+            topPlace = p;
+        }
+    };
+    for (const Placed& p : painted) consider(*p.w, p.place);
+    for (const auto& [h, w] : byHwnd)
+        if (!isPaintedItem(w->kind)) consider(*w, place(*w));
+    if (tk.hasGrid())
+        if (const WidgetSettings* c = tk.grid().cellAt(x, y); c && (!top || gridPlace > topPlace)) top = c;
+    return top;
 }
 
 void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
     Impl& d = *impl_;
+    d.placeOf.erase(&w);
     HWND h = hwndOf(w);
     if (!h) return;
     // It reports nothing while it goes: the cell takes its place.
-    d.byHwnd.erase(h);
-    if (d.tips) {
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.hwnd = d.surface;
-        ti.uId = reinterpret_cast<UINT_PTR>(h);
-        SendMessageW(d.tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
+    d.forget(h);
     DestroyWindow(h);
 }
 
+void Win32Toolkit::Impl::forget(HWND h) {
+    byHwnd.erase(h);
+    framed.erase(h);
+    if (!tips) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = surface;
+    ti.uId = reinterpret_cast<UINT_PTR>(h);
+    SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
 // The cells are held and painted by the surface: there is no window to make.
-void Win32Toolkit::nativeCreateGrid(WidgetSettings&) {}
+// They lie where the first column's first box was made among the widgets.
+void Win32Toolkit::nativeCreateGrid(WidgetSettings& anchor) { impl_->gridPlace = impl_->place(anchor); }
 
 void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     Impl& d = *impl_;
-    if (isDrawing(w.kind)) {
+    if (c == Change::Visible || c == Change::Geometry) d.scheduleRestack();
+    if (isPaintedItem(w.kind)) {
         // Painted by the surface: wherever it was or is now.
-        InvalidateRect(d.surface, nullptr, FALSE);
+        if (w.visible || c == Change::Visible) InvalidateRect(d.surface, nullptr, FALSE);
+        if (HWND h = hwndOf(w)) {
+            if (c == Change::Geometry) {
+                d.placeWindow(h, w);
+            }
+            d.shapeRaised(w);
+            InvalidateRect(h, nullptr, FALSE);
+        }
         return;
     }
-    HWND h = hwndOf(w);
+    // A control hidden so far has no window yet; it is made with every
+    // setting when it is first shown.
+    HWND h = c == Change::Visible && w.visible ? d.windowOf(w) : hwndOf(w);
     if (!h) return;
     switch (c) {
     case Change::Geometry: {
-        const PixelRect& b = w.bounds;
-        const int height = w.kind == WidgetKind::ComboBox ? b.h + kComboListHeight : b.h;
-        SetWindowPos(h, nullptr, b.x, b.y, b.w, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (HFONT f = hfontOf(w))
+        d.placeWindow(h, w);
+        if (HFONT f = d.controlFont(w))
             if (reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)) != f)
                 SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+        placeTextRows(h, w, d.scale);
         InvalidateRect(h, nullptr, TRUE);
         return;
     }
@@ -578,8 +909,24 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         LONG_PTR want = style;
         switch (w.kind) {
         case WidgetKind::TextBox: {
-            want &= ~LONG_PTR(ES_RIGHT | ES_CENTER | WS_BORDER);
-            want |= editAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
+            want &= ~LONG_PTR(ES_RIGHT | ES_CENTER);
+            want |= editAlignment(w);
+            auto framed = d.framed.find(h);
+            if (framed != d.framed.end() && framed->second != hasFrame(w)) {
+                if (GetFocus() != h) {
+                    // The EDIT control takes its frame from the style it was
+                    // made with (Wine keeps drawing it whatever the style says
+                    // later): a box without the focus is made afresh.
+                    d.forget(h);
+                    w.native = nullptr;
+                    DestroyWindow(h);
+                    HWND made = d.realize(w);
+                    if (w.visible) ShowWindow(made, SW_SHOWNA);
+                    return;
+                }
+                want = (want & ~LONG_PTR(WS_BORDER)) | (hasFrame(w) ? WS_BORDER : 0);
+                framed->second = hasFrame(w);
+            }
             const std::wstring t = withCrLf(w.text);
             SetWindowTextW(h, t.c_str());
             break;
@@ -600,19 +947,13 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
             SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;
         }
-        case WidgetKind::Label: {
-            want &= ~LONG_PTR(SS_RIGHT | SS_CENTER | WS_BORDER);
-            want |= staticAlignment(w) | (hasFrame(w) ? WS_BORDER : 0);
-            const std::wstring t = withCrLf(w.text);
-            SetWindowTextW(h, t.c_str());
-            break;
-        }
         default:
             break;
         }
         if (want != style) {
             SetWindowLongPtrW(h, GWL_STYLE, want);
             SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            placeTextRows(h, w, d.scale);
         }
         InvalidateRect(h, nullptr, TRUE);
         return;
@@ -634,7 +975,8 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         InvalidateRect(h, nullptr, TRUE);
         return;
     case Change::ToolTip: {
-        if (!d.tips) return;
+        if (w.toolTip().empty() && !d.tips) return;
+        if (!d.toolTips()) return;
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof ti;
         ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -654,7 +996,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         si.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
         si.nMin = std::min(w.min, w.max);
         si.nMax = std::max(w.min, w.max);
-        si.nPos = w.value;
+        si.nPos = barPosition(w, w.value);
         SetScrollInfo(h, SB_CTL, &si, TRUE);
         return;
     }
@@ -663,7 +1005,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
 
 void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
-    RECT rc = rectOf(r);
+    RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
 }
 
@@ -672,7 +1014,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     if (!d.surface) return;
     switch (c) {
     case SurfaceChange::Size: {
-        RECT rc{0, 0, surfacePixelWidth(), surfacePixelHeight()};
+        RECT rc{0, 0, d.dev(surfacePixelWidth()), d.dev(surfacePixelHeight())};
         if (d.topLevel) AdjustWindowRectEx(&rc, DWORD(GetWindowLongPtrW(d.surface, GWL_STYLE)), FALSE, 0);
         SetWindowPos(d.surface, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -680,7 +1022,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     }
     case SurfaceChange::BackColor: InvalidateRect(d.surface, nullptr, FALSE); return;
     case SurfaceChange::Backdrop: {
-        RECT rc = rectOf(r);
+        RECT rc = d.devRect(r);
         InvalidateRect(d.surface, &rc, FALSE);
         return;
     }
@@ -690,7 +1032,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
 // [SECTION] Focus and user actions -------------------------------------------------
 
 void Win32Toolkit::nativeFocus(WidgetSettings& w, FocusReason) {
-    if (HWND h = hwndOf(w)) SetFocus(h);
+    if (HWND h = impl_->windowOf(w)) SetFocus(h);
 }
 
 void Win32Toolkit::nativeFocusGrid(FocusReason reason) {
@@ -772,7 +1114,7 @@ void Win32Toolkit::activateWindow() {
 }
 
 void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    HWND h = target.cell ? impl_->surface : hwndOf(target);
+    HWND h = target.cell ? impl_->surface : impl_->windowOf(target);
     if (!h) return;
     const HeldModifiers held(modifiersOfKey(vk, shift));
     SendMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
@@ -796,8 +1138,8 @@ void Win32Toolkit::pressTab(bool shift) {
 
 void Win32Toolkit::dragScroll(WidgetSettings& bar, int32_t value) {
     // Dragging the thumb: the bar tells its parent where it went.
-    if (HWND h = hwndOf(bar))
-        SendMessageW(impl_->surface, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, WORD(int16_t(value))),
+    if (HWND h = impl_->windowOf(bar))
+        SendMessageW(impl_->surface, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, WORD(int16_t(barPosition(bar, value)))),
                      reinterpret_cast<LPARAM>(h));
 }
 
@@ -812,7 +1154,9 @@ void Win32Toolkit::doubleClickCell(WidgetSettings& cell) {
     // the mouse sends them to the surface.
     HWND s = impl_->surface;
     if (!s) return;
-    const LPARAM at = MAKELPARAM(cell.bounds.x + cell.bounds.w / 2, cell.bounds.y + cell.bounds.h / 2);
+    // The surface's window counts device pixels: the middle of the cell, scaled.
+    const Impl& d = *impl_;
+    const LPARAM at = MAKELPARAM(d.dev(cell.bounds.x) + d.dev(cell.bounds.w) / 2, d.dev(cell.bounds.y) + d.dev(cell.bounds.h) / 2);
     const UINT sequence[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
     for (UINT m : sequence) {
         if (!alive()) return;

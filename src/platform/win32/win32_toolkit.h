@@ -2,28 +2,46 @@
 // The Win32 backend of the toolkit: native controls on a surface window.
 //
 // Text boxes are read-only multi-line EDIT controls, combo boxes drop-down
-// COMBOBOX lists holding the one text, check boxes three-state BUTTONs, labels
-// STATICs and the scroll bar a SCROLLBAR. Shapes and lines are painted by the
-// surface itself, beneath every control (the logic creates them first). The
-// grid's cells are virtual, held and painted by one window. What the widgets
-// hold and accept, the Tab key's order and the focus reports come from the
-// shared toolkit (ModelToolkit), as on every backend.
+// COMBOBOX lists holding the one text, check boxes three-state BUTTONs and the
+// scroll bar a SCROLLBAR. Each gets its window the first time it is shown or
+// its handle is asked for, so that hidden widgets cost no window. Labels,
+// shapes and lines need nothing native: the surface paints them, as it paints
+// the grid's virtual cells, and one tool tip of the surface speaks for them.
+//
+// Widgets stack in the order they were made, the newest on top. The surface
+// paints beneath its child windows, so a painted item that overlaps a shown
+// control made before it is raised into a window of its own, shaped to the
+// pixels it paints and transparent to the mouse; it goes back to the surface
+// once nothing made before it lies beneath. The grid's cells lie where the
+// first box of its first column was made, among the painted items; a control
+// made before the grid still covers the cells it overlaps.
+//
+// What the widgets hold and accept, the Tab key's order and the focus reports
+// come from the shared toolkit (ModelToolkit), as on every backend.
 //
 // Implements, one file each:
-//   win32_toolkit.cpp     creating the controls, their window messages into
+//   win32_toolkit.cpp     making the windows, their messages into
 //                         the toolkit's reports, focus and user actions
-//   win32_paint.cpp       what the surface paints itself (shapes, lines, cells)
+//   win32_paint.cpp       what the surface paints itself (labels, shapes,
+//                         lines, cells)
 //                         and the controls that do not draw into a foreign
 //                         device context; rendering into an image
 //   win32_accessible.cpp  the grid's cells for screen readers (IAccessible)
 //   win32_locale.cpp      the platform's locale conversions
-// Does not: scale with the monitor's DPI (96 dots per inch always); print.
+// The surface and its controls follow the DPI of the window they are in
+// (GetDpiForWindow, else the system's): every pixel of geometry and every
+// font scaled by DPI/96, laid out again when the DPI changes. What the toolkit
+// holds and reports stays in the surface's own pixels at 96 dots per inch.
+// Does not: print.
 //
 // Windows' headers stay out of this header: window handles travel as void*.
 
 #include "platform/model_toolkit.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace paperlet::win32 {
@@ -40,9 +58,21 @@ public:
     // Move the surface into the window `parent` (an HWND) as its child, or out
     // of it into a window of its own without one; its visibility stays.
     void setParentWindow(void* parent);
-    // The native window of a widget by name, the grid's window for a cell, or
-    // null for a shape, a line or an unknown name.
+    // The native window of a widget by name (made now if the widget has none
+    // yet), the grid's window for a cell, or null for a label, a shape or a
+    // line the surface paints (the window it is raised into while it is) or
+    // an unknown name.
     void* nativeWindow(std::string_view name) const;
+    // The topmost shown widget under a pixel of the surface, by name: what
+    // the mouse points at there, whether it has a window or not.
+    std::optional<std::string> itemAt(int32_t x, int32_t y) const;
+    // The Tab key past the form's last stop (Shift+Tab: before its first)
+    // leaves the form for the host's next (previous) control: `handler`
+    // first, which a container's site gives, and which says whether it moved
+    // the focus; else the next tab stop of the dialog or window that holds the
+    // surface, by WM_NEXTDLGCTL in a dialog; round to the form's first stop
+    // where there is none.
+    void setLeaveHandler(std::function<bool(bool next)> handler);
     // The window that holds the grid's cells, once there is one.
     void* gridWindow() const;
 

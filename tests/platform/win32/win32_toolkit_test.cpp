@@ -60,7 +60,7 @@ TEST_F(Win32Form, EveryKindIsTheNativeControlThatFitsIt) {
         {"Texts[1]", L"Edit", ES_MULTILINE | ES_READONLY},
         {"Combos[1]", L"ComboBox", CBS_DROPDOWNLIST},
         {"Checks[1]", L"Button", BS_3STATE},
-        {"Labels[1]", L"Static", SS_NOPREFIX},
+        {"Labels[1]", nullptr, 0},
         {"Shapes[1]", nullptr, 0},
         {"Lines[1]", nullptr, 0},
     };
@@ -98,11 +98,11 @@ TEST_F(Win32Form, TheGridIsOneWindowAndTheBarANativeScrollBar) {
 
 TEST(Win32Colors, ASystemColourReachesTheControlAsTheSystemsOwn) {
     win32::Win32Toolkit tk;
-    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
     ASSERT_EQ(tk.move({1, 0}, 10, 10, 60, 20), Status::Success);
     ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
-    HWND label = hwnd(tk.nativeWindow("Labels[0]"));
-    ASSERT_NE(label, nullptr);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
     const struct {
         int32_t value;
         COLORREF expected;
@@ -119,7 +119,7 @@ TEST(Win32Colors, ASystemColourReachesTheControlAsTheSystemsOwn) {
         // What the control asks its parent for when it paints.
         HDC dc = CreateCompatibleDC(nullptr);
         auto brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(hwnd(tk.surface()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+            SendMessageW(hwnd(tk.surface()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
         ASSERT_NE(brush, nullptr);
         LOGBRUSH lb{};
         GetObjectW(brush, sizeof lb, &lb);
@@ -282,27 +282,90 @@ TEST_F(Win32Form, ScreenReadersSeeATableOfTheStoredLines) {
     acc->Release();
 }
 
-// Widgets stack in the order they were made, the newest on top, as on the
-// other backends; a new window would go beneath its older siblings.
-TEST(Win32Stacking, TheNewestWidgetLiesOnTop) {
+// Min above Max turns the bar round: Min at the top, for the native bar, its
+// thumb as drawn, and the value a drag of the thumb reports.
+TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {
     win32::Win32Toolkit tk;
-    ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
-    ASSERT_EQ(tk.loadElement(1, 1), Status::Success);
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::VScrollBar, "Bar", false), Status::Success);
+    ASSERT_EQ(tk.move({1, 0}, 10, 10, 17, 120), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND bar = hwnd(tk.nativeWindow("Bar"));
+    ASSERT_NE(bar, nullptr);
+    auto show = [&](int32_t min, int32_t max, int32_t value) {
+        EXPECT_EQ(tk.setInt({1, 0}, Prop::Min, min), Status::Success);
+        EXPECT_EQ(tk.setInt({1, 0}, Prop::Max, max), Status::Success);
+        EXPECT_EQ(tk.setInt({1, 0}, Prop::Value, value), Status::Success);
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_POS;
+        EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+        EXPECT_EQ(si.nMin, std::min(min, max));
+        EXPECT_EQ(si.nMax, std::max(min, max));
+        return std::pair(si.nPos, tk.renderImage().rgba);
+    };
+    const auto [topPos, top] = show(0, 40, 0);
+    const auto [bottomPos, bottom] = show(0, 40, 40);
+    EXPECT_EQ(topPos, 0);
+    EXPECT_EQ(bottomPos, 40);
+    EXPECT_NE(top, bottom);
     const struct {
-        int32_t index;
-        float left;
-        int32_t color;
-    } kLabels[] = {{0, 10, 0x000000FF}, {1, 30, 0x0000FF00}};
-    for (const auto& l : kLabels) {
-        ASSERT_EQ(tk.move({1, l.index}, l.left, 10, 40, 20), Status::Success);
-        ASSERT_EQ(tk.setInt({1, l.index}, Prop::BackColor, l.color), Status::Success);
-        ASSERT_EQ(tk.setBool({1, l.index}, Prop::Visible, true), Status::Success);
+        int32_t value;
+        int32_t pos;  // from the top of the native range
+        bool atTop;
+    } kTurned[] = {{40, 0, true}, {0, 40, false}, {30, 10, false}};
+    for (const auto& c : kTurned) {
+        SCOPED_TRACE(c.value);
+        const auto [pos, image] = show(40, 0, c.value);
+        EXPECT_EQ(pos, c.pos);
+        if (c.value == 40 || c.value == 0) {
+            EXPECT_EQ(image, c.atTop ? top : bottom);
+        }
     }
-    EXPECT_EQ(GetWindow(hwnd(tk.surface()), GW_CHILD), hwnd(tk.nativeWindow("Labels[1]")));
-    const Image img = tk.renderImage();
-    ASSERT_FALSE(img.null());
-    const size_t at = (size_t(20) * size_t(img.width) + 40) * 4;  // where the two overlap
-    EXPECT_EQ(RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]), RGB(0, 0xFF, 0));
+    // Dragged to a position, the bar reports the value that stands there.
+    ASSERT_EQ(tk.userScroll("Bar", 35), Status::Success);
+    EXPECT_EQ(tk.widgetState("Bar")->value, 35);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+    EXPECT_EQ(si.nPos, 5);
+}
+
+// A text box whose rows all fit by the shared margins shows every one of
+// them: the EDIT control's formatting rectangle starts where the other
+// backends start the text and runs to the bottom of the box.
+TEST(Win32Text, ATextBoxShowsEveryRowThatFitsItsBox) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+    ASSERT_EQ(tk.setText({1, 0}, Prop::Text, u"one\ntwo\nthree\nfour"), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    HDC dc = GetDC(box);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(box, dc);
+    const int row = int(tm.tmHeight);
+    const struct {
+        int32_t border;
+        int frame;
+    } kFrames[] = {{1, 1}, {0, 0}};
+    for (const auto& f : kFrames) {
+        SCOPED_TRACE(f.border);
+        ASSERT_EQ(tk.setInt({1, 0}, Prop::BorderStyle, f.border), Status::Success);
+        // The frame, the top margin of one pixel, four rows and the frame.
+        ASSERT_EQ(tk.move({1, 0}, 10, 10, 120, float(2 * f.frame + 1 + 4 * row)), Status::Success);
+        box = hwnd(tk.nativeWindow("Texts[0]"));
+        RECT r{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        EXPECT_GE(r.bottom - r.top, 4 * row);
+        POINT origin{0, 0};
+        MapWindowPoints(box, nullptr, &origin, 1);
+        POINT surface{0, 0};
+        MapWindowPoints(hwnd(tk.surface()), nullptr, &surface, 1);
+        EXPECT_EQ(origin.y - surface.y + r.top, 10 + f.frame + 1);  // the first row's top
+    }
 }
 
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
@@ -316,13 +379,13 @@ TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
         ASSERT_EQ(tk.setText({id, 0}, Prop::Text, text), Status::Success);
         ASSERT_EQ(tk.setText({id, 0}, Prop::ToolTipText, text), Status::Success);
     }
-    // The label and the text box hold it as typed; a button would take "&D"
-    // for its access key, so it holds each "&" doubled, which shows as one.
-    EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Labels[0]"))), typed);
+    // The text box holds it as typed; a button would take "&D" for its
+    // access key, so it holds each "&" doubled, which shows as one. The label
+    // is painted with no access keys.
     EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Texts[0]"))), typed);
     EXPECT_EQ(windowText(hwnd(tk.nativeWindow("Checks[0]"))), L"<b>Total</b> &&amp; &&Due <a href=\"x\">link</a>");
-    EXPECT_TRUE(GetWindowLongPtrW(hwnd(tk.nativeWindow("Labels[0]")), GWL_STYLE) & SS_NOPREFIX);
-    // The tool tips take no access keys either.
+    // The tool tips take no access keys either: one each for the two
+    // controls, and the surface's for its painted items.
     HWND tips = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
     bool ours = false;
     for (; tips; tips = FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr))
