@@ -14,6 +14,7 @@
 import createPaperletModule from '../dist/paperlet.mjs';
 import { MEMBERS } from '../dist/members.js';
 import { Surface, STYLE } from './dom.js';
+import { playText } from './heap.js';
 import { localeAnswer } from './locale.js';
 import { renderSurface } from './render.js';
 
@@ -69,8 +70,7 @@ class Form {
   play(calls) {
     if (!this.handle) throw new Error('the form was destroyed');
     const text = typeof calls === 'string' ? calls : JSON.stringify(calls);
-    const out = this.module.ccall('paperlet_play', 'number', ['number', 'string'], [this.handle, text]);
-    return JSON.parse(this.module.UTF8ToString(out));
+    return JSON.parse(playText(this.module, this.handle, text));
   }
 
   call(member, args) {

@@ -9,6 +9,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import createPaperletModule from '../dist/paperlet.mjs';
+import { playText } from '../src/heap.js';
 import { localeAnswer } from '../src/locale.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -26,7 +27,6 @@ const module = await createPaperletModule({
   paperletLocale: localeAnswer,
 });
 const form = module.ccall('paperlet_create', 'number', ['number', 'string'], [1, locale]);
-const results = JSON.parse(module.UTF8ToString(
-  module.ccall('paperlet_play', 'number', ['number', 'string'], [form, readFileSync(args[0], 'utf8')])));
+const results = JSON.parse(playText(module, form, readFileSync(args[0], 'utf8')));
 process.stdout.write(`${module.UTF8ToString(module._paperlet_dump(form))}\n`);
 process.exitCode = results.some((r) => r.code < 0) ? 1 : 0;

@@ -90,7 +90,13 @@ struct Win32Toolkit::Impl {
     // Whether each text box's EDIT control was made with its frame.
     std::unordered_map<HWND, bool> framed;
     Brushes brushes;
-    CellsAccessible* accessible = nullptr;  // made when a screen reader first asks
+    // Made when a screen reader first asks: the grid's table, and the form
+    // that holds it beside the other widgets.
+    CellsAccessible* accessible = nullptr;
+    FormAccessible* form = nullptr;
+    CellsAccessible* tableAccessible();
+    // The form's children for screen readers, in the order they were made.
+    std::vector<FormChild> formChildren();
 
     // The stacking order: each widget's place in the order it was made, the
     // newest on top, as on every backend. Windows are put among each other by

@@ -371,14 +371,17 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
     case WM_GETOBJECT:
-        // The grid's cells for screen readers; everything else as the
-        // platform describes any window.
-        if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT) && tk.hasGrid()) {
-            if (!d->accessible)
-                d->accessible = createCellsAccessible(
-                    h, [d] { return d->tk.table(); }, [d] { return d->gridHasFocus(); });
-            return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->accessible));
+        // The form and the grid's table for screen readers; everything else
+        // as the platform describes any window.
+        if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT)) {
+            if (!d->form)
+                d->form = createFormAccessible(
+                    h, [d] { return d->formChildren(); }, [d] { return d->tableAccessible(); });
+            return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->form));
         }
+        if (LONG(DWORD(lp)) == kTableObjectId)
+            if (CellsAccessible* table = d->tableAccessible())
+                return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(table));
         break;
     case WM_CLOSE:
         if (d->topLevel) {
@@ -521,6 +524,49 @@ Win32Toolkit::~Win32Toolkit() {
         disconnect(d.accessible);
         asAccessible(d.accessible)->Release();
     }
+    if (d.form) {
+        disconnect(d.form);
+        asAccessible(d.form)->Release();
+    }
+}
+
+CellsAccessible* Win32Toolkit::Impl::tableAccessible() {
+    if (!tk.hasGrid() || !surface) return nullptr;
+    if (!accessible)
+        accessible = createCellsAccessible(
+            surface, [this] { return tk.table(); }, [this] { return gridHasFocus(); });
+    return accessible;
+}
+
+std::vector<FormChild> Win32Toolkit::Impl::formChildren() {
+    std::vector<FormChild> out;
+    if (!tk.alive() || !surface) return out;
+    bool table = false;
+    tk.forEachWidget([&](const WidgetSettings& w) {
+        if (!w.visible || isDecoration(w)) return;
+        if (w.cell) {
+            // The grid's table, where its first cell lies among the widgets.
+            if (!table) out.push_back(FormChild{FormChild::Kind::Table});
+            table = true;
+            return;
+        }
+        if (w.kind == WidgetKind::Label) {
+            FormChild c{FormChild::Kind::Text};
+            const std::string own = tk.nameOf(w);
+            c.name = accessibleName(w, std::u16string(own.begin(), own.end()));
+            c.screen = devRect(w.bounds);
+            MapWindowPoints(surface, nullptr, reinterpret_cast<POINT*>(&c.screen), 2);
+            c.enabled = w.enabled;
+            out.push_back(std::move(c));
+            return;
+        }
+        if (HWND h = hwndOf(w)) {
+            FormChild c{FormChild::Kind::Window};
+            c.window = h;
+            out.push_back(c);
+        }
+    });
+    return out;
 }
 
 void* Win32Toolkit::surface() const { return impl_->surface; }
@@ -1077,7 +1123,7 @@ void Win32Toolkit::cellFocusMoved(WidgetSettings& cell) {
     if (!d.surface) return;
     const GridTable t = table();
     if (const std::optional<TableCell> at = t.placeOf(cell))
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, childIdOf(t, *at));
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, kTableObjectId, childIdOf(t, *at));
 }
 
 // The rows show other lines: the bar's value changed, the table's cells on
@@ -1087,10 +1133,10 @@ void Win32Toolkit::linesScrolled() {
     if (!d.surface) return;
     if (const WidgetSettings* bar = cellsScrollBar(); bar && hwndOf(*bar))
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwndOf(*bar), OBJID_CLIENT, CHILDID_SELF);
-    NotifyWinEvent(EVENT_OBJECT_REORDER, d.surface, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_REORDER, d.surface, kTableObjectId, CHILDID_SELF);
     const GridTable t = table();
     if (const std::optional<TableCell> at = t.current(); at && d.gridHasFocus())
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, OBJID_CLIENT, childIdOf(t, *at));
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, d.surface, kTableObjectId, childIdOf(t, *at));
 }
 
 bool Win32Toolkit::surfaceShown() const { return impl_->surface && IsWindowVisible(impl_->surface); }

@@ -4,6 +4,7 @@
 
 #include "core/control_interface.h"
 #include "host/form_player.h"
+#include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
 
@@ -14,6 +15,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include <string>
 
@@ -177,9 +179,9 @@ namespace events {
 // The events a screen reader hears while the test runs, as "focus 85".
 std::vector<std::string> heard;
 void CALLBACK hook(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
-    if (object != OBJID_CLIENT) return;
-    if (event == EVENT_OBJECT_FOCUS) heard.push_back("focus " + std::to_string(child));
-    if (event == EVENT_OBJECT_VALUECHANGE) heard.push_back("value");
+    // A cell's focus is the table's; the bar's value its own window's.
+    if (event == EVENT_OBJECT_FOCUS && object == win32::kTableObjectId) heard.push_back("focus " + std::to_string(child));
+    if (event == EVENT_OBJECT_VALUECHANGE && object == OBJID_CLIENT) heard.push_back("value");
 }
 }  // namespace events
 
@@ -197,7 +199,9 @@ TEST_F(Win32Form, ScreenReadersSeeATableOfTheStoredLines) {
     play("invoice.json");
     HWND surface = hwnd(tk.surface());
     IAccessible* acc = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&acc)), S_OK);
+    ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(win32::kTableObjectId), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&acc)),
+              S_OK);
     ASSERT_NE(acc, nullptr);
     const auto id = [](long n) {
         VARIANT v{};
@@ -280,6 +284,85 @@ TEST_F(Win32Form, ScreenReadersSeeATableOfTheStoredLines) {
               events::heard.end());
     EXPECT_NE(std::find(events::heard.begin(), events::heard.end(), "value"), events::heard.end());
     acc->Release();
+}
+
+// The surface's client object is the form: the labels the surface paints
+// are read by their captions where they lie, the controls are their windows'
+// objects, and the grid's table is a child among them.
+TEST_F(Win32Form, ScreenReadersReadThePaintedLabelsAndFindTheTableInTheForm) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    struct Uninit {
+        ~Uninit() { CoUninitialize(); }
+    } uninit;
+    play("invoice.json");
+    HWND surface = hwnd(tk.surface());
+    IAccessible* form = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&form)),
+              S_OK);
+    ASSERT_NE(form, nullptr);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role{};
+    ASSERT_EQ(form->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_CLIENT);
+    long count = 0;
+    ASSERT_EQ(form->get_accChildCount(&count), S_OK);
+    ASSERT_GT(count, 0);
+
+    std::vector<std::wstring> texts;
+    long tables = 0, windows = 0;
+    long billTo = 0;
+    for (long i = 1; i <= count; ++i) {
+        VARIANT v{};
+        v.vt = VT_I4;
+        v.lVal = i;
+        IDispatch* object = nullptr;
+        if (form->get_accChild(v, &object) == S_OK && object) {
+            IAccessible* child = nullptr;
+            ASSERT_EQ(object->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child)), S_OK);
+            BSTR name = nullptr;
+            VARIANT r{};
+            child->get_accRole(self, &r);
+            child->get_accName(self, &name);
+            if (r.lVal == ROLE_SYSTEM_TABLE && name && std::wstring(name) == L"Transaction lines") ++tables;
+            else ++windows;
+            SysFreeString(name);
+            child->Release();
+            object->Release();
+            continue;
+        }
+        VARIANT r{};
+        ASSERT_EQ(form->get_accRole(v, &r), S_OK);
+        EXPECT_EQ(r.lVal, ROLE_SYSTEM_STATICTEXT);
+        BSTR name = nullptr;
+        ASSERT_EQ(form->get_accName(v, &name), S_OK);
+        texts.emplace_back(name ? name : L"");
+        if (texts.back() == L"Bill To:") billTo = i;
+        SysFreeString(name);
+    }
+    EXPECT_EQ(tables, 1);
+    EXPECT_GT(windows, 0);  // the text boxes, the combo box, the bar
+    for (const wchar_t* caption : {L"INVOICE", L"Date", L"Invoice No.", L"Bill To:"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), caption), texts.end()) << caption;
+
+    // A painted label lies where the dump says, and a point of it hits it.
+    ASSERT_NE(billTo, 0);
+    VARIANT label{};
+    label.vt = VT_I4;
+    label.lVal = billTo;
+    long x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(form->accLocation(&x, &y, &w, &h, label), S_OK);
+    const WidgetState state = *tk.widgetState("Labels[6]");
+    POINT origin{0, 0};
+    ClientToScreen(surface, &origin);
+    EXPECT_EQ(x - origin.x, long(std::lround(state.left)));
+    EXPECT_EQ(y - origin.y, long(std::lround(state.top)));
+    VARIANT hit{};
+    ASSERT_EQ(form->accHitTest(x + 1, y + 1, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(hit.lVal, billTo);
+    form->Release();
 }
 
 // Min above Max turns the bar round: Min at the top, for the native bar, its
