@@ -3,7 +3,7 @@
 # programs' list exist.
 #
 # The type library Paperkit comes from the member table: generate_idl.py
-# writes paperkit.idl from include/paperlet/members.def, and widl compiles it
+# writes paperkit.idl from include/paperlet/members.def and events.def, and widl compiles it
 # into paperkit.tlb (carried by the DLL as a resource, and installed beside
 # it) and paperkit.h (the early-bound header the component implements and
 # clients include).
@@ -37,9 +37,10 @@ endif()
 set(widl ${PAPERLET_WIDL} ${PAPERKIT_TLB_PLATFORM} --nostdinc -I${PAPERLET_IDL_DIR} -L${PAPERLET_STDOLE_DIR})
 add_custom_command(OUTPUT ${PAPERKIT_IDL}
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/src/component/generate_idl.py
-          ${CMAKE_SOURCE_DIR}/include/paperlet/members.def ${CMAKE_SOURCE_DIR}/src/component/paperkit.idl.in
-          ${PAPERKIT_IDL}
+          ${CMAKE_SOURCE_DIR}/include/paperlet/members.def ${CMAKE_SOURCE_DIR}/include/paperlet/events.def
+          ${CMAKE_SOURCE_DIR}/src/component/paperkit.idl.in ${PAPERKIT_IDL}
   DEPENDS ${CMAKE_SOURCE_DIR}/src/component/generate_idl.py ${CMAKE_SOURCE_DIR}/include/paperlet/members.def
+          ${CMAKE_SOURCE_DIR}/include/paperlet/events.def
           ${CMAKE_SOURCE_DIR}/src/component/paperkit.idl.in
   COMMENT "Writing the type library's IDL from the member table")
 add_custom_command(OUTPUT ${PAPERKIT_TLB} ${PAPERKIT_HEADER}

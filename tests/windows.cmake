@@ -35,6 +35,7 @@ paperlet_windows_test(items_tests
 
 paperlet_windows_test(grid_tests
   grid/appearance_test.cpp
+  grid/events_test.cpp
   grid/focus_events_test.cpp
   grid/layout_test.cpp
   grid/number_format_test.cpp

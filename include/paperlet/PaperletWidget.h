@@ -129,6 +129,27 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // What the user does on the form (include/paperlet/events.def). A row or
+    // stored line of none is -1; a stored line is its slot in the store,
+    // from 1. Emitted on the widget's thread once the user's key or click is
+    // handled, from the event loop, never inside a member call (an event of a
+    // call is emitted when the outermost call returns). A slot may call
+    // members, and delete the widget (at once or with deleteLater()).
+signals:
+    // The focus moved to a cell (`widget` its column, `index` its displayed
+    // row, `line` the stored line it shows), a total box or the scroll bar
+    // (`index` and `line` -1), or a placed item (`widget` its array,
+    // "Texts", `index` its element). Also emitted when a scroll brings
+    // another line into the focused cell, after scrolled().
+    void focusMoved(const QString& widget, int index, int line);
+    // No widget of the form has the focus any more.
+    void focusLeft();
+    // Enter or a double click on a cell of a row that shows a stored line.
+    void lineActivated(const QString& column, int row, int line);
+    // The grid's scroll bar took `value`, and the rows were refilled;
+    // `firstLine` is the stored line the first row shows, or -1.
+    void scrolled(int value, int firstLine);
+
 protected:
     void resizeEvent(QResizeEvent* ev) override;
 

@@ -232,6 +232,78 @@ PAPERLET_API paperlet_status paperlet_user_key(paperlet_control* control, const 
 PAPERLET_API paperlet_status paperlet_user_tab(paperlet_control* control, uint32_t modifiers);
 /* The grid's scroll bar dragged to `value`; it stops at the ends. */
 PAPERLET_API paperlet_status paperlet_user_scroll(paperlet_control* control, int32_t value);
+/* A double click on a cell of the grid ("Qty", row `index`); a widget that
+ * is no cell gives PAPERLET_E_INVALID_ARG. */
+PAPERLET_API paperlet_status paperlet_user_double_click(paperlet_control* control, const char* widget, int32_t index);
+#define PAPERLET_KEY_ENTER 13
+
+/* Events: what the user does on the form, told to the host (the list is
+ * include/paperlet/events.def). A field of -1 means none: no row, no stored
+ * line. A stored line is its slot in the store, from 1 (the n-th AddTrans).
+ *
+ * Thread and timing: a handler runs on the user-interface thread, never
+ * inside a member call. An event raised during a call (a user action, a
+ * member that processes window messages) is told when the outermost call
+ * returns; one raised by the user in the event loop once that input is
+ * handled, from the loop (paperlet_process_events or the host's own loop).
+ * Events come in the order raised: a Down key in the last row tells
+ * PAPERLET_EVENT_SCROLLED, then PAPERLET_EVENT_FOCUS_MOVED for the line that
+ * came into the focused cell.
+ *
+ * Ownership: the event and its texts are the library's, valid until the
+ * handler returns; copy what is kept. A handler may call any function on the
+ * control, paperlet_destroy included: the control is then freed when the
+ * handler returns and the events still waiting are dropped. */
+#define PAPERLET_EVENT_FOCUS_MOVED 1
+#define PAPERLET_EVENT_FOCUS_LEFT 2
+#define PAPERLET_EVENT_LINE_ACTIVATED 3
+#define PAPERLET_EVENT_SCROLLED 4
+
+/* The focus moved to a widget of the form: a cell (`widget` the column,
+ * `index` its displayed row, `line` the stored line it shows or -1 for an
+ * empty row), a total box or the scroll bar (`index` and `line` -1), or a
+ * placed item (`widget` its array, "Texts", `index` its element). Also told
+ * when a scroll brings another line into the focused cell. */
+typedef struct paperlet_focus_moved {
+    const char* widget;
+    int32_t index;
+    int32_t line;
+} paperlet_focus_moved;
+
+/* Enter or a double click on a cell of a row that shows a stored line. */
+typedef struct paperlet_line_activated {
+    const char* column;
+    int32_t row;
+    int32_t line;
+} paperlet_line_activated;
+
+/* The grid's scroll bar took `value` and the rows were refilled;
+ * `first_line` is the stored line the first row shows, or -1. */
+typedef struct paperlet_scrolled {
+    int32_t value;
+    int32_t first_line;
+} paperlet_scrolled;
+
+/* One event: `kind` says which member of `data` holds it (none for
+ * PAPERLET_EVENT_FOCUS_LEFT, which has no fields). */
+typedef struct paperlet_event {
+    int32_t kind;
+    union {
+        paperlet_focus_moved focus_moved;
+        paperlet_line_activated line_activated;
+        paperlet_scrolled scrolled;
+    } data;
+} paperlet_event;
+
+typedef void (*paperlet_event_handler)(paperlet_control* control, const paperlet_event* event, void* user_data);
+
+/* Sets the control's one handler (NULL: none). `user_data` is passed back as
+ * given. The Qt widget of paperlet_qwidget signals the events either way. */
+PAPERLET_API paperlet_status paperlet_set_event_handler(paperlet_control* control, paperlet_event_handler handler,
+                                                        void* user_data);
+/* "focus_moved" for PAPERLET_EVENT_FOCUS_MOVED, and so on; NULL for a kind
+ * that is none. */
+PAPERLET_API const char* paperlet_event_name(int32_t kind);
 
 /* The header a screen reader says for grid column `column` (0 to 8, in the
  * order Item, Description, Unit, Quantity, Price, Discount, Subtotal, Tax,

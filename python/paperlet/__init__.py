@@ -14,16 +14,17 @@ The library is found through PAPERLET_LIBRARY, else beside this package, else
 by the system's loader. The member table comes from the library itself.
 """
 
-from ._control import KEYS, Failure, Image, Paperlet, PaperletError, Status
+from ._control import KEYS, Event, Failure, Image, Paperlet, PaperletError, Status, event_names
 from ._members import Member, Param, find_member, members
 from . import _native
 
 # Shown as paperlet.PaperletError, paperlet.Paperlet, ... in tracebacks.
-for _public in (Failure, Image, Paperlet, PaperletError, Status, Member, Param):
+for _public in (Event, Failure, Image, Paperlet, PaperletError, Status, Member, Param):
     _public.__module__ = __name__
 del _public
 
 __all__ = [
+    "Event",
     "Failure",
     "Image",
     "Member",
@@ -32,6 +33,7 @@ __all__ = [
     "PaperletError",
     "Status",
     "KEYS",
+    "event_names",
     "find_member",
     "members",
     "library_path",

@@ -5,8 +5,9 @@ import enum
 import json
 import math
 import operator
+import threading
 from dataclasses import dataclass
-from typing import List, Optional
+from typing import Callable, Dict, List, Optional
 
 from . import _native
 from ._members import Member, find_member, members
@@ -87,12 +88,89 @@ class Failure:
 
 
 # The keys the form player names; any other is a virtual-key code.
-KEYS = {"left": 37, "up": 38, "right": 39, "down": 40, "tab": 9}
+KEYS = {"left": 37, "up": 38, "right": 39, "down": 40, "tab": 9, "enter": 13}
+
+
+class Event:
+    """One event of a form: `name` ("line_activated") and its fields as
+    attributes (`column`, `row`, `line`), None where the library says none."""
+
+    __slots__ = ("name", "fields")
+
+    def __init__(self, name: str, **fields):
+        object.__setattr__(self, "name", name)
+        object.__setattr__(self, "fields", fields)
+
+    def __getattr__(self, field: str):
+        try:
+            return self.fields[field]
+        except KeyError:
+            raise AttributeError("%s has no field %r" % (self.name, field)) from None
+
+    def __setattr__(self, name, value):
+        raise AttributeError("an event is read-only")
+
+    def __eq__(self, other):
+        return isinstance(other, Event) and (self.name, self.fields) == (other.name, other.fields)
+
+    def __hash__(self):
+        return hash((self.name, tuple(sorted(self.fields.items()))))
+
+    def __repr__(self):
+        inner = ", ".join("%s=%r" % kv for kv in self.fields.items())
+        return "Event(%r%s)" % (self.name, ", " + inner if inner else "")
+
+
+def event_names() -> List[str]:
+    """The events a form raises, as the library names them, in number order."""
+    lib = _native.library()
+    names, kind = [], 1
+    while True:
+        name = lib.paperlet_event_name(kind)
+        if name is None:
+            return names
+        names.append(name.decode("ascii"))
+        kind += 1
+
+
+def _event_of(lib, c_event) -> Event:
+    """A paperlet_event as an Event: the member of its data named as the
+    event is, each of its fields by name, -1 as None."""
+    name = lib.paperlet_event_name(c_event.kind).decode("ascii")
+    fields = {}
+    data = getattr(c_event.data, name, None)
+    if data is not None:
+        for field, _ in data._fields_:
+            value = getattr(data, field)
+            if isinstance(value, bytes):
+                value = value.decode("utf-8", "replace")
+            elif value == -1:
+                value = None
+            fields[field] = value
+    return Event(name, **fields)
+
+
+# What the event handlers raised, per thread, until the call of this module
+# that was running (or the next one) raises it: a handler's exception must
+# not vanish in the C library's callback, which cannot pass it on.
+_handler_errors = threading.local()
+
+
+def _raise_handler_error() -> None:
+    errors = getattr(_handler_errors, "pending", None)
+    if errors:
+        _handler_errors.pending = []
+        first = errors[0]
+        if hasattr(first, "add_note"):
+            for later in errors[1:]:
+                first.add_note("another event handler raised too: %r" % (later,))
+        raise first
 
 _INT32 = range(-(2**31), 2**31)
 
 
 def _check(lib, status: int) -> None:
+    _raise_handler_error()
     if status != 0:
         raise PaperletError(status, lib.paperlet_last_error().decode("utf-8", "replace"))
 
@@ -206,10 +284,12 @@ class Paperlet:
     created the first control.
     """
 
-    __slots__ = ("_lib", "_handle", "__weakref__")
+    __slots__ = ("_lib", "_handle", "_handlers", "_trampoline", "__weakref__")
 
     def __init__(self, parent_window: Optional[int] = None):
         object.__setattr__(self, "_handle", None)
+        object.__setattr__(self, "_handlers", {})
+        object.__setattr__(self, "_trampoline", None)
         lib = _native.library()
         object.__setattr__(self, "_lib", lib)
         handle = ctypes.c_void_p()
@@ -342,10 +422,10 @@ class Paperlet:
         _check(self._lib, self._lib.paperlet_user_focus(self._live(), widget.encode("utf-8"), index))
 
     def key(self, widget: str, index: int, key, shift: bool = False) -> None:
-        """A key pressed in the widget: "Left", "Up", "Right", "Down", "Tab" or a virtual-key code."""
+        """A key pressed in the widget: "Left", "Up", "Right", "Down", "Tab", "Enter" or a virtual-key code."""
         code = KEYS.get(key.lower()) if isinstance(key, str) else operator.index(key)
         if code is None:
-            raise _refused(Status.INVALID_ARG, "key", "the key must be Left, Up, Right, Down, Tab or a virtual-key code")
+            raise _refused(Status.INVALID_ARG, "key", "the key must be Left, Up, Right, Down, Tab, Enter or a virtual-key code")
         modifiers = _native.MODIFIER_SHIFT if shift else 0
         _check(
             self._lib, self._lib.paperlet_user_key(self._live(), widget.encode("utf-8"), index or 0, code, modifiers)
@@ -358,6 +438,64 @@ class Paperlet:
     def scroll(self, value: int) -> None:
         """The grid's scroll bar dragged to `value`."""
         _check(self._lib, self._lib.paperlet_user_scroll(self._live(), value))
+
+    def double_click(self, widget: str, index: int) -> None:
+        """A double click on a cell of the grid ("Qty", row 2)."""
+        _check(self._lib, self._lib.paperlet_user_double_click(self._live(), widget.encode("utf-8"), index))
+
+    # -- Events ------------------------------------------------------------------------
+
+    def on(self, name: str, handler: Optional[Callable[[Event], None]] = None):
+        """Calls `handler(event)` for each event `name` the form raises
+        ("focus_moved", "focus_left", "line_activated", "scrolled"; see
+        event_names()), after the handlers added before it. Without a handler
+        it is a decorator:
+
+            @form.on("line_activated")
+            def opened(event):
+                show_line(event.line)
+
+        Handlers run on the user-interface thread, after the user's key or
+        click was handled and never inside a member call; a handler may call
+        members or close the form. An exception a handler raises is raised
+        by the call of this module that let the event be told (form.key(),
+        Paperlet.process_events(), ...), or failing that by the next one."""
+        if name not in event_names():
+            raise _refused(Status.INVALID_ARG, "on", "no event %r; the events are %s" % (name, ", ".join(event_names())))
+        if handler is None:
+            return lambda fn: self.on(name, fn)
+        if not callable(handler):
+            raise TypeError("the handler must be callable")
+        self._live()
+        self._handlers.setdefault(name, []).append(handler)
+        if self._trampoline is None:
+            self._install_handler()
+        return handler
+
+    def off(self, name: str, handler: Callable[[Event], None]) -> None:
+        """Stops calling a handler that on() added."""
+        handlers = self._handlers.get(name, [])
+        if handler in handlers:
+            handlers.remove(handler)
+
+    def _install_handler(self) -> None:
+        lib = self._lib
+        handlers = self._handlers
+
+        def told(_control, c_event, _user_data):
+            try:
+                event = _event_of(lib, c_event.contents)
+                for handler in list(handlers.get(event.name, [])):
+                    handler(event)
+            except BaseException as e:  # noqa: B036 -- raised again by _check
+                if not hasattr(_handler_errors, "pending"):
+                    _handler_errors.pending = []
+                _handler_errors.pending.append(e)
+
+        # Kept as long as the form: the library calls it until the form goes.
+        trampoline = _native.EVENT_HANDLER(told)
+        _check(lib, lib.paperlet_set_event_handler(self._live(), trampoline, None))
+        object.__setattr__(self, "_trampoline", trampoline)
 
     # -- Form descriptions -------------------------------------------------------------
 
@@ -396,8 +534,10 @@ class Paperlet:
                 return self.tab(shift_at(0))
             if what == "@scroll" and len(args) == 1:
                 return self.scroll(args[0])
+            if what == "@doubleclick" and 1 <= len(args) <= 2:
+                return self.double_click(args[0], args[1] if len(args) > 1 and args[1] is not None else 0)
         except (TypeError, AttributeError, ctypes.ArgumentError) as e:
             raise _refused(Status.INVALID_ARG, action, str(e)) from None
-        if what in ("@focus", "@key", "@tab", "@scroll"):
+        if what in ("@focus", "@key", "@tab", "@scroll", "@doubleclick"):
             raise _refused(Status.BAD_PARAM_COUNT, action, "wrong number of arguments")
-        raise _refused(Status.UNKNOWN_NAME, action, "the user actions are @focus, @key, @tab and @scroll")
+        raise _refused(Status.UNKNOWN_NAME, action, "the user actions are @focus, @key, @tab, @scroll and @doubleclick")

@@ -33,6 +33,31 @@ class Variant(ctypes.Structure):
     ]
 
 
+class FocusMoved(ctypes.Structure):
+    _fields_ = [("widget", ctypes.c_char_p), ("index", ctypes.c_int32), ("line", ctypes.c_int32)]
+
+
+class LineActivated(ctypes.Structure):
+    _fields_ = [("column", ctypes.c_char_p), ("row", ctypes.c_int32), ("line", ctypes.c_int32)]
+
+
+class Scrolled(ctypes.Structure):
+    _fields_ = [("value", ctypes.c_int32), ("first_line", ctypes.c_int32)]
+
+
+class _EventData(ctypes.Union):
+    _fields_ = [("focus_moved", FocusMoved), ("line_activated", LineActivated), ("scrolled", Scrolled)]
+
+
+class Event(ctypes.Structure):
+    """paperlet_event: `kind` says which member of `data` holds the event."""
+
+    _fields_ = [("kind", ctypes.c_int32), ("data", _EventData)]
+
+
+# paperlet_event_handler
+EVENT_HANDLER = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(Event), ctypes.c_void_p)
+
 _handle = ctypes.c_void_p
 _status = ctypes.c_uint32
 _i32 = ctypes.c_int32
@@ -64,6 +89,9 @@ _PROTOTYPES = {
     "paperlet_user_key": (_status, [_handle, ctypes.c_char_p, _i32, _i32, _u32]),
     "paperlet_user_tab": (_status, [_handle, _u32]),
     "paperlet_user_scroll": (_status, [_handle, _i32]),
+    "paperlet_user_double_click": (_status, [_handle, ctypes.c_char_p, _i32]),
+    "paperlet_set_event_handler": (_status, [_handle, EVENT_HANDLER, ctypes.c_void_p]),
+    "paperlet_event_name": (ctypes.c_char_p, [_i32]),
     "paperlet_member_count": (_i32, []),
     "paperlet_member_name": (ctypes.c_char_p, [_i32]),
     "paperlet_member_dispid": (_u32, [_i32]),

@@ -147,6 +147,23 @@ STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** out) {
     return S_OK;
 }
 
+void ConnectionPoint::fire(DISPID id, DISPPARAMS& params) {
+    std::vector<Ref<IUnknown>> now;
+    try {
+        for (const Sink& s : sinks_) now.push_back(s.unknown);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (const Ref<IUnknown>& sink : now) {
+        // What Advise kept is the event interface or IDispatch, both dispatch
+        // interfaces; a sink unadvised by an earlier one hears no more.
+        const bool advised = std::any_of(sinks_.begin(), sinks_.end(), [&](const Sink& s) { return s.unknown.get() == sink.get(); });
+        if (!advised) continue;
+        auto* dispatch = static_cast<IDispatch*>(sink.get());
+        dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    }
+}
+
 void ConnectionPoint::disconnectAll() {
     std::vector<Sink> gone;
     gone.swap(sinks_);

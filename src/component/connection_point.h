@@ -1,8 +1,8 @@
 #pragma once
 // The one connection point of the control, for its event interface, and the
 // enumerators that IConnectionPointContainer and IConnectionPoint hand out.
-// The control raises no events: the point only keeps the sinks that
-// containers advise, as they expect of any control.
+// The point keeps the sinks that containers advise and calls each of them
+// with the control's events.
 
 #include "component/com_ref.h"
 #include "component/module.h"
@@ -33,6 +33,9 @@ public:
 
     // Let every sink go (the control is closing).
     void disconnectAll();
+    // Calls method `id` of the event interface on every sink advised now, in
+    // the order they were advised. A sink may unadvise itself or others.
+    void fire(DISPID id, DISPPARAMS& params);
 
 private:
     struct Sink {

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Write the type library's IDL from the member table.
+"""Write the type library's IDL from the member table and the event list.
 
-    generate_idl.py MEMBERS.def TEMPLATE.idl.in OUT.idl
+    generate_idl.py MEMBERS.def EVENTS.def TEMPLATE.idl.in OUT.idl
 
 Each PAPERLET_MEMBER line of members.def becomes one method of _Paperlet, in
 slot order, with its dispatch id; a property put becomes a `propput` whose
-index arguments come first and whose assigned value comes last.
+index arguments come first and whose assigned value comes last. Each
+PAPERLET_EVENT line of events.def becomes one method of the event
+dispinterface __Paperlet, with its dispatch id and its fields as arguments.
 """
 
 import re
@@ -18,8 +20,8 @@ MEMBER = re.compile(r"^PAPERLET_MEMBER\((\d+),\s*(\w+),\s*(\w+),\s*(0x[0-9A-Fa-f
 PARAM = re.compile(r"PAPERLET_(ARG|OPT|VALUE|NAMED_VALUE)\(([^()]*)\)")
 
 
-def fail(line_no, why):
-    sys.exit(f"members.def:{line_no}: {why}")
+def fail(line_no, why, source="members.def"):
+    sys.exit(f"{source}:{line_no}: {why}")
 
 
 def params_of(text, line_no):
@@ -72,18 +74,53 @@ def member_lines(def_text):
     return lines
 
 
+EVENT = re.compile(r"^PAPERLET_EVENT\((\d+),\s*(\w+),\s*(\w+),\s*(0x[0-9A-Fa-f]+)\s*(?:,(.*))?\)\s*$")
+FIELD = re.compile(r"PAPERLET_FIELD\(\s*(\w+)\s*,\s*(\w+)\s*,\s*(\w+)\s*\)")
+FIELD_TYPES = {"Int32": "long", "String": "BSTR"}
+
+
+def event_lines(def_text):
+    lines, number = [], 0
+    for line_no, line in enumerate(def_text.splitlines(), 1):
+        line = line.strip()
+        if not line.startswith("PAPERLET_EVENT("):
+            continue
+        m = EVENT.match(line)
+        if not m:
+            fail(line_no, "cannot read the event", "events.def")
+        n, name, _key, dispid, rest = m.groups()
+        number += 1
+        if int(n) != number:
+            fail(line_no, f"event {n} where {number} was due", "events.def")
+        decls = []
+        for field in FIELD.finditer(rest or ""):
+            fname, _fkey, ty = field.groups()
+            if ty not in FIELD_TYPES:
+                fail(line_no, f"unknown field type {ty}", "events.def")
+            decls.append(f"[in] {FIELD_TYPES[ty]} {fname}")
+        if FIELD.sub("", rest or "").strip(" ,"):
+            fail(line_no, f"cannot read the fields {rest.strip()!r}", "events.def")
+        lines.append(f"        [id({dispid.upper().replace('0X', '0x')})] void {name}({', '.join(decls)});")
+    if not lines:
+        sys.exit("events.def: no events")
+    return lines
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    def_path, template_path, out_path = sys.argv[1:]
+    def_path, events_path, template_path, out_path = sys.argv[1:]
     with open(def_path, encoding="utf-8") as f:
         members = member_lines(f.read())
+    with open(events_path, encoding="utf-8") as f:
+        events = event_lines(f.read())
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
-    if template.count("@PAPERLET_MEMBERS@") != 1:
-        sys.exit(f"{template_path}: no single @PAPERLET_MEMBERS@")
-    text = ("// Written by generate_idl.py from members.def; edit those, not this.\n"
-            + template.replace("@PAPERLET_MEMBERS@", "\n".join(members)))
+    for mark in ("@PAPERLET_MEMBERS@", "@PAPERLET_EVENTS@"):
+        if template.count(mark) != 1:
+            sys.exit(f"{template_path}: no single {mark}")
+    text = ("// Written by generate_idl.py from members.def and events.def; edit those, not this.\n"
+            + template.replace("@PAPERLET_MEMBERS@", "\n".join(members)).replace("@PAPERLET_EVENTS@", "\n".join(events)))
     with open(out_path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
 

@@ -290,7 +290,13 @@ STDMETHODIMP PaperletObject::GetControlInfo(CONTROLINFO* info) {
 
 STDMETHODIMP PaperletObject::OnMnemonic(MSG*) { return E_NOTIMPL; }
 STDMETHODIMP PaperletObject::OnAmbientPropertyChange(DISPID) { return S_OK; }
-STDMETHODIMP PaperletObject::FreezeEvents(BOOL) { return S_OK; }
+// A container freezes the events while it sets the control up; those raised
+// meanwhile are not told (the dump still lists them).
+STDMETHODIMP PaperletObject::FreezeEvents(BOOL freeze) {
+    if (freeze) ++frozen_;
+    else if (frozen_ > 0) --frozen_;
+    return S_OK;
+}
 
 // -- IViewObject2 ------------------------------------------------------------------------
 

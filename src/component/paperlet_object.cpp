@@ -10,6 +10,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 namespace paperlet::component {
 
@@ -30,7 +31,39 @@ HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source) {
     return HRESULT(static_cast<uint32_t>(s));
 }
 
-PaperletObject::PaperletObject() = default;
+PaperletObject::PaperletObject() {
+    iface_.setEventListener([this](const ControlEvent& e) { raiseEvent(e); });
+}
+
+void PaperletObject::raiseEvent(const ControlEvent& e) {
+    try {
+        eventLog_.add(e);
+    } catch (const std::bad_alloc&) {
+        // The record is for reading back; the event is still told.
+    }
+    if (frozen_ > 0) return;
+    // A sink may release the last reference: the object goes once the
+    // delivery is over (Release waits for it), not under this call.
+    const Ref<PaperletObject> keep(this);
+    const EventInfo& info = eventInfo(e.kind);
+    // The arguments last to first, as DISPPARAMS holds them.
+    std::vector<VARIANT> args(info.fields.size());
+    for (size_t i = 0; i < info.fields.size(); ++i) {
+        VARIANT& v = args[info.fields.size() - 1 - i];
+        VariantInit(&v);
+        if (info.fields[i].type == EventFieldType::String) {
+            const std::u16string text = toUtf16(e.text);
+            v.vt = VT_BSTR;
+            v.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), UINT(text.size()));
+        } else {
+            v.vt = VT_I4;
+            v.lVal = e.number(i);
+        }
+    }
+    DISPPARAMS params{args.data(), nullptr, UINT(args.size()), 0};
+    events_.fire(DISPID(info.dispid), params);
+    for (VARIANT& v : args) VariantClear(&v);
+}
 
 PaperletObject::~PaperletObject() {
     InPlaceDeactivate();
@@ -51,7 +84,7 @@ HRESULT PaperletObject::create(REFIID iid, void** out) {
     return hr;
 }
 
-host::Dump PaperletObject::dump() const { return host::dumpWidgets(toolkit_, calls_); }
+host::Dump PaperletObject::dump() const { return host::dumpWidgets(toolkit_, calls_, eventLog_.latest()); }
 
 template <typename F>
 HRESULT PaperletObject::memberCall(const char* name, F&& call) {
@@ -113,7 +146,13 @@ STDMETHODIMP_(ULONG) PaperletObject::AddRef() { return ULONG(++refs_); }
 
 STDMETHODIMP_(ULONG) PaperletObject::Release() {
     const long n = --refs_;
-    if (n == 0) delete this;
+    // Released while it tells an event (a sink that lets the control go):
+    // it goes once the telling is over. A reference taken again meanwhile
+    // keeps it.
+    if (n == 0)
+        iface_.whenIdle([this] {
+            if (refs_ == 0) delete this;
+        });
     return ULONG(n);
 }
 

@@ -57,7 +57,7 @@ public:
     static HRESULT create(REFIID iid, void** out);
 
     // The widget dump, with the member calls the control took (the latest
-    // kKeptCalls of them).
+    // kKeptCalls of them) and the events it raised (the latest 4,096).
     host::Dump dump() const;
     static constexpr size_t kKeptCalls = 4096;
 
@@ -174,6 +174,10 @@ private:
     static HRESULT argumentCount(DISPID id, WORD flags, const DISPPARAMS* params);
     HWND surfaceWindow() const { return static_cast<HWND>(toolkit_.surface()); }
     HRESULT activate(bool ui);
+    // An event of the control, to every advised sink unless the container
+    // froze events; a sink may release the control, which then goes once
+    // the event is told.
+    void raiseEvent(const ControlEvent& e);
     void place(const RECT& pos, const RECT& clip);
     SIZEL formExtent() const;
 
@@ -183,6 +187,8 @@ private:
     win32::Win32LocaleConversions locale_;  // the user's regional settings
     ControlInterface iface_{toolkit_, locale_};
     std::vector<host::CallResult> calls_;
+    host::EventLog eventLog_;
+    int frozen_ = 0;  // FreezeEvents(TRUE) calls not yet undone
     Ref<ITypeInfo> vtableInfo_;
     ConnectionPoint events_{*this, DIID___Paperlet};
 

@@ -145,6 +145,7 @@ void runHandler(F&& f) {
 // Each event goes to the handler named after its widget and the event.
 
 void Control::gotFocus(WidgetRef w) {
+    const Handling handling(*this);
     const auto row = int16_t(w.index);
     runHandler([&] {
         switch (w.id) {
@@ -157,9 +158,12 @@ void Control::gotFocus(WidgetRef w) {
             default: break;
         }
     });
+    runHandler([&] { focusMovedTo(w); });
 }
 
 void Control::lostFocus(WidgetRef w) {
+    const Handling handling(*this);
+    if (focus_ == w) focus_.reset();
     const auto row = int16_t(w.index);
     runHandler([&] {
         switch (w.id) {
@@ -175,6 +179,7 @@ void Control::lostFocus(WidgetRef w) {
 }
 
 void Control::keyDown(WidgetRef w, int16_t key, int16_t shift) {
+    const Handling handling(*this);
     const auto row = int16_t(w.index);
     runHandler([&] {
         switch (w.id) {
@@ -190,7 +195,68 @@ void Control::keyDown(WidgetRef w, int16_t key, int16_t shift) {
 }
 
 void Control::valueChanged(WidgetRef w) {
+    const Handling handling(*this);
     if (w.id == InvoiceVScroll) runHandler([this] { InvoiceVScroll_Change(); });
+}
+
+void Control::focusLeft() {
+    const Handling handling(*this);
+    focus_.reset();
+    runHandler([&] { raiseEvent({EventKind::FocusLeft, {}, {kNone, kNone}}); });
+}
+
+void Control::doubleClicked(WidgetRef w) {
+    const Handling handling(*this);
+    if (w.id >= InventNo && w.id < InventNo + kGridColumns.size())
+        runHandler([&] { activated(columnIndex(Widget(w.id)), int16_t(w.index)); });
+}
+
+// -- Events for the host --------------------------------------------------------
+
+Control::Handling::~Handling() {
+    if (--c.handling_ == 0 && !c.events_.empty() && c.eventsRaised_) c.eventsRaised_();
+}
+
+void Control::raiseEvent(ControlEvent e) { events_.push_back(std::move(e)); }
+
+int32_t Control::storedLineOfRow(int32_t row) {
+    const std::optional<TransactionArray>* array = state_.TransactionStore.arrayFor(state_.FormType);
+    if (!array || !*array || row < 0 || row >= state_.Grid.DisplayLines) return kNone;
+    const int64_t slot = int64_t(getInt(element(InvoiceVScroll), Prop::Value)) + row + 1;
+    return (*array)->holds(slot) ? int32_t(slot) : kNone;
+}
+
+// A cell names its column and row, an element of a placed item's array its
+// array and index, a single widget itself.
+void Control::focusMovedTo(WidgetRef w) {
+    focus_ = w;
+    focusLine_ = kNone;
+    const std::string name(widgetName(w.id));
+    if (w.id >= InventNo && w.id < InventNo + kGridColumns.size()) {
+        focusLine_ = storedLineOfRow(w.index);
+        raiseEvent({EventKind::FocusMoved, name, {w.index, focusLine_}});
+        return;
+    }
+    const bool isArray = w.id < kDesignerSurface.size() && kDesignerSurface[w.id].isArray;
+    raiseEvent({EventKind::FocusMoved, name, {isArray ? w.index : kNone, kNone}});
+}
+
+// Only a row that shows a stored line has anything to open.
+void Control::activated(size_t column, int16_t row) {
+    const int32_t line = storedLineOfRow(row);
+    if (line == kNone) return;
+    raiseEvent({EventKind::LineActivated, std::string(widgetName(kGridColumns[column])), {row, line}});
+}
+
+// After a refill: the value and the first row's line, then the move of the
+// focus when another line came into the focused cell.
+void Control::scrolledTo(int32_t value) {
+    raiseEvent({EventKind::Scrolled, {}, {value, storedLineOfRow(0)}});
+    if (!focus_ || focus_->id < InventNo || focus_->id >= InventNo + kGridColumns.size()) return;
+    const int32_t line = storedLineOfRow(focus_->index);
+    if (line == focusLine_) return;
+    focusLine_ = line;
+    raiseEvent({EventKind::FocusMoved, std::string(widgetName(focus_->id)), {focus_->index, line}});
 }
 
 }  // namespace paperlet

@@ -9,6 +9,7 @@
 // them into the status-returning host interface.
 
 #include "core/errors.h"
+#include "core/events.h"
 #include "core/records.h"
 #include "core/widgets.h"
 #include "core/transaction_store.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +133,18 @@ public:
     };
     ColoursAfterFocus coloursOnLosingFocus(WidgetRef w, bool totalText) const;
 
+    // -- Events for the host ---------------------------------------------------
+    // The handlers raise them as they go; they wait here until taken.
+    bool hasEvents() const { return !events_.empty(); }
+    std::vector<ControlEvent> takeEvents() { return std::exchange(events_, {}); }
+    // `f` runs when a widget event has raised events, once the control's own
+    // work for it is done (the handler and whatever it set off, a refill
+    // included). It must not destroy the control.
+    void onEventsRaised(std::function<void()> f) { eventsRaised_ = std::move(f); }
+    // The stored line that displayed row `row` shows: its slot in the current
+    // form type's array, or kNone for a row past the store or an empty slot.
+    int32_t storedLineOfRow(int32_t row);
+
 private:
     // ToolkitEvents: the widgets' events, routed to the handlers. An error
     // inside a handler ends the handler; the control stays usable.
@@ -138,6 +152,22 @@ private:
     void lostFocus(WidgetRef w) override;
     void keyDown(WidgetRef w, int16_t key, int16_t shift) override;
     void valueChanged(WidgetRef w) override;
+    void focusLeft() override;
+    void doubleClicked(WidgetRef w) override;
+
+    // The events of the handlers: the focus reached a widget, a cell's row
+    // was activated, the rows were refilled.
+    void raiseEvent(ControlEvent e);
+    void focusMovedTo(WidgetRef w);
+    void activated(size_t column, int16_t row);
+    void scrolledTo(int32_t value);
+    // Counts the widget events being handled, nested ones included; the
+    // outermost one's end tells of what they raised.
+    struct Handling {
+        explicit Handling(Control& c) : c(c) { ++c.handling_; }
+        ~Handling();
+        Control& c;
+    };
 
     // GridLines: the stored lines of the current form type as a screen reader
     // reads the grid (grid/scrolling.cpp).
@@ -223,6 +253,14 @@ private:
     WidgetToolkit& toolkit_;
     const LocaleConversions& locale_;
     ControlState state_;
+
+    std::vector<ControlEvent> events_;
+    std::function<void()> eventsRaised_;
+    int handling_ = 0;
+    // The widget the focus last moved to, and the stored line it showed (a
+    // cell's), for the move a scroll makes under a focused cell.
+    std::optional<WidgetRef> focus_;
+    int32_t focusLine_ = kNone;
 };
 
 }  // namespace paperlet

@@ -32,14 +32,35 @@ public:
     // else when the outermost call returns. `f` may destroy this object.
     void whenIdle(std::function<void()> f);
 
+    // Who hears the control's events: each one in turn, never during a
+    // member call. Events raised in a call are told when the outermost call
+    // returns; those of a widget event outside any call from the message
+    // loop, once the event is handled. A listener may make member calls, and
+    // a destruction it asks for through whenIdle waits until it returns; the
+    // events still waiting are then dropped. Without a listener they are
+    // dropped as they come.
+    using EventListener = std::function<void(const ControlEvent&)>;
+    void setEventListener(EventListener listener) { listener_ = std::move(listener); }
+    const EventListener& eventListener() const { return listener_; }
+
     // Run f as a member call: the status of what it raised, or Success.
     template <typename F>
     Status guarded(F&& f);
 
 private:
+    // After the outermost call: the events are told, then what waited for
+    // the calls to end runs. It may destroy this object.
+    void settle();
+    // The control raised events in a widget event.
+    void eventsRaised();
+
     Control control_;
     int callDepth_ = 0;
     std::function<void()> idle_;
+    EventListener listener_;
+    bool posted_ = false;  // a delivery waits in the message loop
+    // Lets a posted delivery find that this object is gone.
+    std::shared_ptr<ControlInterface*> self_ = std::make_shared<ControlInterface*>(this);
 };
 
 Status statusOfCurrentException() noexcept;
@@ -59,12 +80,8 @@ Status ControlInterface::guarded(F&& f) {
             s = statusOfCurrentException();
         }
     }
-    if (callDepth_ == 0 && idle_) {
-        // It may destroy this object: take it out first and touch nothing of
-        // ours after it ran.
-        std::function<void()> g = std::exchange(idle_, nullptr);
-        g();
-    }
+    // It may destroy this object: touch nothing of ours after it.
+    if (callDepth_ == 0 && (idle_ || control_.hasEvents())) settle();
     return s;
 }
 

@@ -24,6 +24,13 @@ const TransactionLine& TransactionArray::line(int64_t slot) const {
     return it != lines_.end() && it->first == slot ? it->second : kEmptyLine;
 }
 
+bool TransactionArray::holds(int64_t slot) const {
+    if (slot < 1 || slot > size_) return false;
+    if (const size_t at = size_t(slot - 1); at < lines_.size() && lines_[at].first == slot) return true;
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), slot, slotBefore);
+    return it != lines_.end() && it->first == slot;
+}
+
 void TransactionArray::write(int64_t slot, TransactionLine line) {
     if (lines_.empty() || lines_.back().first < slot) {
         lines_.emplace_back(slot, std::move(line));

@@ -54,6 +54,8 @@ public:
     void write(int64_t slot, TransactionLine line);
     // How many slots hold a written line.
     size_t written() const { return lines_.size(); }
+    // Whether a line was written to the slot (and the slot is still in the store).
+    bool holds(int64_t slot) const;
 
 private:
     int64_t size_ = 0;

@@ -16,6 +16,7 @@ constexpr int16_t kLeft = 37;
 constexpr int16_t kUp = 38;
 constexpr int16_t kRight = 39;
 constexpr int16_t kDown = 40;
+constexpr int16_t kEnter = 13;
 
 constexpr int32_t kSelectionBack = int32_t(0x8000000D);
 constexpr int32_t kSelectionText = int32_t(0x8000000E);
@@ -108,6 +109,9 @@ void Control::cellKeyDown(size_t column, int16_t row, int16_t key) {
             }
             break;
         }
+        case kEnter:
+            activated(column, row);
+            break;
         default:
             break;
     }

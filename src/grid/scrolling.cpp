@@ -15,7 +15,10 @@ namespace paperlet {
 void Control::InvoiceVScroll_Change() {
     const int32_t v = getInt(element(InvoiceVScroll), Prop::Value);
     const std::optional<TransactionArray>* array = state_.TransactionStore.arrayFor(state_.FormType);
-    if (!array) return;  // form types without a store: the rows keep what they show
+    if (!array) {  // form types without a store: the rows keep what they show
+        scrolledTo(v);
+        return;
+    }
 
     // The store and the scroll range can disagree (a count lowered after a
     // scroll, a store sized under another form type, no store at all): rows
@@ -31,6 +34,7 @@ void Control::InvoiceVScroll_Change() {
         for (size_t column = 0; column < kGridColumns.size(); ++column)
             setText(element(kGridColumns[column], r), Prop::Text, refilledLineText(line, column, separator, text));
     }
+    scrolledTo(v);
 }
 
 std::u16string_view refilledLineText(const TransactionLine& line, size_t column, char16_t separator,

@@ -34,6 +34,10 @@
 struct paperlet_control {
     std::unique_ptr<paperlet::host::EmbeddedControl> embedded;
     paperlet::ControlInterface* iface = nullptr;  // the embedded control's, kept for member calls
+    paperlet_event_handler handler = nullptr;
+    void* userData = nullptr;
+    // The embedding's own listener (the Qt widget's signals), heard first.
+    std::optional<paperlet::ControlInterface::EventListener> embedding;
 };
 
 namespace {
@@ -363,6 +367,36 @@ const paperlet::ParamInfo* findParam(int32_t slot, int32_t index) {
     const paperlet::MemberInfo* m = paperlet::findMemberBySlot(slot);
     if (!m || index < 0 || size_t(index) >= m->params.size()) return nullptr;
     return &m->params[size_t(index)];
+}
+
+// paperlet.h has a kind and, but for focus_left, a struct for every event of
+// events.def, numbered as it numbers them.
+#define PAPERLET_EVENT(number, Name, key, dispid, ...) +1
+constexpr int kEventCount = 0
+#include <paperlet/events.def>
+    ;
+#undef PAPERLET_EVENT
+static_assert(kEventCount == 4, "paperlet.h: a kind and a struct for every event of events.def");
+static_assert(PAPERLET_EVENT_FOCUS_MOVED == int(paperlet::EventKind::FocusMoved));
+static_assert(PAPERLET_EVENT_FOCUS_LEFT == int(paperlet::EventKind::FocusLeft));
+static_assert(PAPERLET_EVENT_LINE_ACTIVATED == int(paperlet::EventKind::LineActivated));
+static_assert(PAPERLET_EVENT_SCROLLED == int(paperlet::EventKind::Scrolled));
+
+// An event as the C interface gives it; its text stays the event's.
+paperlet_event cEvent(const paperlet::ControlEvent& e) {
+    paperlet_event out{};
+    out.kind = int32_t(e.kind);
+    switch (e.kind) {
+        case paperlet::EventKind::FocusMoved:
+            out.data.focus_moved = {e.text.c_str(), e.numbers[0], e.numbers[1]};
+            break;
+        case paperlet::EventKind::LineActivated:
+            out.data.line_activated = {e.text.c_str(), e.numbers[0], e.numbers[1]};
+            break;
+        case paperlet::EventKind::Scrolled: out.data.scrolled = {e.numbers[0], e.numbers[1]}; break;
+        case paperlet::EventKind::FocusLeft: break;
+    }
+    return out;
 }
 
 }  // namespace
@@ -734,6 +768,51 @@ paperlet_status paperlet_user_key(paperlet_control* c, const char* widget, int32
 paperlet_status paperlet_user_tab(paperlet_control* c, uint32_t modifiers) {
     return userAction(c, nullptr, 0, modifiers, "paperlet_user_tab",
                       [](paperlet::HostAccess& t, bool shift) { return t.userTab(shift); });
+}
+
+paperlet_status paperlet_user_double_click(paperlet_control* c, const char* widget, int32_t index) {
+    const char* where = "paperlet_user_double_click";
+    if (!widget) {
+        tThread.lastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        return code(fail(Status::InvalidPointer, where, "the widget name is NULL"));
+    }
+    return userAction(c, widget, index, 0, where,
+                      [&](paperlet::HostAccess& t, bool) { return t.userDoubleClick(widget, index); });
+}
+
+paperlet_status paperlet_set_event_handler(paperlet_control* c, paperlet_event_handler handler, void* user_data) {
+    const char* where = "paperlet_set_event_handler";
+    try {
+        tThread.lastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!c->embedding) c->embedding = c->iface->eventListener();
+        c->handler = handler;
+        c->userData = user_data;
+        if (!handler) {
+            c->iface->setEventListener(*c->embedding);
+            return PAPERLET_OK;
+        }
+        // The handler and its data as they stand at each event: a handler
+        // may set another one. The widget's signals are still emitted.
+        c->iface->setEventListener([c, embedding = *c->embedding](const paperlet::ControlEvent& e) {
+            if (embedding) embedding(e);
+            if (!c->handler || !isLive(c)) return;
+            const paperlet_event event = cEvent(e);
+            c->handler(c, &event, c->userData);
+        });
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+const char* paperlet_event_name(int32_t kind) {
+    for (const paperlet::EventInfo& e : paperlet::eventTable())
+        if (int32_t(e.kind) == kind) return e.key.data();  // a string literal, so zero-terminated
+    return nullptr;
 }
 
 paperlet_status paperlet_user_scroll(paperlet_control* c, int32_t value) {

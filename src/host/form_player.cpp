@@ -76,7 +76,7 @@ std::optional<int> keyCode(const json& v) {
         static constexpr struct {
             std::string_view name;
             int code;
-        } kKeys[] = {{"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}, {"Tab", 9}};
+        } kKeys[] = {{"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}, {"Tab", 9}, {"Enter", 13}};
         for (const auto& k : kKeys)
             if (sameWord(v.get_ref<const std::string&>(), k.name)) return k.code;
         return std::nullopt;
@@ -131,7 +131,7 @@ CallResult userAction(const std::string& action, const json& call, HostAccess* t
         const std::optional<int> key = keyCode(call[3]);
         if (!key)
             return malformed(action, Status::InvalidArgument,
-                             "the key must be Left, Up, Right, Down, Tab or a virtual-key code from 0 to 65535");
+                             "the key must be Left, Up, Right, Down, Tab, Enter or a virtual-key code from 0 to 65535");
         const std::optional<bool> shift = shiftAt(call, 4);
         if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
@@ -151,7 +151,15 @@ CallResult userAction(const std::string& action, const json& call, HostAccess* t
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
         return {action, toolkit->userScroll("InvoiceVScroll", *value), {}};
     }
-    return malformed(action, Status::UnknownName, "the user actions are @focus, @key, @tab and @scroll");
+    if (sameWord(action, "@doubleclick")) {
+        if (call.size() > 3) return malformed(action, Status::BadParamCount, "expected [\"@doubleclick\", name, row]");
+        auto t = target(call, 1, error);
+        if (!t) return malformed(action, Status::InvalidArgument, error);
+        if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
+        return {action, toolkit->userDoubleClick(t->name, t->index), {}};
+    }
+    return malformed(action, Status::UnknownName,
+                     "the user actions are @focus, @key, @tab, @scroll and @doubleclick");
 }
 
 std::string tooLarge(std::uintmax_t bytes) {

@@ -15,10 +15,11 @@
 // widgets through the toolkit's event path:
 //   ["@focus", "Qty", 5]                 focus row 5 of the Qty column
 //   ["@focus", "TotalTotal"]             a widget without a row
-//   ["@key", "Qty", 5, "Down"]           a key: Left, Up, Right, Down, Tab or a
+//   ["@key", "Qty", 5, "Down"]           a key: Left, Up, Right, Down, Tab, Enter or a
 //   ["@key", "TotalTotal", null, 39, "Shift"]   virtual-key code; Shift optional
 //   ["@tab"], ["@tab", "Shift"]          the Tab key, wherever the focus is
 //   ["@scroll", 3]                       move the grid's scroll bar to 3
+//   ["@doubleclick", "Qty", 2]           a double click on a cell
 //
 // A malformed call fails with a message and playing goes on.
 

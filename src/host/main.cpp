@@ -454,6 +454,9 @@ int run(int argc, char** argv) {
     // A window only for show; for render and dump the toolkit shows the
     // (offscreen) window itself when a user action needs the focus.
     if (o.command == "show") control->setVisible(true);
+    // The events the form's user actions raise, for the dump.
+    EventLog events;
+    control->iface().setEventListener([&events](const ControlEvent& e) { events.add(e); });
 
     const PlayResult result = playForm(o.form, form, *control);
 
@@ -463,7 +466,7 @@ int run(int argc, char** argv) {
         return endWithoutTeardown(render(o.form, o.output, o.format.image, o.scale, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
-        const bool written = writeDump(std::cout, control->access(), result.calls);
+        const bool written = writeDump(std::cout, control->access(), result.calls, events.latest());
         std::cout << "\n";
         std::cout.flush();
         return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);

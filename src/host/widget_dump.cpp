@@ -119,7 +119,34 @@ json dumpWidget(const WidgetState& w) {
     return j;
 }
 
-json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls) {
+void EventLog::add(const ControlEvent& e) {
+    if (events_.size() >= 2 * kKept) events_.erase(events_.begin(), events_.end() - (kKept - 1));
+    events_.push_back(e);
+}
+
+std::span<const ControlEvent> EventLog::latest() const {
+    const std::span<const ControlEvent> all(events_);
+    return all.size() > kKept ? all.last(kKept) : all;
+}
+
+json dumpEvent(const ControlEvent& e) {
+    const EventInfo& info = eventInfo(e.kind);
+    json entry = json::object();
+    entry["event"] = std::string(info.key);
+    for (size_t i = 0; i < info.fields.size(); ++i) {
+        const std::string key(info.fields[i].key);
+        if (info.fields[i].type == EventFieldType::String) {
+            entry[key] = e.text;
+        } else {
+            const int32_t n = e.number(i);
+            if (n == kNone) entry[key] = nullptr;
+            else entry[key] = n;
+        }
+    }
+    return entry;
+}
+
+json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls, std::span<const ControlEvent> events) {
     json out = json::object();
 
     json callList = json::array();
@@ -133,6 +160,10 @@ json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls) {
         callList.push_back(std::move(entry));
     }
     out["calls"] = std::move(callList);
+
+    json eventList = json::array();
+    for (const ControlEvent& e : events) eventList.push_back(dumpEvent(e));
+    out["events"] = std::move(eventList);
 
     out["surface"] = {{"width", pixels(toolkit.surfaceWidth())},
                       {"height", pixels(toolkit.surfaceHeight())},
@@ -465,7 +496,8 @@ std::string dumpText(const json& dump) {
     return std::move(out).str();
 }
 
-bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls) {
+bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls,
+               std::span<const ControlEvent> events) {
     DumpWriter w(out);
     w.open('{');
 
@@ -483,6 +515,28 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
             if (!c.detail.empty()) message += ": " + c.detail;
             w.key("message");
             w.text(std::string_view(message));
+        }
+        w.close();
+    }
+    w.close();
+
+    w.key("events");
+    w.open('[');
+    for (const ControlEvent& e : events) {
+        const EventInfo& info = eventInfo(e.kind);
+        w.element();
+        w.open('{');
+        w.key("event");
+        w.text(info.key);
+        for (size_t i = 0; i < info.fields.size(); ++i) {
+            w.key(info.fields[i].key);
+            if (info.fields[i].type == EventFieldType::String) {
+                w.text(std::string_view(e.text));
+            } else if (const int32_t n = e.number(i); n == kNone) {
+                w.raw("null");
+            } else {
+                w.number(n);
+            }
         }
         w.close();
     }

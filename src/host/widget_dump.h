@@ -4,6 +4,7 @@
 //
 //   {
 //     "calls":    [{"member": "Width", "status": "0x00000000"}, ...],
+//     "events":   [{"event": "focus_moved", "widget": "Qty", "index": 5, "line": 6}, ...],
 //     "surface":  {"width": 640, "height": 400, "backColor": "0x00FFFFFF"},
 //     "widgets":  [{...}, ...],
 //     "tabOrder": ["Texts[1]", "InventNo[0]", ...],
@@ -12,7 +13,9 @@
 //   }
 //
 // "calls" has one entry per call of the form, user actions included; a failed
-// call also has a "message". Every widget of the surface is listed, hidden ones
+// call also has a "message". "events" has the events the control raised for
+// its host, oldest first: "event" its name (events.def), then its fields by
+// name, a row or stored line of none as null. Every widget of the surface is listed, hidden ones
 // included, in creation order with array elements in index order. Each has
 // "name" ("Texts[3]" for an array element, "Starting" for a single widget) and
 // "kind" (TextBox, ComboBox, CheckBox, Label, Shape, Line or VScrollBar), then
@@ -42,6 +45,7 @@
 // Positions are whole surface pixels, colours "0x%08X" of the value last set,
 // flags JSON Booleans.
 
+#include "core/events.h"
 #include "host/form_player.h"
 
 #include <nlohmann/json.hpp>
@@ -49,6 +53,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace paperlet {
 class HostAccess;
@@ -60,8 +65,21 @@ namespace paperlet::host {
 // Keys keep the order above, for a reader of the printed dump.
 using Dump = nlohmann::ordered_json;
 
+// The latest kKept events a control raised, for its dump.
+class EventLog {
+public:
+    static constexpr size_t kKept = 4096;
+    void add(const ControlEvent& e);
+    std::span<const ControlEvent> latest() const;
+
+private:
+    std::vector<ControlEvent> events_;  // up to twice kKept, the oldest dropped in halves
+};
+
 Dump dumpWidget(const WidgetState& w);
-Dump dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls);
+Dump dumpEvent(const ControlEvent& e);
+Dump dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls,
+                 std::span<const ControlEvent> events = {});
 
 // The dump as text; never fails on odd text in names or widgets.
 std::string dumpText(const Dump& dump);
@@ -70,7 +88,8 @@ std::string dumpText(const Dump& dump);
 // widget as it is made: no widget is copied and no JSON value is built, so it
 // costs the text it writes and little memory beyond it, however many widgets
 // the form has. Whether `out` took it all.
-bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls);
+bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls,
+               std::span<const ControlEvent> events = {});
 
 std::string colorHex(int32_t color);
 

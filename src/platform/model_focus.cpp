@@ -120,6 +120,12 @@ void ModelToolkit::reportFocusOut(WidgetSettings& w, FocusReason reason) {
     guarded([&] {
         if (sink_) sink_->lostFocus(old);
     });
+    // While a widget loses the focus the platform already names the one that
+    // gains it: none of ours means the focus left the form.
+    if (alive_ && !reportedFocus_ && !focusedWidget())
+        guarded([&] {
+            if (sink_) sink_->focusLeft();
+        });
 }
 
 void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
@@ -127,6 +133,14 @@ void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
     const WidgetRef ref = refOf(w);
     guarded([&] {
         if (sink_) sink_->keyDown(ref, int16_t(vk), shift);
+    });
+}
+
+void ModelToolkit::reportDoubleClick(WidgetSettings& cell) {
+    if (!alive_ || !sink_ || !cell.cell) return;
+    const WidgetRef ref = refOf(cell);
+    guarded([&] {
+        if (sink_) sink_->doubleClicked(ref);
     });
 }
 

@@ -125,6 +125,11 @@ float ModelToolkit::surfaceHeight() const { return height_; }
 
 // [SECTION] User actions -----------------------------------------------------------
 
+// Each action ends by running what the control posted for the message loop
+// (its events for the host), so that the action's caller sees them told
+// before it goes on, as after a real key once the loop has run. A task may
+// destroy this toolkit: nothing of it is touched after runPostedTasks().
+
 Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> index) {
     if (!alive_) return Status::Unexpected;
     WidgetSettings* w = find(name, index);
@@ -135,6 +140,7 @@ Status ModelToolkit::userFocus(std::string_view name, std::optional<int32_t> ind
     // What a click does: the widget takes the focus if its kind and state let
     // it. A disabled one, a label or a shape stays as it is.
     if (takesClickFocus(*w)) giveFocus(*w, FocusReason::Mouse);
+    runPostedTasks();
     return Status::Success;
 }
 
@@ -149,6 +155,7 @@ Status ModelToolkit::userKey(std::string_view name, std::optional<int32_t> index
     // Keys go to the widget with the focus; one that cannot take it gets none.
     if (!alive_ || focusedWidget() != w) return Status::InvalidArgument;
     pressKey(*w, key, shift);
+    runPostedTasks();
     return Status::Success;
 }
 
@@ -157,6 +164,7 @@ Status ModelToolkit::userTab(bool shift) {
     activateWindow();
     if (!alive_) return Status::Unexpected;
     pressTab(shift);
+    runPostedTasks();
     return Status::Success;
 }
 
@@ -179,6 +187,19 @@ Status ModelToolkit::userScroll(std::string_view name, int32_t value) {
     if (w->kind != WidgetKind::VScrollBar || !w->visible || !w->enabled) return Status::InvalidArgument;
     // Dragging the thumb: it stops at the ends, and the value follows it.
     dragScroll(*w, std::clamp<int32_t>(value, std::min(w->min, w->max), std::max(w->min, w->max)));
+    runPostedTasks();
+    return Status::Success;
+}
+
+Status ModelToolkit::userDoubleClick(std::string_view name, std::optional<int32_t> index) {
+    if (!alive_) return Status::Unexpected;
+    WidgetSettings* w = find(name, index);
+    if (!w) return Status::ElementNotLoaded;
+    if (!w->cell || !w->visible) return Status::InvalidArgument;
+    activateWindow();
+    if (!alive_) return Status::Unexpected;
+    doubleClickCell(*w);
+    runPostedTasks();
     return Status::Success;
 }
 

@@ -37,7 +37,7 @@ std::u16string fontKey(const FontSettings& s) {
 // [SECTION] Arrays, creation and fonts ---------------------------------------------
 
 ModelToolkit::ModelToolkit() = default;
-ModelToolkit::~ModelToolkit() = default;
+ModelToolkit::~ModelToolkit() { *life_ = false; }
 
 void ModelToolkit::initialize() { defaultFont_ = font(defaultFontSettings()); }
 
@@ -562,6 +562,21 @@ void ModelToolkit::yield() {
 }
 
 void ModelToolkit::setEventSink(ToolkitEvents* sink) { sink_ = sink; }
+
+void ModelToolkit::post(std::function<void()> task) {
+    if (!alive_) return;
+    posted_.push_back(std::move(task));
+    wakeForTasks();
+}
+
+void ModelToolkit::runPostedTasks() {
+    const std::shared_ptr<bool> life = life_;
+    while (*life && !posted_.empty()) {
+        std::function<void()> task = std::move(posted_.front());
+        posted_.pop_front();
+        task();
+    }
+}
 
 Status ModelToolkit::setAccessibleName(WidgetRef ref, std::u16string_view name) {
     if (!alive_) return Status::Unexpected;

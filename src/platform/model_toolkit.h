@@ -62,6 +62,7 @@ public:
     Status setSurfaceBackColor(int32_t color) final;
     Status paintRectangle(float x1, float y1, float x2, float y2, int32_t color) final;
     void yield() final;
+    void post(std::function<void()> task) final;
     void setEventSink(ToolkitEvents* sink) final;
     Status setAccessibleName(WidgetRef w, std::u16string_view name) final;
     void setGridLines(const GridLines* lines) final;
@@ -80,6 +81,7 @@ public:
     Status userKey(std::string_view name, std::optional<int32_t> index, int key, bool shift) final;
     Status userTab(bool shift) final;
     Status userScroll(std::string_view name, int32_t value) final;
+    Status userDoubleClick(std::string_view name, std::optional<int32_t> index) final;
     Status setColumnHeader(int32_t column, std::u16string_view header) final;
 
     // Checks the scale and the size against the limits, then draws.
@@ -167,7 +169,12 @@ protected:
     virtual void pressTab(bool shift) = 0;
     // The user drags the thumb; the backend reports the value it reaches.
     virtual void dragScroll(WidgetSettings& bar, int32_t value) = 0;
+    // A double click on a cell, as the mouse sends it.
+    virtual void doubleClickCell(WidgetSettings& cell) = 0;
     virtual void processMessages() = 0;
+    // Have the message loop call runPostedTasks() once, after the message
+    // being handled now.
+    virtual void wakeForTasks() = 0;
 
     // -- What a backend reports ---------------------------------------------------
     void reportFocusIn(WidgetSettings& w, FocusReason reason);
@@ -175,6 +182,11 @@ protected:
     void reportKey(WidgetSettings& w, int vk, int16_t shift);
     // The user moved a scroll bar to `value`.
     void reportScroll(WidgetSettings& bar, int32_t value);
+    // A double click on a cell (after the click's focus).
+    void reportDoubleClick(WidgetSettings& cell);
+    // Runs the posted tasks, oldest first, until none is left. A task may
+    // destroy this toolkit: nothing of it is touched after that.
+    void runPostedTasks();
     // The grid took or lost the focus: its current cell's.
     void reportGridFocusIn(FocusReason reason);
     void reportGridFocusOut(FocusReason reason);
@@ -270,6 +282,10 @@ private:
     float height_ = 480;
     int32_t backColor_ = systemColor(15);
     std::vector<BackdropRect> rects_;
+    std::deque<std::function<void()>> posted_;
+    // False once this toolkit is destroyed; a posted task that destroys it
+    // leaves the loop that ran it this to look at.
+    std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
     const GridLines* gridLines_ = nullptr;
     std::vector<std::u16string> headers_;  // the host's column headers, empty where not given
     int32_t shownLine_ = 0;                // the first shown line when last told

@@ -9,6 +9,7 @@
 #include <paperlet/status.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,10 @@ public:
     // shift: the modifier state, bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
     virtual void keyDown(WidgetRef w, int16_t key, int16_t shift) = 0;
     virtual void valueChanged(WidgetRef w) = 0;
+    // After lostFocus: no widget of the surface has the focus any more.
+    virtual void focusLeft() {}
+    // A double click on a widget, after the click that gave it the focus.
+    virtual void doubleClicked(WidgetRef) {}
 };
 
 // What assistive technology reads of the grid beyond the rows on screen: the
@@ -129,6 +134,11 @@ public:
 
     // Process the thread's waiting window messages.
     virtual void yield() = 0;
+    // Run `task` from the thread's message loop once the message being
+    // handled now is done, tasks in the order posted. Nothing of the caller
+    // is on the stack then, so a task may destroy the control. A toolkit
+    // destroyed first drops its tasks.
+    virtual void post(std::function<void()> task) = 0;
 
     virtual void setEventSink(ToolkitEvents* sink) = 0;
 };

@@ -4,10 +4,13 @@
 // object, the dispatch errors).
 
 #include "component/component_support.h"
+#include "core/events.h"
 
 #include <paperlet/members.h>
 
 #include <gtest/gtest.h>
+
+#include <span>
 
 #include <fstream>
 #include <tuple>
@@ -240,7 +243,7 @@ TEST_F(TypeLibrary, EveryMemberInSlotOrderWithItsDispatchIdAndTypes) {
     }
 }
 
-TEST_F(TypeLibrary, TheCoclassIsAControlWithTheEmptyEventInterface) {
+TEST_F(TypeLibrary, TheCoclassIsAControlWithTheEventInterfaceOfEventsDef) {
     Ref<ITypeInfo> coclass = info(CLSID_Paperlet);
     ASSERT_TRUE(coclass);
     const Attr a(coclass.get());
@@ -268,7 +271,33 @@ TEST_F(TypeLibrary, TheCoclassIsAControlWithTheEmptyEventInterface) {
         EXPECT_TRUE(IsEqualGUID(ia->guid, *kImplemented[i].iid));
         if (i == 1) {
             EXPECT_EQ(ia->typekind, TKIND_DISPATCH);
-            EXPECT_EQ(ia->cFuncs, 0);  // no events
+            // One method per event, with its dispatch id and its fields.
+            const std::span<const EventInfo> events = eventTable();
+            ASSERT_EQ(ia->cFuncs, events.size());
+            for (UINT f = 0; f < ia->cFuncs; ++f) {
+                FUNCDESC* fd = nullptr;
+                ASSERT_EQ(impl->GetFuncDesc(f, &fd), S_OK);
+                const EventInfo& e = events[f];
+                EXPECT_EQ(fd->memid, DISPID(e.dispid)) << e.name;
+                EXPECT_EQ(fd->invkind, INVOKE_FUNC);
+                ASSERT_EQ(size_t(fd->cParams), e.fields.size()) << e.name;
+                BSTR names[4] = {};
+                UINT got = 0;
+                ASSERT_EQ(impl->GetNames(fd->memid, names, 4, &got), S_OK);
+                ASSERT_EQ(got, e.fields.size() + 1);
+                const auto narrow = [](BSTR b) {
+                    const std::wstring w(b, SysStringLen(b));
+                    return std::string(w.begin(), w.end());
+                };
+                EXPECT_EQ(narrow(names[0]), e.name);
+                for (size_t k = 0; k < e.fields.size(); ++k) {
+                    EXPECT_EQ(narrow(names[k + 1]), e.fields[k].name);
+                    EXPECT_EQ(fd->lprgelemdescParam[k].tdesc.vt,
+                              e.fields[k].type == EventFieldType::String ? VT_BSTR : VT_I4);
+                }
+                for (UINT k = 0; k < got; ++k) SysFreeString(names[k]);
+                impl->ReleaseFuncDesc(fd);
+            }
         }
     }
     // The object says the same of itself.

@@ -2,15 +2,20 @@
 // control host (the AtlAxWin window class) creates it from its ProgID, sites
 // it and activates it in place in its window. The form is played through the
 // interface the host hands back, by name, and real key messages reach the
-// grid.
+// grid. A sink advised through the control's connection point, an IDispatch
+// as script engines and form designers advise, hears the form's events.
 
 #include "component/component_support.h"
+#include "core/events.h"
 
 #include <paperlet/members.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace paperlet::test {
 namespace {
@@ -27,7 +32,10 @@ struct AtlLibrary {
     AxGetControl getControl = nullptr;
 };
 
-AtlLibrary loadAtl() {
+// Loaded and initialised once: AtlAxWinInit registers the window class and
+// fails when it is registered already, so a second call would move on to the
+// next version of the library and run out of versions after a few tests.
+AtlLibrary loadAtlOnce() {
     static const struct {
         const wchar_t* dll;
         const wchar_t* cls;
@@ -42,6 +50,11 @@ AtlLibrary loadAtl() {
         if (init && get && init()) return {m, v.cls, get};
     }
     return {};
+}
+
+AtlLibrary loadAtl() {
+    static const AtlLibrary atl = loadAtlOnce();
+    return atl;
 }
 
 HWND child(HWND parent) { return GetWindow(parent, GW_CHILD); }
@@ -74,6 +87,70 @@ HRESULT callByName(IDispatch* d, const json& call) {
     for (VARIANT& v : args) VariantClear(&v);
     return hr;
 }
+
+// Lets the waiting messages run: the control tells its events from the loop.
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// An event sink as a script engine's: IDispatch, called by dispatch id with
+// the arguments last to first. Each event is written "Name arg arg ...".
+class EventSink final : public IDispatch {
+public:
+    std::vector<std::string> heard;
+    std::function<void(const std::string& name)> onEvent;
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, DIID___Paperlet)) {
+            *out = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ULONG(++refs); }
+    STDMETHODIMP_(ULONG) Release() override { return ULONG(--refs); }
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        std::string text = "?";
+        for (const EventInfo& e : eventTable())
+            if (DISPID(e.dispid) == id) text = std::string(e.name);
+        EXPECT_EQ(flags, DISPATCH_METHOD);
+        for (UINT i = params->cArgs; i-- > 0;) {
+            const VARIANT& v = params->rgvarg[i];
+            if (V_VT(&v) == VT_BSTR) {
+                const std::wstring w(V_BSTR(&v), SysStringLen(V_BSTR(&v)));
+                text += " " + std::string(w.begin(), w.end());
+            } else {
+                EXPECT_EQ(V_VT(&v), VT_I4);
+                text += " " + std::to_string(V_I4(&v));
+            }
+        }
+        heard.push_back(text);
+        const std::string name = text.substr(0, text.find(' '));
+        if (onEvent) onEvent(name);
+        return S_OK;
+    }
+    // What the loop told since the last look.
+    std::vector<std::string> told() {
+        pump();
+        return std::exchange(heard, {});
+    }
+
+    long refs = 0;
+};
 
 class AtlHost : public ::testing::Test {
 protected:
@@ -108,6 +185,49 @@ protected:
         if (w) w->GetWindow(&h);
         return h;
     }
+    void play(const json& form) {
+        for (const json& call : form) {
+            SCOPED_TRACE(call.dump());
+            ASSERT_EQ(callByName(control.get(), call), S_OK);
+        }
+    }
+    // The sink advised on the control's one connection point.
+    DWORD advise(IDispatch* sink) {
+        Ref<IConnectionPointContainer> container = control.query<IConnectionPointContainer>(IID_IConnectionPointContainer);
+        EXPECT_TRUE(container);
+        Ref<IConnectionPoint> point;
+        EXPECT_EQ(container->FindConnectionPoint(DIID___Paperlet, point.put()), S_OK);
+        DWORD cookie = 0;
+        EXPECT_EQ(point->Advise(sink, &cookie), S_OK);
+        return cookie;
+    }
+    // A click, or a double click, in the middle of a widget of the dump.
+    void click(const std::string& name, bool twice = false) {
+        json w;
+        const json dump = widgetDump(control.get());
+        for (const json& x : dump["widgets"])
+            if (x["name"] == name) w = x;
+        ASSERT_FALSE(w.is_null()) << name;
+        const LPARAM at = MAKELPARAM(w["left"].get<int>() + w["width"].get<int>() / 2,
+                                     w["top"].get<int>() + w["height"].get<int>() / 2);
+        HWND s = surface();
+        SendMessageW(s, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(s, WM_LBUTTONUP, 0, at);
+        if (twice) {
+            SendMessageW(s, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageW(s, WM_LBUTTONUP, 0, at);
+        }
+    }
+    // A key pressed and released where the focus is.
+    static void press(WPARAM key) {
+        HWND focus = GetFocus();
+        SendMessageW(focus, WM_KEYDOWN, key, 1);
+        SendMessageW(GetFocus() ? GetFocus() : focus, WM_KEYUP, key, LPARAM(0xC0000001u));
+    }
+    static json invoice() {
+        std::ifstream in(std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json");
+        return json::parse(in);
+    }
 
     AtlLibrary atl;
     HWND frame = nullptr;
@@ -135,12 +255,7 @@ TEST_F(AtlHost, SitesTheControlInPlaceInItsOwnWindow) {
 }
 
 TEST_F(AtlHost, AFormPlayedByNameTakesRealKeysInTheGrid) {
-    std::ifstream in(std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json");
-    const json form = json::parse(in);
-    for (const json& call : form) {
-        SCOPED_TRACE(call.dump());
-        ASSERT_EQ(callByName(control.get(), call), S_OK);
-    }
+    play(invoice());
     HWND s = surface();
     ASSERT_NE(s, nullptr);
     json d = widgetDump(control.get());
@@ -171,6 +286,93 @@ TEST_F(AtlHost, AFormPlayedByNameTakesRealKeysInTheGrid) {
     for (const json& w : d["widgets"])
         if (w["name"] == "Description[0]") found = w["text"] == "Copy paper A4, 80 g/m2";
     EXPECT_TRUE(found);
+}
+
+TEST_F(AtlHost, AnAdvisedSinkHearsTheEventsOfRealMessages) {
+    play(invoice());
+    EventSink sink;
+    const DWORD cookie = advise(&sink);
+    ASSERT_NE(cookie, 0u);
+    click("Qty[6]");
+    EXPECT_EQ(sink.told(), std::vector<std::string>{"FocusMoved Qty 6 7"});
+    press(VK_DOWN);
+    EXPECT_EQ(sink.told(), std::vector<std::string>{"FocusMoved Qty 7 8"});
+    // The last row: the lines scroll, then the focused cell shows the next one.
+    press(VK_DOWN);
+    EXPECT_EQ(sink.told(), (std::vector<std::string>{"Scrolled 1 2", "FocusMoved Qty 7 9"}));
+    press(VK_RETURN);
+    EXPECT_EQ(sink.told(), std::vector<std::string>{"LineActivated Qty 7 9"});
+    click("Total[2]", true);
+    EXPECT_EQ(sink.told(), (std::vector<std::string>{"FocusMoved Total 2 4", "LineActivated Total 2 4"}));
+    // The frame's own control takes the focus.
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 440, 100, 20, frame, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    SetFocus(edit);
+    EXPECT_EQ(sink.told(), std::vector<std::string>{"FocusLeft"});
+    // The dump lists what was raised, in order.
+    const json events = widgetDump(control.get())["events"];
+    ASSERT_GE(events.size(), 7u);
+    EXPECT_EQ(events[events.size() - 1], json({{"event", "focus_left"}}));
+    EXPECT_EQ(events[events.size() - 2],
+              json({{"event", "line_activated"}, {"column", "Total"}, {"row", 2}, {"line", 4}}));
+    // Unadvised, it hears no more.
+    Ref<IConnectionPointContainer> container = control.query<IConnectionPointContainer>(IID_IConnectionPointContainer);
+    Ref<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(DIID___Paperlet, point.put()), S_OK);
+    ASSERT_EQ(point->Unadvise(cookie), S_OK);
+    click("Qty[1]");
+    EXPECT_EQ(sink.told(), std::vector<std::string>{});
+    EXPECT_EQ(sink.refs, 0);
+}
+
+TEST_F(AtlHost, EnterOnAnEmptyRowTellsTheSinkNothing) {
+    // A store of 12 slots holding 3 lines: rows 3 to 7 show no stored line.
+    json form = json::array();
+    for (const json& c : invoice()) {
+        if (c[0] == "AddTrans" || c[0] == "TransactionCount") continue;
+        if (c[0] == "Finish") {
+            form.push_back({"TransactionCount", 12});
+            for (int n = 0; n < 3; ++n) form.push_back({"AddTrans", "A", "Item", "pcs", 1, 2, 0, 0, 0, 2});
+        }
+        form.push_back(c);
+    }
+    play(form);
+    EventSink sink;
+    advise(&sink);
+    click("Description[2]");
+    press(VK_RETURN);
+    EXPECT_EQ(sink.told(), (std::vector<std::string>{"FocusMoved Description 2 3", "LineActivated Description 2 3"}));
+    press(VK_DOWN);
+    press(VK_RETURN);
+    click("Unit[6]", true);
+    EXPECT_EQ(sink.told(), (std::vector<std::string>{"FocusMoved Description 3 -1", "FocusMoved Unit 6 -1"}));
+    // The control goes before the sink it holds, which lives on this stack.
+    control.reset();
+    DestroyWindow(host);
+    host = nullptr;
+    pump();
+}
+
+// A sink that lets the control go while it hears an event: the host's window
+// and every reference go in the handler; the control goes once the event is
+// told, and the events after it are not.
+TEST_F(AtlHost, ASinkMayLetTheControlGoWhileItHearsAnEvent) {
+    play(invoice());
+    EventSink sink;
+    advise(&sink);
+    click("Qty[7]");
+    sink.told();
+    HWND s = surface();
+    sink.onEvent = [&](const std::string& name) {
+        if (name != "Scrolled") return;
+        control.reset();
+        DestroyWindow(host);
+        host = nullptr;
+    };
+    press(VK_DOWN);
+    EXPECT_EQ(sink.told(), std::vector<std::string>{"Scrolled 1 2"});
+    EXPECT_FALSE(IsWindow(s));
+    EXPECT_EQ(sink.refs, 0);
 }
 
 // The Tab key past the form's last stop goes on to the frame's next control,

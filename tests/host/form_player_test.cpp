@@ -140,7 +140,7 @@ TEST(FormPlayerMalformedCalls, FailWithAMessageAndPlayingGoesOn) {
         {R"(["@scroll", 4294967296])", Status::InvalidArgument, "whole number"},
         {R"(["@tab", "Shift", "Shift"])", Status::BadParamCount, "@tab"},
         {R"(["@tab", "Alt"])", Status::InvalidArgument, "Shift"},
-        {R"(["@click", "Qty", 0])", Status::UnknownName, "@focus, @key, @tab and @scroll"},
+        {R"(["@click", "Qty", 0])", Status::UnknownName, "@tab, @scroll and @doubleclick"},
     };
     for (const auto& c : kCases) {
         RecordingInterface t;

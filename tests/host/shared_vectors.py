@@ -41,6 +41,21 @@ def with_rows(calls, rows):
     return [["tDisplayLines", rows] if c and c[0] == "tDisplayLines" else c for c in calls]
 
 
+def short_store(calls):
+    """A store of 30 slots holding the form's first 10 lines: the rows past
+    them show no stored line."""
+    out, added = [], 0
+    for c in calls:
+        if c and c[0] == "TransactionCount":
+            c = ["TransactionCount", 30]
+        if c and c[0] == "AddTrans":
+            added += 1
+            if added > 10:
+                continue
+        out.append(c)
+    return out
+
+
 def vectors():
     invoice = load("invoice.json")
     items = load("items.json")
@@ -48,6 +63,20 @@ def vectors():
         ["@key", "Qty", None, "Right"],
         ["@key", "UnitPrice", None, "Left", "Shift"],
         ["@key", "Qty", None, "Up"],
+    ]
+    # Enter and double clicks, the scroll at the last row, and a scroll under
+    # the focused cell: the dumps' "events" say what each told the host.
+    activations = [
+        ["@focus", "Qty", 6],
+        ["@key", "Qty", 6, "Enter"],
+        ["@key", "Qty", 6, "Down"],
+        ["@key", "Qty", 7, "Down"],
+        ["@key", "Qty", 7, "Enter"],
+        ["@doubleclick", "Total", 5],
+        ["@scroll", 20],
+        ["@key", "Total", 5, "Enter"],
+        ["@focus", "TotalTotal"],
+        ["@key", "TotalTotal", None, "Enter"],
     ]
     failing = [
         ["tbSetDimensions", 1e12, 0, 10, 10],   # beyond what a widget takes
@@ -70,6 +99,8 @@ def vectors():
         ("keys in a short grid", with_rows(invoice, 1) + keys),
         ("failing calls", invoice[:40] + failing + invoice[40:]),
         ("items clicked", items + [["@focus", "Texts", 1], ["@tab"], ["@tab"], ["@focus", "Labels", 1]]),
+        ("lines activated", invoice + activations),
+        ("an empty row activated", short_store(invoice) + activations),
         ("32,768 labels", many_labels()),
     ]
 

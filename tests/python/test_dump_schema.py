@@ -48,6 +48,22 @@ def test_the_dump_of_the_command_follows_the_schema(validator, command, name):
     assert problems(validator, json.loads(out.stdout)) == []
 
 
+def test_the_events_of_the_command_follow_the_schema(validator, command, tmp_path):
+    form = tmp_path / "events.json"
+    actions = [["@focus", "Qty", 7], ["@key", "Qty", 7, "Down"], ["@key", "Qty", 7, "Enter"],
+               ["@doubleclick", "Tax", 2], ["@scroll", 16], ["@focus", "TotalTotal"]]
+    form.write_text(json.dumps(load_form("invoice.json") + actions))
+    out = subprocess.run([command, "dump", str(form)], capture_output=True, text=True, check=True)
+    dump = json.loads(out.stdout)
+    assert {e["event"] for e in dump["events"]} == {"focus_moved", "scrolled", "line_activated"}
+    assert problems(validator, dump) == []
+    for mistake in ({"event": "scrolled", "value": 1}, {"event": "line_activated", "column": "Qty", "row": 0, "line": None},
+                    {"event": "clicked"}):
+        wrong = copy.deepcopy(dump)
+        wrong["events"].append(mistake)
+        assert problems(validator, wrong) != [], mistake
+
+
 def test_failed_calls_follow_the_schema(validator, command, tmp_path):
     form = tmp_path / "failing.json"
     form.write_text(json.dumps([["Width", "wide"], ["NoSuchMember"], 7, ["@key"], ["Height", 90]]))

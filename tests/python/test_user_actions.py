@@ -33,11 +33,17 @@ def command_dump(command, calls, tmp_path):
 @pytest.mark.parametrize("actions", ACTIONS, ids=lambda a: " ".join(str(c[0]) for c in a))
 def test_the_actions_leave_the_form_as_the_command_does(form, command, tmp_path, actions):
     calls = load_form("invoice.json") + actions
+    heard = []
+    for name in paperlet.event_names():
+        form.on(name, lambda e: heard.append(dict(event=e.name, **e.fields)))
     assert form.play(calls) == []
     mine = form.dump()
     theirs = command_dump(command, calls, tmp_path)
     del theirs["calls"]
     assert mine.pop("calls") == []
+    # The C interface's dump lists no events; its handler hears the same.
+    assert mine.pop("events") == []
+    assert heard == theirs.pop("events")
     assert mine == theirs
 
 

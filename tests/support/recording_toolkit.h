@@ -35,6 +35,8 @@ public:
     std::map<std::pair<WidgetRef, Prop>, Value, std::less<>> props;
     std::set<std::pair<WidgetId, int32_t>> loaded;
     ToolkitEvents* sink = nullptr;
+    // Tasks posted to the message loop, which the tests run by hand.
+    std::vector<std::function<void()>> posted;
 
     void clearLog() { log.clear(); }
 
@@ -90,6 +92,7 @@ public:
         return record("paint " + fmt(x1) + "," + fmt(y1) + "-" + fmt(x2) + "," + fmt(y2) + " #" + std::to_string(c));
     }
     void yield() override { log.push_back("yield"); }
+    void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
     void setEventSink(ToolkitEvents* s) override { sink = s; }
 
 private:

@@ -19,6 +19,8 @@ struct PaperletAccess {
     // Run `f` once no member call of `p` is in progress any more: now when
     // none is, else when the outermost call returns. `f` may delete `p`.
     static void whenIdle(Paperlet& p, std::function<void()> f);
+    // The signal of an event.
+    static void emitEvent(Paperlet& p, const ControlEvent& e);
 };
 
 }  // namespace paperlet

@@ -80,6 +80,7 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
         const PixelRect& b = w->bounds;
         impl_->view->ensureVisible(b.x + b.w / 2, b.y + b.h / 2, b.w / 2 + 8, b.h / 2 + 8);
     });
+    impl_->iface.setEventListener([this](const ControlEvent& e) { PaperletAccess::emitEvent(*this, e); });
 }
 
 // The surface's widgets give up the focus as they go; the widget hears no
@@ -148,6 +149,29 @@ QSize Paperlet::sizeHint() const {
 
 // Room for the two scroll bars and a little of the form between them.
 QSize Paperlet::minimumSizeHint() const { return impl_->view->minimumSizeHint().boundedTo(sizeHint()); }
+
+// -- Events ------------------------------------------------------------------
+
+// A signal for every event of events.def.
+#define PAPERLET_EVENT(number, Name, key, dispid, ...) +1
+static_assert(0
+#include <paperlet/events.def>
+                  == 4,
+              "PaperletWidget.h: a signal for every event of events.def");
+#undef PAPERLET_EVENT
+
+void PaperletAccess::emitEvent(Paperlet& p, const ControlEvent& e) {
+    switch (e.kind) {
+    case EventKind::FocusMoved:
+        emit p.focusMoved(QString::fromStdString(e.text), e.numbers[0], e.numbers[1]);
+        break;
+    case EventKind::FocusLeft: emit p.focusLeft(); break;
+    case EventKind::LineActivated:
+        emit p.lineActivated(QString::fromStdString(e.text), e.numbers[0], e.numbers[1]);
+        break;
+    case EventKind::Scrolled: emit p.scrolled(e.numbers[0], e.numbers[1]); break;
+    }
+}
 
 // -- Internal access -----------------------------------------------------------
 

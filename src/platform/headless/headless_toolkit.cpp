@@ -85,4 +85,10 @@ void HeadlessToolkit::pressTab(bool shift) {
 
 void HeadlessToolkit::dragScroll(WidgetSettings& bar, int32_t value) { reportScroll(bar, value); }
 
+void HeadlessToolkit::doubleClickCell(WidgetSettings& cell) {
+    // The first click of the two gives the focus, as on the platforms.
+    if (cell.enabled) focusCell(cell, FocusReason::Mouse);
+    if (alive()) reportDoubleClick(cell);
+}
+
 }  // namespace paperlet::headless

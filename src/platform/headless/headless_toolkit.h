@@ -44,7 +44,10 @@ private:
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
-    void processMessages() override {}
+    void doubleClickCell(WidgetSettings& cell) override;
+    // Its message loop is the one a yield or a user action runs.
+    void processMessages() override { runPostedTasks(); }
+    void wakeForTasks() override {}
     Image nativeRender(double, RenderSize) const override { return {}; }
     // It lays out no text: how much of one shows is unknown here.
     std::optional<TextFit> measureText(const WidgetSettings&) const override { return std::nullopt; }

@@ -17,6 +17,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -107,6 +108,7 @@ struct QtToolkit::Impl final : WidgetOwner {
     void gridFocusIn(Qt::FocusReason reason) override { tk.reportGridFocusIn(fromQt(reason)); }
     void gridFocusOut(Qt::FocusReason reason) override { tk.reportGridFocusOut(fromQt(reason)); }
     void cellClicked(WidgetSettings& cell) override { tk.focusCell(cell, FocusReason::Mouse); }
+    void cellDoubleClicked(WidgetSettings& cell) override { tk.reportDoubleClick(cell); }
     bool surfaceTabMove(bool next, bool wrap) override { return tk.tabMove(next, wrap); }
     bool surfaceEntered(bool next) override {
         entering = true;
@@ -329,6 +331,36 @@ void QtToolkit::pressTab(bool shift) {
 void QtToolkit::dragScroll(WidgetSettings& bar, int32_t value) {
     // Dragging the thumb: the bar reports the value it reaches.
     if (auto* b = qobject_cast<ScrollBarWidget*>(nativeOf(bar))) b->setSliderPosition(value);
+}
+
+void QtToolkit::doubleClickCell(WidgetSettings& cell) {
+    // Two clicks in the middle of the cell, the second one a double click, as
+    // the mouse sends them to the surface.
+    SurfaceWidget* s = impl_->surface.data();
+    if (!s) return;
+    const QPointF at(cell.bounds.x + cell.bounds.w / 2, cell.bounds.y + cell.bounds.h / 2);
+    const QPointF global = s->mapToGlobal(at);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent ev(type, at, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(s, &ev);
+        return alive() && impl_->surface;
+    };
+    if (send(QEvent::MouseButtonPress, Qt::LeftButton) && send(QEvent::MouseButtonRelease, Qt::NoButton) &&
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton))
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void QtToolkit::wakeForTasks() {
+    // Through the application, not the surface: a task may destroy the
+    // surface, which must not be the object whose event runs it. The surface
+    // goes with this toolkit, so while it lives so does the toolkit.
+    if (impl_->surface && QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, surface = QPointer<SurfaceWidget>(impl_->surface)] {
+                if (surface) runPostedTasks();
+            },
+            Qt::QueuedConnection);
 }
 
 void QtToolkit::processMessages() {

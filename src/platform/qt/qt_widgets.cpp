@@ -310,7 +310,10 @@ bool SurfaceWidget::event(QEvent* ev) {
         // What Qt does for a click on a widget of its own finding.
         if (auto* g = qobject_cast<CellGridWidget*>(target)) {
             WidgetSettings* cell = g->cellAt(g->mapFrom(this, me->position().toPoint()));
-            if (cell && cell->enabled && g->isEnabled() && owner_) owner_->cellClicked(*cell);
+            if (cell && cell->enabled && g->isEnabled() && owner_) {
+                owner_->cellClicked(*cell);
+                if (ev->type() == QEvent::MouseButtonDblClick && owner_) owner_->cellDoubleClicked(*cell);
+            }
         } else if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) {
             target->setFocus(Qt::MouseFocusReason);
         }

@@ -48,6 +48,8 @@ public:
     virtual void gridFocusOut(Qt::FocusReason reason) = 0;
     // A click on a cell.
     virtual void cellClicked(WidgetSettings& cell) = 0;
+    // The second click of a double click on a cell, after cellClicked.
+    virtual void cellDoubleClicked(WidgetSettings& cell) = 0;
     // The Tab key: see ModelToolkit::tabMove.
     virtual bool surfaceTabMove(bool next, bool wrap) = 0;
     // The same from the surface, which has just taken the focus from outside

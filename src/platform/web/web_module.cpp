@@ -22,11 +22,14 @@ namespace {
 using namespace paperlet;
 
 struct WebControl {
-    WebControl(int surface, std::string locale) : toolkit(surface), locale(std::move(locale)), iface(toolkit, this->locale) {}
+    WebControl(int surface, std::string locale) : toolkit(surface), locale(std::move(locale)), iface(toolkit, this->locale) {
+        iface.setEventListener([this](const ControlEvent& e) { events.add(e); });
+    }
     web::WebToolkit toolkit;
     web::WebLocaleConversions locale;
     ControlInterface iface;
     std::vector<host::CallResult> calls;  // every call played so far, for the dump
+    host::EventLog events;                // the events raised, for the dump
 };
 
 // The text a function hands to the page: valid until the next call.
@@ -78,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
 }
 
 EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
-    return give(host::dumpText(host::dumpWidgets(c->toolkit, c->calls)));
+    return give(host::dumpText(host::dumpWidgets(c->toolkit, c->calls, c->events.latest())));
 }
 
 EMSCRIPTEN_KEEPALIVE void paperlet_focus(WebControl* c, uintptr_t widget, int byTab, int backwards) {

@@ -143,6 +143,12 @@ void WebToolkit::pressTab(bool shift) {
 
 void WebToolkit::dragScroll(WidgetSettings& bar, int32_t value) { reportScroll(bar, value); }
 
+void WebToolkit::doubleClickCell(WidgetSettings& cell) {
+    // The first click of the two gives the focus, as on the other backends.
+    if (cell.enabled) focusCell(cell, FocusReason::Mouse);
+    if (alive()) reportDoubleClick(cell);
+}
+
 // -- What the page reports ------------------------------------------------------
 
 void WebToolkit::pageFocused(uintptr_t widget, bool byTab, bool backwards) {
@@ -197,6 +203,11 @@ void WebToolkit::pageScroll(uintptr_t widget, int32_t value) {
 }
 
 void WebToolkit::flush() {
+    if (!alive()) return;
+    // What the control posted for the loop (its events for the host) runs
+    // first; the page's module sets no listener, so nothing here destroys
+    // the control.
+    runPostedTasks();
     if (!alive()) return;
     if (cellsDirty_ && hasGrid()) {
         cellsDirty_ = false;

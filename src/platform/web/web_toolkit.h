@@ -90,7 +90,11 @@ private:
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
+    void doubleClickCell(WidgetSettings& cell) override;
     void processMessages() override { flush(); }
+    // The page's entry points each end with a flush, which runs the
+    // control's posted tasks as a message loop would.
+    void wakeForTasks() override {}
 
     // The focus leaves whatever has it, which hears of it after the new
     // holder is set, as the platforms order it.

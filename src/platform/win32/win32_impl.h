@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,6 +103,9 @@ struct Win32Toolkit::Impl {
     bool topLevel = false;
     bool gridFocused = false;  // the surface's focus is the current cell's
     bool clearing = false;     // the toolkit itself takes the focus away
+    // While a widget hears of its loss: the window gaining the focus, as the
+    // message names it, for focusedWidget().
+    std::optional<HWND> gaining;
     // Every window made for a widget: its native control, or the window a
     // painted item is raised into.
     std::unordered_map<HWND, WidgetSettings*> byHwnd;

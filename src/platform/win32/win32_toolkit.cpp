@@ -221,6 +221,9 @@ private:
 
 // [SECTION] Impl -------------------------------------------------------------------
 
+// The surface's message that runs the control's posted tasks.
+constexpr UINT kRunTasks = WM_APP + 0x5E;
+
 void Win32Toolkit::Impl::registerClasses() {
     // The class belongs to the module that holds its window procedure, and
     // goes when that module is unloaded: a class left behind would keep the
@@ -392,7 +395,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         // Shapes and lines let the click through; a cell takes the focus.
         const int x = d->surfacePx(short(LOWORD(lp))), y = d->surfacePx(short(HIWORD(lp)));
         WidgetSettings* cell = tk.hasGrid() ? tk.grid().cellAt(x, y) : nullptr;
-        if (cell && cell->enabled && tk.formEnabled()) tk.focusCell(*cell, FocusReason::Mouse);
+        if (cell && cell->enabled && tk.formEnabled()) {
+            tk.focusCell(*cell, FocusReason::Mouse);
+            if (m == WM_LBUTTONDBLCLK && tk.alive()) tk.reportDoubleClick(*cell);
+        }
         return 0;
     }
     case WM_SETFOCUS:
@@ -408,8 +414,14 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         if (d->gridFocused) {
             const FocusReason reason = d->lossReason(reinterpret_cast<HWND>(wp));
             if (reason != FocusReason::ActiveWindow) d->gridFocused = false;
+            d->gaining = reinterpret_cast<HWND>(wp);
             tk.reportGridFocusOut(reason);
+            if (tk.alive()) d->gaining.reset();
         }
+        return 0;
+    case kRunTasks:
+        // The control's posted tasks; one may destroy this window.
+        tk.runPostedTasks();
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -503,7 +515,9 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     }
     case WM_KILLFOCUS: {
         const LRESULT r = DefSubclassProc(h, m, wp, lp);
+        d->gaining = reinterpret_cast<HWND>(wp);
         tk.reportFocusOut(w, d->lossReason(reinterpret_cast<HWND>(wp)));
+        if (tk.alive()) d->gaining.reset();
         return r;
     }
     case WM_KEYDOWN:
@@ -1174,7 +1188,7 @@ void Win32Toolkit::nativeClearFocus(WidgetSettings* w) {
 
 WidgetSettings* Win32Toolkit::focusedWidget() const {
     const Impl& d = *impl_;
-    HWND f = GetFocus();
+    HWND f = d.gaining ? *d.gaining : GetFocus();
     if (!f) return nullptr;
     if (f == d.surface) return d.gridFocused ? grid().current() : nullptr;
     auto it = d.byHwnd.find(f);
@@ -1257,6 +1271,25 @@ void Win32Toolkit::dragScroll(WidgetSettings& bar, int32_t value) {
 }
 
 void Win32Toolkit::processMessages() { pumpWaitingMessages(); }
+
+void Win32Toolkit::wakeForTasks() {
+    if (impl_->surface) PostMessageW(impl_->surface, kRunTasks, 0, 0);
+}
+
+void Win32Toolkit::doubleClickCell(WidgetSettings& cell) {
+    // Two clicks in the middle of the cell, the second one a double click, as
+    // the mouse sends them to the surface.
+    HWND s = impl_->surface;
+    if (!s) return;
+    // The surface's window counts device pixels: the middle of the cell, scaled.
+    const Impl& d = *impl_;
+    const LPARAM at = MAKELPARAM(d.dev(cell.bounds.x) + d.dev(cell.bounds.w) / 2, d.dev(cell.bounds.y) + d.dev(cell.bounds.h) / 2);
+    const UINT sequence[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    for (UINT m : sequence) {
+        if (!alive()) return;
+        SendMessageW(s, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    }
+}
 
 void pumpWaitingMessages() {
     MSG msg;

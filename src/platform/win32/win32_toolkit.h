@@ -115,7 +115,9 @@ private:
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
+    void doubleClickCell(WidgetSettings& cell) override;
     void processMessages() override;
+    void wakeForTasks() override;
     // The surface drawn as the controls draw themselves.
     Image nativeRender(double scale, RenderSize size) const override;
     // GDI's own measure of the text (DrawText with DT_CALCRECT).

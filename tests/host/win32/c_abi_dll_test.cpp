@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,97 @@ TEST(CInterfaceDll, EmbedsInTheHostsWindow) {
     paperlet_control* none = nullptr;
     EXPECT_EQ(paperlet_create(reinterpret_cast<void*>(0x1234), &none), PAPERLET_E_INVALID_ARG);
     EXPECT_EQ(none, nullptr);
+}
+
+// A grid of 3 rows over a store of 5 slots, 4 of them holding lines.
+paperlet_control* gridForm() {
+    paperlet_control* c = nullptr;
+    EXPECT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
+    struct Call {
+        const char* member;
+        std::vector<paperlet_variant> args;
+    };
+    const paperlet_variant r8 = [] {
+        paperlet_variant a{};
+        a.vt = PAPERLET_VT_R8;
+        a.value.r8 = 2;
+        return a;
+    }();
+    std::vector<Call> calls = {{"Width", {i4(640)}},
+                               {"Height", {i4(300)}},
+                               {"FormType", {i4(1)}},
+                               {"AddTransaction", {}},
+                               {"tDisplayLines", {i4(3)}},
+                               {"tSetDimensions", {i4(10), i4(20), i4(600)}},
+                               {"TransactionCount", {i4(5)}}};
+    for (int n = 0; n < 4; ++n)
+        calls.push_back({"AddTrans", {text("A"), text("Item"), text("pcs"), r8, r8, r8, r8, r8, r8}});
+    calls.push_back({"Finish", {}});
+    for (const Call& call : calls)
+        EXPECT_EQ(paperlet_invoke(c, call.member, call.args.data(), call.args.size()), PAPERLET_OK)
+            << call.member << ": " << paperlet_last_error();
+    return c;
+}
+
+struct Heard {
+    std::vector<std::string> events;
+    int destroyAt = 0;
+};
+
+void heardEvent(paperlet_control* c, const paperlet_event* e, void* data) {
+    auto* heard = static_cast<Heard*>(data);
+    char line[96];
+    switch (e->kind) {
+    case PAPERLET_EVENT_FOCUS_MOVED:
+        std::snprintf(line, sizeof line, "focus_moved %s %d %d", e->data.focus_moved.widget,
+                      int(e->data.focus_moved.index), int(e->data.focus_moved.line));
+        break;
+    case PAPERLET_EVENT_LINE_ACTIVATED:
+        std::snprintf(line, sizeof line, "line_activated %s %d %d", e->data.line_activated.column,
+                      int(e->data.line_activated.row), int(e->data.line_activated.line));
+        break;
+    case PAPERLET_EVENT_SCROLLED:
+        std::snprintf(line, sizeof line, "scrolled %d %d", int(e->data.scrolled.value), int(e->data.scrolled.first_line));
+        break;
+    default: std::snprintf(line, sizeof line, "%s", paperlet_event_name(e->kind)); break;
+    }
+    heard->events.push_back(line);
+    if (heard->destroyAt == e->kind) {
+        EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+    }
+}
+
+// Through the native controls' messages: the user actions send WM_KEYDOWN
+// and the mouse's messages to the grid's window.
+TEST(CInterfaceDll, TellsTheEventsOfTheUsersKeysAndClicks) {
+    paperlet_control* c = gridForm();
+    Heard heard;
+    ASSERT_EQ(paperlet_set_event_handler(c, &heardEvent, &heard), PAPERLET_OK);
+    ASSERT_EQ(paperlet_user_focus(c, "Qty", 1), PAPERLET_OK);
+    heard.events.clear();  // the window's first focus, then the click
+    ASSERT_EQ(paperlet_user_key(c, "Qty", 1, PAPERLET_KEY_DOWN, 0), PAPERLET_OK);
+    ASSERT_EQ(paperlet_user_key(c, "Qty", 2, PAPERLET_KEY_DOWN, 0), PAPERLET_OK);
+    ASSERT_EQ(paperlet_user_key(c, "Qty", 2, PAPERLET_KEY_ENTER, 0), PAPERLET_OK);
+    ASSERT_EQ(paperlet_user_key(c, "Qty", 2, PAPERLET_KEY_DOWN, 0), PAPERLET_OK);
+    // Row 2 now shows slot 5, which holds no line.
+    ASSERT_EQ(paperlet_user_key(c, "Qty", 2, PAPERLET_KEY_ENTER, 0), PAPERLET_OK);
+    ASSERT_EQ(paperlet_user_double_click(c, "Tax", 0), PAPERLET_OK);
+    const std::vector<std::string> expected = {"focus_moved Qty 2 3",       "scrolled 1 2",
+                                               "focus_moved Qty 2 4",       "line_activated Qty 2 4",
+                                               "scrolled 2 3",              "focus_moved Qty 2 -1",
+                                               "focus_moved Tax 0 3",       "line_activated Tax 0 3"};
+    EXPECT_EQ(heard.events, expected);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+}
+
+TEST(CInterfaceDll, AHandlerMayDestroyTheControl) {
+    paperlet_control* c = gridForm();
+    Heard heard{{}, PAPERLET_EVENT_SCROLLED};
+    ASSERT_EQ(paperlet_user_focus(c, "Unit", 2), PAPERLET_OK);
+    ASSERT_EQ(paperlet_set_event_handler(c, &heardEvent, &heard), PAPERLET_OK);
+    ASSERT_EQ(paperlet_user_key(c, "Unit", 2, PAPERLET_KEY_DOWN, 0), PAPERLET_OK);
+    EXPECT_EQ(heard.events, std::vector<std::string>{"scrolled 1 2"});
+    EXPECT_EQ(paperlet_user_key(c, "Unit", 2, PAPERLET_KEY_DOWN, 0), PAPERLET_E_INVALID_ARG);
 }
 
 }  // namespace
