@@ -39,10 +39,10 @@ export function cssFont(f) {
 }
 
 let measureContext = null;
-function measureLine(spec) {
+function measureLine(font) {
   if (typeof document === 'undefined') return 0;
   measureContext ??= document.createElement('canvas').getContext('2d');
-  measureContext.font = cssFont(spec);
+  measureContext.font = cssFont(font);
   const m = measureContext.measureText('Hg');
   const h = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
   return Number.isFinite(h) && h > 0 ? Math.ceil(h) : 0;

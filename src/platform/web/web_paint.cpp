@@ -167,6 +167,6 @@ std::string WebToolkit::surfaceLook() const {
     return j.dump();
 }
 
-std::string fontSpec(const FontSettings& f) { return fontOf(f).dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string fontJson(const FontSettings& f) { return fontOf(f).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace paperlet::web

@@ -14,7 +14,7 @@ EM_JS(int, paperlet_dom, (int surface, int op, uintptr_t widget, const char* pay
 
 namespace paperlet::web {
 
-std::string fontSpec(const FontSettings& f);  // web_paint.cpp
+std::string fontJson(const FontSettings& f);  // web_paint.cpp
 
 namespace {
 
@@ -43,8 +43,8 @@ FontRef WebToolkit::makeFont(const FontSettings& settings) {
     f->settings = settings;
     const double pixels = std::max(1.0, std::round(double(settings.size) * 96.0 / 72.0));
     // The page measures a line in the font, as it will draw it.
-    const std::string spec = fontSpec(settings);
-    const int measured = paperlet_dom(surface_, int(DomOp::Measure), 0, spec.c_str());
+    const std::string font = fontJson(settings);
+    const int measured = paperlet_dom(surface_, int(DomOp::Measure), 0, font.c_str());
     f->lineHeight = measured > 0 ? measured : int(std::lround(pixels * 1.2));
     return f;
 }
