@@ -14,9 +14,7 @@ form that differs is written to FOLDER when one is given, to be added to the
 corpus. Texts are letters only and numbers plain integers: how each platform
 reads a date or an amount from a text is a known difference.
 
-A form whose backends leave the focus on different widgets, or tell the
-focus's events differently, is the one difference still open (see
-open_difference): listed, not failed. Whether every line of a text shows is
+Whether every line of a text shows is
 measured by each platform's text engine; in a generated form's boxes, cut a
 pixel either way, the two may differ, so that field is left to the tests of
 the examples' lines, which must show on every backend.
@@ -176,16 +174,6 @@ def compare(qt, win, form):
     return found
 
 
-# The one difference still open: where the focus goes after some sequences of
-# calls and actions (the forms of tests/fuzz/corpus/backends/open/). A form
-# whose backends put the focus on different widgets, or tell its moves
-# differently, is listed as open, not failed, with what else differs (the
-# colours of a focused cell follow it); every other form must agree on every
-# field.
-def open_difference(found):
-    return any(line.startswith((".focus:", ".events")) for line in found)
-
-
 def main():
     args = sys.argv[1:]
     opts = {"--forms": "300", "--seed": time.strftime("%Y%m%d"), "--wine": "wine", "--save": ""}
@@ -201,15 +189,12 @@ def main():
     seed = int(opts["--seed"])
     print(f"backend forms: seed {seed}")
     r = random.Random(seed)
-    passed = failed = still_open = 0
+    passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
         forms = []
-        for sub in ("", "open"):
-            where = os.path.join(CORPUS, sub)
-            if os.path.isdir(where):
-                for name in sorted(os.listdir(where)):
-                    if name.endswith(".json"):
-                        forms.append((f"corpus {os.path.join(sub, name)}", os.path.join(where, name), None))
+        for name in sorted(os.listdir(CORPUS)):
+            if name.endswith(".json"):
+                forms.append((f"corpus {name}", os.path.join(CORPUS, name), None))
         for n in range(int(opts["--forms"])):
             calls = generate(r)
             path = os.path.join(folder, f"form-{seed}-{n}.json")
@@ -223,12 +208,8 @@ def main():
             if not found:
                 passed += 1
                 continue
-            if open_difference(found):
-                still_open += 1
-                print(f"open {name}: the focus differs ({len(found)} differences)")
-            else:
-                failed += 1
-                print(f"FAIL {name}: {len(found)} differences")
+            failed += 1
+            print(f"FAIL {name}: {len(found)} differences")
             for line in found[:10]:
                 print("   ", line)
             if opts["--save"] and calls is not None:
@@ -237,7 +218,6 @@ def main():
                 with open(target, "w", encoding="utf-8") as f:
                     f.write("[\n" + ",\n".join("  " + json.dumps(c, ensure_ascii=False) for c in calls) + "\n]\n")
                 print("    saved as", target)
-    print(f"backend forms: {still_open} with the open focus difference")
     print(f"backend forms: {passed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -173,6 +173,27 @@ TEST(PaperletWidget, AsAWindowOfItsOwnIsNoLargerThanTheScreen) {
     }
 }
 
+// A form of no height (or width) keeps its window on the screen, a pixel of
+// it, and the window stays active: the Tab key pressed in it after Finish
+// goes to the first stop, as it would with any height.
+TEST(PaperletWidget, AsAWindowOfItsOwnKeepsAFormOfNoSizeActive) {
+    for (bool height : {true, false}) {
+        Paperlet p;
+        ASSERT_EQ(p.AddCombo(), Status::Success);
+        ASSERT_EQ(p.cVisible(true), Status::Success);
+        ASSERT_EQ(p.AddCombo(), Status::Success);
+        ASSERT_EQ(p.cVisible(true), Status::Success);
+        qt::QtToolkit& tk = PaperletAccess::toolkit(p);
+        ASSERT_EQ(tk.userTab(false), Status::Success);  // shown and active, nothing to focus yet
+        ASSERT_EQ(height ? p.Height(0) : p.Width(0), Status::Success);
+        EXPECT_EQ(height ? p.height() : p.width(), 1);
+        EXPECT_EQ(tk.surfaceWidth() * tk.surfaceHeight(), 0);
+        ASSERT_EQ(p.Finish(), Status::Success);
+        ASSERT_EQ(tk.userTab(false), Status::Success);
+        EXPECT_EQ(tk.focusName(), "Combos[0]") << (height ? "height" : "width");
+    }
+}
+
 // Each member has a Qt form: QString for a text, bool for a truth value. The
 // interface's own forms stay.
 TEST(PaperletWidget, TakesQtTextsAndTruthValues) {

@@ -101,10 +101,14 @@ Paperlet::~Paperlet() { disconnect(impl_->focusWatch); }
 // again. A widget that is a window of its own (the command's, the C
 // interface's) takes the surface's size, no larger than the screen: the
 // pixels of a shown window cost memory and time by its size, and a surface
-// may be as large as the interface allows. What does not fit scrolls.
+// may be as large as the interface allows. What does not fit scrolls. Qt
+// takes a window of no width or no height off the screen, and with it the
+// window's activation and focus: a window keeps a pixel each way.
 void Paperlet::followSurface() {
     updateGeometry();
-    if (isWindow() && size() != sizeHint()) resize(sizeHint());
+    if (!isWindow()) return;
+    const QSize want = sizeHint().expandedTo(QSize(1, 1));
+    if (size() != want) resize(want);
 }
 
 void Paperlet::resizeEvent(QResizeEvent* ev) {

@@ -1120,7 +1120,10 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     case Change::Scroll: {
         SCROLLINFO si{};
         si.cbSize = sizeof si;
-        si.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
+        // Not SIF_DISABLENOSCROLL: an empty range would disable the window,
+        // which drops the focus behind the model's back; whether the bar is
+        // enabled is the Enabled property's alone.
+        si.fMask = SIF_RANGE | SIF_POS;
         si.nMin = std::min(w.min, w.max);
         si.nMax = std::max(w.min, w.max);
         si.nPos = barPosition(w, w.value);
