@@ -1087,13 +1087,8 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     }
     case Change::Visible:
     case Change::Enabled:
-        // A focused widget that is hidden or disabled passes the focus on to
-        // the next stop first, as on the other backends. Left to the system,
-        // the focus would go to the surface, and from there to the first stop.
-        if ((c == Change::Visible ? !w.visible : !w.enabled) && focusedWidget() == &w) {
-            tabMove(true, true);
-            if (!alive()) return;
-        }
+        // A focused widget that is hidden or disabled has passed the focus on
+        // already (ModelToolkit::passFocusOn).
         if (c == Change::Visible) {
             ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE);
             return;
