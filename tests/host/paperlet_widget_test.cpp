@@ -265,6 +265,31 @@ TEST(PaperletWidget, DumpsAndRendersItself) {
     EXPECT_EQ(image.size(), QSize(400, 200));
 }
 
+// Qt's widgets are the user-interface thread's: a call through the widget
+// from another thread is refused with the platform's wrong-thread status
+// before anything runs, as the C interface refuses it.
+TEST(PaperletWidget, RefusesACallFromAnotherThreadAsTheCInterfaceDoes) {
+    Paperlet p;
+    ASSERT_EQ(p.Width(120), Status::Success);
+    const std::vector<Variant> width = {Variant(int32_t(77))};
+    const MemberInfo* member = findMember("Width");
+    ASSERT_TRUE(member);
+    std::vector<Status> statuses;
+    bool imageNull = false;
+    std::thread([&] {
+        statuses = {p.Width(77), p.AddTextBox(), p.invoke("Width", width), p.invokeDispId(member->dispid, width),
+                    p.invokeSlot(member->slot, width), p.setColumnHeader(0, QStringLiteral("Item"))};
+        imageNull = p.renderImage().isNull();
+    }).join();
+    EXPECT_EQ(statuses, std::vector<Status>(6, Status::WrongThread));
+    EXPECT_EQ(Status::WrongThread, Status(PAPERLET_E_WRONG_THREAD));
+    EXPECT_TRUE(imageNull);
+    const nlohmann::json d = nlohmann::json::parse(p.dumpJson());
+    EXPECT_EQ(d["surface"]["width"], 120) << "a call from another thread ran";
+    EXPECT_EQ(PaperletAccess::control(p).control().state().Texts.size(), 0u);
+    EXPECT_EQ(p.Width(90), Status::Success);  // on its own thread as before
+}
+
 // -- The C interface -------------------------------------------------------------
 
 paperlet_variant i4(int32_t v) {
