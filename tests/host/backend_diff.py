@@ -27,6 +27,7 @@ import os
 import random
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -161,8 +162,16 @@ def play(command, form):
     return out.returncode, dumped, out.stderr.decode(errors="replace")
 
 
+# One Wine program at a time: the programs of one prefix share a desktop, and
+# one whose window is activated takes the focus from the other's, which then
+# dumps none.
+wine_turn = threading.Lock()
+
+
 def compare(qt, win, form):
-    a, b = play(qt, form), play(win, form)
+    a = play(qt, form)
+    with wine_turn:
+        b = play(win, form)
     found = []
     if a[0] != b[0]:
         found.append(f"exit status {a[0]} against {b[0]}")
@@ -201,7 +210,7 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(calls, f)
             forms.append((f"form {n}", path, calls))
-        # Two at a time: the Wine side waits on its server as much as it runs.
+        # Two at a time: one form's Qt side while the other's Wine side runs.
         with ThreadPoolExecutor(max_workers=2) as pool:
             results = list(pool.map(lambda f: compare(qt, win, f[1]), forms))
         for (name, path, calls), found in zip(forms, results):
