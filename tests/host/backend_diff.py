@@ -154,12 +154,18 @@ def generate(r):
 
 
 def play(command, form):
-    out = subprocess.run(command + ["dump", form], capture_output=True, timeout=120)
-    try:
-        dumped = json.loads(out.stdout.decode("utf-8"))
-    except ValueError:
-        dumped = None
-    return out.returncode, dumped, out.stderr.decode(errors="replace")
+    # Into files, not pipes: the helper programs Wine starts beside the first
+    # program of a prefix inherit its output and hold a pipe open until its
+    # server ends, seconds after the program.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run(command + ["dump", form], stdout=out, stderr=err, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        try:
+            dumped = json.loads(out.read().decode("utf-8"))
+        except ValueError:
+            dumped = None
+        return code, dumped, err.read().decode(errors="replace")
 
 
 # One Wine program at a time: the programs of one prefix share a desktop, and
