@@ -7,6 +7,7 @@
 #include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
+#include "support/win32_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -524,22 +525,6 @@ TEST(Win32Text, ALongTextGivesTheControlWhatItsBoxShows) {
 
 namespace paperlet::test {
 namespace {
-
-// The windows of this thread, top-level and child (Wine answers
-// GetGuiResources with 0).
-int windowsOfThread() {
-    int n = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            ++*reinterpret_cast<int*>(p);
-            EnumChildWindows(
-                h, [](HWND, LPARAM q) -> BOOL { return ++*reinterpret_cast<int*>(q), TRUE; }, p);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
 
 host::PlayResult playText(const char* calls, ControlInterface& iface, win32::Win32Toolkit& tk) {
     const host::LoadedForm form = host::parseForm(calls);

@@ -7,6 +7,7 @@
 #include "host/form_player.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
+#include "support/win32_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -457,22 +458,11 @@ struct Resources {
     int windows = 0;
 };
 
-BOOL CALLBACK countChild(HWND, LPARAM n) {
-    ++*reinterpret_cast<int*>(n);
-    return TRUE;
-}
-
-BOOL CALLBACK countWindow(HWND h, LPARAM n) {
-    ++*reinterpret_cast<int*>(n);
-    EnumChildWindows(h, &countChild, n);
-    return TRUE;
-}
-
 Resources resources() {
     Resources c;
     c.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    EnumThreadWindows(GetCurrentThreadId(), &countWindow, reinterpret_cast<LPARAM>(&c.windows));
+    c.windows = windowsOfThread();
     return c;
 }
 
