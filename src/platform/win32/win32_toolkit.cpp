@@ -163,12 +163,15 @@ int16_t shiftState() {
 }
 
 // A text box's rows where the other backends put them: inside the frame by
-// the shared margins, from there to the bottom of the box. The EDIT control
-// shows only whole rows of its formatting rectangle and insets it by its own
-// margins (and, under Wine, by a border it draws inside its client area),
-// which would leave the last row of a full box out; what it makes of the
-// rectangle asked for is read back and the difference given to it. It sets
-// the rectangle afresh when it is resized or given a font.
+// the shared margins, from there to the bottom of the box, the last row cut
+// where the box's inside ends if it fits only in part. The EDIT control insets
+// the rectangle it is given by its own margins (and, under Wine, by a border
+// it draws inside its client area); what it makes of the rectangle asked for
+// is read back and the difference given to it. It keeps only whole rows of
+// the rectangle, then ends it at the bottom of its client area, and paints
+// the rows within it, inside its border: asked for a rectangle that reaches
+// below the box, it keeps the row that fits in part and shows it cut there.
+// It sets the rectangle afresh when it is resized or given a font.
 void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     if (w.kind != WidgetKind::TextBox) return;
     SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
@@ -182,7 +185,7 @@ void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     const int width = window.right - window.left, height = window.bottom - window.top;
     auto dev = [scale](int v) { return int(std::lround(v * scale)); };
     const RECT want{dev(in.frame + in.left) - dx, dev(in.frame + in.top) - dy,
-                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, height - dev(in.frame) - dy};
+                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, 2 * height - dy};
     SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&want));
     RECT got{};
     SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
