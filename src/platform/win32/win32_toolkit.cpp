@@ -862,6 +862,7 @@ void Win32Toolkit::Impl::rescale() {
         if (HFONT f = controlFont(*w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
         placeTextRows(h, *w, scale);
     }
+    cutBeneathCells();
     InvalidateRect(surface, nullptr, TRUE);
 }
 
@@ -955,11 +956,75 @@ void Win32Toolkit::Impl::restack() {
                 }
         if (raise) {
             windows.push_back(w.bounds);
-            if (!w.native) ShowWindow(realize(w), SW_SHOWNA);
+            if (!w.native)
+                ShowWindow(realize(w), SW_SHOWNA);
+            else if (p.place < gridPlace && tk.hasGrid())
+                shapeRaised(w);  // the cells beneath it may have changed
         } else if (w.native) {
             lower(w);
         }
     }
+    cutBeneathCells();
+}
+
+bool Win32Toolkit::Impl::windowsBeneathCells() const {
+    if (!tk.hasGrid()) return false;
+    for (const auto& [h, w] : byHwnd)
+        if (place(*w) < gridPlace) return true;
+    return false;
+}
+
+HRGN Win32Toolkit::Impl::cellsRegion() const {
+    if (!tk.hasGrid()) return nullptr;
+    HRGN all = nullptr;
+    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+        for (const WidgetSettings* c : *col) {
+            if (!c || !c->visible || c->bounds.empty()) continue;
+            const RECT r = devRect(c->bounds);
+            HRGN one = CreateRectRgnIndirect(&r);
+            if (!one) continue;
+            if (!all) {
+                all = one;
+                continue;
+            }
+            CombineRgn(all, all, one, RGN_OR);
+            DeleteObject(one);
+        }
+    return all;
+}
+
+void Win32Toolkit::Impl::cutBeneathCells() {
+    HRGN cells = nullptr;
+    bool looked = false;
+    for (const auto& [h, w] : byHwnd) {
+        if (isPaintedItem(w->kind)) continue;
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
+        const bool beneath = w->visible && place(*w) < gridPlace;
+        if (beneath && !looked) {
+            cells = cellsRegion();
+            looked = true;
+        }
+        if (beneath && cells && RectInRegion(cells, &r)) {
+            HRGN shown = CreateRectRgn(0, 0, r.right - r.left, r.bottom - r.top);
+            HRGN above = CreateRectRgn(0, 0, 0, 0);
+            if (shown && above && CombineRgn(above, cells, nullptr, RGN_COPY) != ERROR) {
+                OffsetRgn(above, -r.left, -r.top);
+                CombineRgn(shown, shown, above, RGN_DIFF);
+                // The window owns the region from now on.
+                if (SetWindowRgn(h, shown, TRUE)) {
+                    shown = nullptr;
+                    cutByCells.insert(h);
+                }
+            }
+            if (shown) DeleteObject(shown);
+            if (above) DeleteObject(above);
+        } else if (cutByCells.erase(h)) {
+            SetWindowRgn(h, nullptr, TRUE);
+        }
+    }
+    if (cells) DeleteObject(cells);
 }
 
 const WidgetSettings* Win32Toolkit::Impl::itemAt(int x, int y) const {
@@ -992,6 +1057,7 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
 void Win32Toolkit::Impl::forget(HWND h) {
     byHwnd.erase(h);
     framed.erase(h);
+    cutByCells.erase(h);
     if (!tips) return;
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
@@ -1137,6 +1203,8 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
     RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
+    // A cell shown, hidden or moved over a window made before the grid.
+    if (impl_->windowsBeneathCells()) impl_->scheduleRestack();
 }
 
 void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {

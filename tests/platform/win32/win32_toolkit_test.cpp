@@ -497,7 +497,9 @@ TEST(Win32Text, ARowThatFitsInPartShowsCutAtTheBoxsInside) {
         EXPECT_TRUE(fourth) << "the fourth row's upper half";
         for (int x = left + 1; x < left + width - 1; ++x) {
             // The frame's bottom line as its left side, not the row's background.
-            if (f.frame) EXPECT_EQ(rgb(img, x, inside), rgb(img, left, top + height / 2)) << x;
+            if (f.frame) {
+                EXPECT_EQ(rgb(img, x, inside), rgb(img, left, top + height / 2)) << x;
+            }
             for (int y = top + height; y < top + height + row; ++y) ASSERT_FALSE(dark(img, x, y)) << x << "," << y;
         }
     }
