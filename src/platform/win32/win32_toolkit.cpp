@@ -1204,7 +1204,7 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
     RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
     // A cell shown, hidden or moved over a window made before the grid.
-    if (impl_->windowsBeneathCells()) impl_->scheduleRestack();
+    if (!impl_->restackDue && impl_->windowsBeneathCells()) impl_->scheduleRestack();
 }
 
 void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
