@@ -994,6 +994,7 @@ HRGN Win32Toolkit::Impl::cellsRegion() const {
 }
 
 void Win32Toolkit::Impl::cutBeneathCells() {
+    if (!tk.hasGrid() && cutByCells.empty()) return;
     HRGN cells = nullptr;
     bool looked = false;
     for (const auto& [h, w] : byHwnd) {
