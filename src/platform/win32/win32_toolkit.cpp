@@ -617,12 +617,12 @@ std::vector<FormChild> Win32Toolkit::Impl::formChildren() {
         if (!w.visible || isDecoration(w)) return;
         if (w.cell) {
             // The grid's table, where its first cell lies among the widgets.
-            if (!table) out.push_back(FormChild{FormChild::Kind::Table});
+            if (!table) out.push_back(FormChild{FormChild::Kind::Table, {}});
             table = true;
             return;
         }
         if (w.kind == WidgetKind::Label) {
-            FormChild c{FormChild::Kind::Text};
+            FormChild c{FormChild::Kind::Text, {}};
             const std::string own = tk.nameOf(w);
             c.name = accessibleName(w, std::u16string(own.begin(), own.end()));
             c.screen = devRect(w.bounds);
@@ -632,7 +632,7 @@ std::vector<FormChild> Win32Toolkit::Impl::formChildren() {
             return;
         }
         if (HWND h = hwndOf(w)) {
-            FormChild c{FormChild::Kind::Window};
+            FormChild c{FormChild::Kind::Window, {}};
             c.window = h;
             out.push_back(c);
         }
