@@ -628,13 +628,19 @@ private:
     HWND window_;
 };
 
-// The surface's client object: the form.
+// The surface's client object: the form, called by its window's title.
 class FormObject final : public AccessibleObject {
 public:
     using AccessibleObject::AccessibleObject;
 
 protected:
     long role() const override { return ROLE_SYSTEM_CLIENT; }
+    std::optional<std::u16string> name() const override {
+        wchar_t title[256] = {};
+        const int n = GetWindowTextW(GetAncestor(impl()->surfaceWindow(), GA_ROOT), title, 256);
+        if (n <= 0) return u"Paperlet";
+        return std::u16string(title, title + n);
+    }
     long state() const override { return 0; }
     std::optional<RECT> location() const override {
         RECT r{};

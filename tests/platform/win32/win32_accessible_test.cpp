@@ -178,6 +178,7 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
     const Obj form = f.form();
     ASSERT_TRUE(form);
     EXPECT_EQ(form.role(), ROLE_SYSTEM_CLIENT);
+    EXPECT_EQ(form.name(), L"Paperlet");  // its window's title
     const Obj table = f.table();
     ASSERT_TRUE(table);
     EXPECT_EQ(table.name(), L"Transaction lines");
