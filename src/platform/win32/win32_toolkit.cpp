@@ -438,15 +438,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_GETOBJECT:
         // The form and the grid's table for screen readers; everything else
         // as the platform describes any window.
-        if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT)) {
-            if (!d->form)
-                d->form = createFormAccessible(
-                    h, [d] { return d->formChildren(); }, [d] { return d->tableAccessible(); });
-            return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->form));
-        }
-        if (LONG(DWORD(lp)) == kTableObjectId)
-            if (CellsAccessible* table = d->tableAccessible())
-                return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(table));
+        if (LRESULT r = d->accessibleObject(h, wp, lp)) return r;
         break;
     case WM_CLOSE:
         if (d->topLevel) {
@@ -543,6 +535,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         return 0;
     case WM_GETDLGCODE:
         return DefSubclassProc(h, m, wp, lp) | DLGC_WANTARROWS | DLGC_WANTTAB;
+    case WM_GETOBJECT:
+        // Screen readers read the control as the form describes it.
+        if (LRESULT r = d->accessibleObject(h, wp, lp)) return r;
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A click gives the focus and nothing else: a combo box opens no list.
@@ -591,53 +587,7 @@ Win32Toolkit::~Win32Toolkit() {
     Impl& d = *impl_;
     if (d.tips) DestroyWindow(d.tips);
     if (d.surface) DestroyWindow(d.surface);
-    if (d.accessible) {
-        disconnect(d.accessible);
-        asAccessible(d.accessible)->Release();
-    }
-    if (d.form) {
-        disconnect(d.form);
-        asAccessible(d.form)->Release();
-    }
-}
-
-CellsAccessible* Win32Toolkit::Impl::tableAccessible() {
-    if (!tk.hasGrid() || !surface) return nullptr;
-    if (!accessible)
-        accessible = createCellsAccessible(
-            surface, [this] { return tk.table(); }, [this] { return gridHasFocus(); });
-    return accessible;
-}
-
-std::vector<FormChild> Win32Toolkit::Impl::formChildren() {
-    std::vector<FormChild> out;
-    if (!tk.alive() || !surface) return out;
-    bool table = false;
-    tk.forEachWidget([&](const WidgetSettings& w) {
-        if (!w.visible || isDecoration(w)) return;
-        if (w.cell) {
-            // The grid's table, where its first cell lies among the widgets.
-            if (!table) out.push_back(FormChild{FormChild::Kind::Table, {}});
-            table = true;
-            return;
-        }
-        if (w.kind == WidgetKind::Label) {
-            FormChild c{FormChild::Kind::Text, {}};
-            const std::string own = tk.nameOf(w);
-            c.name = accessibleName(w, std::u16string(own.begin(), own.end()));
-            c.screen = devRect(w.bounds);
-            MapWindowPoints(surface, nullptr, reinterpret_cast<POINT*>(&c.screen), 2);
-            c.enabled = w.enabled;
-            out.push_back(std::move(c));
-            return;
-        }
-        if (HWND h = hwndOf(w)) {
-            FormChild c{FormChild::Kind::Window, {}};
-            c.window = h;
-            out.push_back(c);
-        }
-    });
-    return out;
+    d.cutAccessibleLink();
 }
 
 void* Win32Toolkit::surface() const { return impl_->surface; }

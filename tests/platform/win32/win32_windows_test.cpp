@@ -8,6 +8,7 @@
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
 #include "support/win32_windows.h"
+#include "win32_dpi.h"
 
 #include <gtest/gtest.h>
 
@@ -470,25 +471,6 @@ TEST_P(Win32TabChain, AFormAloneInItsHostGoesRound) {
 
 INSTANTIATE_TEST_SUITE_P(DialogAndWindow, Win32TabChain, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dialog" : "Window"; });
-
-// The DPI of the Wine prefix the test runs in: PAPERLET_TEST_DPI, which
-// scripts/test-windows.sh sets beside the prefix's LogPixels; 96 without it.
-int prefixDpi() {
-    const char* v = std::getenv("PAPERLET_TEST_DPI");
-    return v && std::atoi(v) > 0 ? std::atoi(v) : 96;
-}
-
-// A host aware of each monitor's DPI, as the test's thread is for its span.
-class PerMonitorAware {
-public:
-    PerMonitorAware() : old_(SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {}
-    ~PerMonitorAware() {
-        if (old_) SetThreadDpiAwarenessContext(old_);
-    }
-
-private:
-    DPI_AWARENESS_CONTEXT old_;
-};
 
 TEST(Win32Dpi, FontsAndEveryPixelFollowTheWindowsDpi) {
     const PerMonitorAware aware;
