@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace paperlet::win32 {
@@ -139,6 +140,9 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // window of their own while raised above a window made before them.
     std::vector<Placed> painted;
     uint32_t gridPlace = 0;  // where the grid's cells lie among them
+    // The controls made before the grid that are cut where its shown cells
+    // lie (their window regions): the cells lie above them.
+    std::unordered_set<HWND> cutByCells;
     bool restackDue = false;
     // The item under the mouse the surface's tool tip speaks for, and its text.
     const WidgetSettings* tipItem = nullptr;
@@ -193,6 +197,15 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // changes, before anything reads or paints the windows.
     void restack();
     void scheduleRestack();
+    // Whether any window lies beneath the grid's cells: one made before them.
+    bool windowsBeneathCells() const;
+    // The shown cells' pixels, in the surface's device pixels; null for none.
+    // The caller deletes the region.
+    HRGN cellsRegion() const;
+    // Every shown control made before the grid cut where a shown cell lies,
+    // and whole again once none does. (A raised item made before the grid is
+    // cut when it is shaped.)
+    void cutBeneathCells();
     // The tool tip window, made when the first tip is set or the mouse first
     // comes over the surface; with one tool of its own for the surface's
     // painted items and cells, whose text it asks for.

@@ -163,12 +163,15 @@ int16_t shiftState() {
 }
 
 // A text box's rows where the other backends put them: inside the frame by
-// the shared margins, from there to the bottom of the box. The EDIT control
-// shows only whole rows of its formatting rectangle and insets it by its own
-// margins (and, under Wine, by a border it draws inside its client area),
-// which would leave the last row of a full box out; what it makes of the
-// rectangle asked for is read back and the difference given to it. It sets
-// the rectangle afresh when it is resized or given a font.
+// the shared margins, from there to the bottom of the box, the last row cut
+// where the box's inside ends if it fits only in part. The EDIT control insets
+// the rectangle it is given by its own margins (and, under Wine, by a border
+// it draws inside its client area); what it makes of the rectangle asked for
+// is read back and the difference given to it. It keeps only whole rows of
+// the rectangle, then ends it at the bottom of its client area, and paints
+// the rows within it, inside its border: asked for a rectangle that reaches
+// below the box, it keeps the row that fits in part and shows it cut there.
+// It sets the rectangle afresh when it is resized or given a font.
 void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     if (w.kind != WidgetKind::TextBox) return;
     SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
@@ -182,7 +185,7 @@ void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     const int width = window.right - window.left, height = window.bottom - window.top;
     auto dev = [scale](int v) { return int(std::lround(v * scale)); };
     const RECT want{dev(in.frame + in.left) - dx, dev(in.frame + in.top) - dy,
-                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, height - dev(in.frame) - dy};
+                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, 2 * height - dy};
     SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&want));
     RECT got{};
     SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
@@ -809,6 +812,7 @@ void Win32Toolkit::Impl::rescale() {
         if (HFONT f = controlFont(*w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
         placeTextRows(h, *w, scale);
     }
+    cutBeneathCells();
     InvalidateRect(surface, nullptr, TRUE);
 }
 
@@ -902,11 +906,76 @@ void Win32Toolkit::Impl::restack() {
                 }
         if (raise) {
             windows.push_back(w.bounds);
-            if (!w.native) ShowWindow(realize(w), SW_SHOWNA);
+            if (!w.native)
+                ShowWindow(realize(w), SW_SHOWNA);
+            else if (p.place < gridPlace && tk.hasGrid())
+                shapeRaised(w);  // the cells beneath it may have changed
         } else if (w.native) {
             lower(w);
         }
     }
+    cutBeneathCells();
+}
+
+bool Win32Toolkit::Impl::windowsBeneathCells() const {
+    if (!tk.hasGrid()) return false;
+    for (const auto& [h, w] : byHwnd)
+        if (place(*w) < gridPlace) return true;
+    return false;
+}
+
+HRGN Win32Toolkit::Impl::cellsRegion() const {
+    if (!tk.hasGrid()) return nullptr;
+    HRGN all = nullptr;
+    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+        for (const WidgetSettings* c : *col) {
+            if (!c || !c->visible || c->bounds.empty()) continue;
+            const RECT r = devRect(c->bounds);
+            HRGN one = CreateRectRgnIndirect(&r);
+            if (!one) continue;
+            if (!all) {
+                all = one;
+                continue;
+            }
+            CombineRgn(all, all, one, RGN_OR);
+            DeleteObject(one);
+        }
+    return all;
+}
+
+void Win32Toolkit::Impl::cutBeneathCells() {
+    if (!tk.hasGrid() && cutByCells.empty()) return;
+    HRGN cells = nullptr;
+    bool looked = false;
+    for (const auto& [h, w] : byHwnd) {
+        if (isPaintedItem(w->kind)) continue;
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
+        const bool beneath = w->visible && place(*w) < gridPlace;
+        if (beneath && !looked) {
+            cells = cellsRegion();
+            looked = true;
+        }
+        if (beneath && cells && RectInRegion(cells, &r)) {
+            HRGN shown = CreateRectRgn(0, 0, r.right - r.left, r.bottom - r.top);
+            HRGN above = CreateRectRgn(0, 0, 0, 0);
+            if (shown && above && CombineRgn(above, cells, nullptr, RGN_COPY) != ERROR) {
+                OffsetRgn(above, -r.left, -r.top);
+                CombineRgn(shown, shown, above, RGN_DIFF);
+                // The window owns the region from now on.
+                if (SetWindowRgn(h, shown, TRUE)) {
+                    shown = nullptr;
+                    cutByCells.insert(h);
+                }
+            }
+            if (shown) DeleteObject(shown);
+            if (above) DeleteObject(above);
+        } else if (cutByCells.erase(h)) {
+            SetWindowRgn(h, nullptr, TRUE);
+        }
+    }
+    if (cells) DeleteObject(cells);
 }
 
 const WidgetSettings* Win32Toolkit::Impl::itemAt(int x, int y) const {
@@ -939,6 +1008,7 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
 void Win32Toolkit::Impl::forget(HWND h) {
     byHwnd.erase(h);
     framed.erase(h);
+    cutByCells.erase(h);
     if (!tips) return;
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
@@ -1084,6 +1154,8 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
     RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
+    // A cell shown, hidden or moved over a window made before the grid.
+    if (!impl_->restackDue && impl_->windowsBeneathCells()) impl_->scheduleRestack();
 }
 
 void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {

@@ -6,6 +6,7 @@
 #include "host/form_player.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
+#include "support/win32_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,59 @@ TEST(Win32Text, ATextBoxShowsEveryRowThatFitsItsBox) {
     }
 }
 
+// A last row that fits in part shows cut where the box's inside ends, as on
+// Qt: its upper half inked, the frame beneath it whole, nothing below the box.
+TEST(Win32Text, ARowThatFitsInPartShowsCutAtTheBoxsInside) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+    ASSERT_EQ(tk.setText({1, 0}, Prop::Text, u"HHHH\nHHHH\nHHHH\nHHHH"), Status::Success);
+    ASSERT_EQ(tk.setInt({1, 0}, Prop::BackColor, 0xFFFFFF), Status::Success);
+    ASSERT_EQ(tk.setInt({1, 0}, Prop::ForeColor, 0), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    HDC dc = GetDC(box);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(box, dc);
+    const int row = int(tm.tmHeight);
+    auto rgb = [](const Image& img, int x, int y) {
+        const size_t at = (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+        return RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]);
+    };
+    auto dark = [&](const Image& img, int x, int y) {
+        const COLORREF c = rgb(img, x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+    };
+    const struct {
+        int32_t border;
+        int frame;
+    } kFrames[] = {{1, 1}, {0, 0}};
+    for (const auto& f : kFrames) {
+        SCOPED_TRACE(f.border);
+        ASSERT_EQ(tk.setInt({1, 0}, Prop::BorderStyle, f.border), Status::Success);
+        // The frame, the top margin of one pixel, three rows, half of the
+        // fourth and the frame.
+        const int top = 10, left = 10, width = 120, height = 2 * f.frame + 1 + 3 * row + row / 2;
+        ASSERT_EQ(tk.move({1, 0}, float(left), float(top), float(width), float(height)), Status::Success);
+        const Image img = tk.renderImage();
+        ASSERT_FALSE(img.null());
+        const int inside = top + height - f.frame;  // the first pixel row of the frame beneath
+        bool fourth = false;
+        for (int y = top + f.frame + 1 + 3 * row; y < inside; ++y)
+            for (int x = left + f.frame; x < left + width - f.frame; ++x) fourth = fourth || dark(img, x, y);
+        EXPECT_TRUE(fourth) << "the fourth row's upper half";
+        for (int x = left + 1; x < left + width - 1; ++x) {
+            // The frame's bottom line as its left side, not the row's background.
+            if (f.frame) {
+                EXPECT_EQ(rgb(img, x, inside), rgb(img, left, top + height / 2)) << x;
+            }
+            for (int y = top + height; y < top + height + row; ++y) ASSERT_FALSE(dark(img, x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     win32::Win32Toolkit tk;
     ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
@@ -332,22 +386,6 @@ TEST(Win32Text, ALongTextGivesTheControlWhatItsBoxShows) {
 
 namespace paperlet::test {
 namespace {
-
-// The windows of this thread, top-level and child (Wine answers
-// GetGuiResources with 0).
-int windowsOfThread() {
-    int n = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            ++*reinterpret_cast<int*>(p);
-            EnumChildWindows(
-                h, [](HWND, LPARAM q) -> BOOL { return ++*reinterpret_cast<int*>(q), TRUE; }, p);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
 
 host::PlayResult playText(const char* calls, ControlInterface& iface, win32::Win32Toolkit& tk) {
     const host::LoadedForm form = host::parseForm(calls);
