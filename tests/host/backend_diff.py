@@ -183,7 +183,7 @@ def compare(qt, win, form):
         found.append(f"exit status {a[0]} against {b[0]}")
     if a[1] is None or b[1] is None:
         if a[1] is not b[1]:
-            found.append(f"a dump against none: {a[2].strip()[:200]} | {b[2].strip()[:200]}")
+            found.append(f"a dump against none (exit {a[0]} | {b[0]}): {a[2].strip()[:200]} | {b[2].strip()[:200]}")
     else:
         found += [d for d in shared_vectors.differences(a[1], b[1]) if "every line shows" not in d]
     return found
