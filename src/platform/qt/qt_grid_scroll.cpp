@@ -148,8 +148,12 @@ bool GridScrollStep::finish(SurfaceWidget& surface, CellGridWidget& grid, const 
                 const Outline line = outlineOf(*p->e);
                 if (!line.stroked) continue;
                 if (line.straight && line.x1 == line.x2 && line.style == LineStyle::Solid) {
-                    edge(g, g.top());
-                    edge(g, g.bottom() + 1);
+                    // The same all down but for its ends, caps and padding,
+                    // within its breadth of them.
+                    const int end = std::min(g.height(), g.width() + 2 + std::abs(dy));
+                    for (const QRect& r : {QRect(g.x(), g.top(), g.width(), end),
+                                           QRect(g.x(), g.bottom() + 1 - end, g.width(), end)})
+                        repaint += (r | r.translated(0, dy)) & dest;
                     continue;
                 }
             }

@@ -268,14 +268,21 @@ void ScrollBarWidget::sliderChange(SliderChange change) {
         // parts change, with a margin of the bar's breadth.
         const QRect was = thumbAt(before), now = thumbAt(value());
         QRegion changed;
-        if (orientation() != Qt::Vertical || !was.intersects(now)) {
-            changed = QRegion(was) + now;
+        const int margin = std::max(8, width());
+        if (orientation() != Qt::Vertical) {
+            changed = QRegion(rect());
+        } else if (!was.intersects(now)) {
+            // A style may draw a thumb's edge a pixel or two beyond it.
+            for (const QRect& r : {was, now}) changed += QRect(0, r.top() - margin, width(), r.height() + 2 * margin);
         } else {
-            const int margin = std::max(8, width());
-            for (const int y : {was.top(), was.bottom() + 1, was.center().y(), now.top(), now.bottom() + 1,
-                                now.center().y()})
-                changed += QRect(0, y - margin, width(), 2 * margin);
-            changed &= QRegion(was) + now;
+            // From each old end to the new one, and round both middles.
+            const auto span = [&](int a, int b) {
+                changed += QRect(0, std::min(a, b) - margin, width(), std::abs(a - b) + 2 * margin);
+            };
+            span(was.top(), now.top());
+            span(was.bottom(), now.bottom());
+            span(was.center().y(), was.center().y());
+            span(now.center().y(), now.center().y());
         }
         QStyleOptionSlider opt;
         initStyleOption(&opt);
