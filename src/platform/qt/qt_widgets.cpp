@@ -500,7 +500,17 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     if (!owner_ || (!tab && reason != Qt::ActiveWindowFocusReason)) return;
     const bool next = reason != Qt::BacktabFocusReason;
     if (owner_->surfaceEntered(next) || !tab) return;
-    if (QWidget* outside = tabStopOutside(next)) outside->setFocus(reason);
+    // A form without a stop passes the focus on as one with stops takes it:
+    // without a change of its own, so that the host sees one change, from
+    // its widget to the next, and never the surface. The widget still
+    // hears of its gain.
+    if (QWidget* outside = tabStopOutside(next)) {
+        outside->setFocus(Qt::NoFocusReason);
+        if (outside->hasFocus()) {
+            QFocusEvent in(QEvent::FocusIn, reason);
+            QApplication::sendEvent(outside, &in);
+        }
+    }
 }
 
 // The walk starts at the surface's own place in the window's chain, which is
