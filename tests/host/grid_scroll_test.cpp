@@ -32,15 +32,18 @@ namespace {
 
 using nlohmann::json;
 
-
 // Line i of the store: every column different from its neighbours', some
 // numbers zero (an empty cell), one description long enough to be cut into
 // rows of its own.
 json lineCall(int i) {
     const std::string description =
         i == 7 ? std::string(5000, 'x') : "Article " + std::to_string(i) + (i % 3 ? "" : " with a longer name");
-    return {"AddTrans", "ART-" + std::to_string(1000 + i), description, i % 4 ? "pc" : "box", i % 5 ? i : 0,
-            1.25 * i, i % 3 ? 0 : 1.5, 2.0 * i, i % 7 ? 0.5 * i : 0, 2.5 * i};
+    json call = {"AddTrans", "ART-" + std::to_string(1000 + i), description, i % 4 ? "pc" : "box"};
+    // Quantity, price, discount, subtotal, tax and total.
+    for (const double n :
+         {i % 5 ? double(i) : 0.0, 1.25 * i, i % 3 ? 0.0 : 1.5, 2.0 * i, i % 7 ? 0.5 * i : 0.0, 2.5 * i})
+        call.push_back(n);
+    return call;
 }
 
 // The grid of `rows` rows over `lines` stored lines, and over the rows a
@@ -48,19 +51,48 @@ json lineCall(int i) {
 // among the rows.
 json scrollForm(int rows, int lines) {
     json f = json::array({
-        {"Width", 400}, {"Height", 40 + 17 * (rows + 3) + 10}, {"BackColor", 16777215}, {"FormType", 1}, {"Start"},
-        {"AddLabel"}, {"llSetDimensions", 150, 62, 80, 30}, {"llBackColor", 65535}, {"llVisible", true},
+        {"Width", 400},
+        {"Height", 40 + 17 * (rows + 3) + 10},
+        {"BackColor", 16777215},
+        {"FormType", 1},
+        {"Start"},
+        {"AddLabel"},
+        {"llSetDimensions", 150, 62, 80, 30},
+        {"llBackColor", 65535},
+        {"llVisible", true},
         {"Label", 0, "over the rows"},
-        {"AddShape"}, {"sSetDimensions", 40, 100, 60, 40}, {"sShapeType", 2}, {"sBorderStyle", 1},
-        {"sBorderWidth", 2}, {"sVisible", true},
-        {"AddLine"}, {"lnSetDimensions", 20, 300, 130, 180}, {"lnBorderStyle", 1}, {"lnVisible", true},
-        {"AddLine"}, {"lnSetDimensions", 250, 250, 80, 200}, {"lnBorderStyle", 2}, {"lnVisible", true},
-        {"AddLine"}, {"lnSetDimensions", 330, 330, 50, 120}, {"lnBorderStyle", 1}, {"lnBorderWidth", 3},
+        {"AddShape"},
+        {"sSetDimensions", 40, 100, 60, 40},
+        {"sShapeType", 2},
+        {"sBorderStyle", 1},
+        {"sBorderWidth", 2},
+        {"sVisible", true},
+        {"AddLine"},
+        {"lnSetDimensions", 20, 300, 130, 180},
+        {"lnBorderStyle", 1},
         {"lnVisible", true},
-        {"AddTransaction"}, {"tFontName", "Arial"}, {"tFontSize", 8},
-        {"tSetColumnWidths", 60, 90, 30, 30, 40, 30, 40, 30, 40}, {"tDisplayLines", rows}, {"tShowDeposit", true},
-        {"tShowTotal", true}, {"tTabIndex", 1}, {"tSetDimensions", 5, 40, 395}, {"tBorderColor", 8421504},
-        {"tShowGrid", true}, {"tGridColor", 14737632}, {"TransactionCount", lines},
+        {"AddLine"},
+        {"lnSetDimensions", 250, 250, 80, 200},
+        {"lnBorderStyle", 2},
+        {"lnVisible", true},
+        {"AddLine"},
+        {"lnSetDimensions", 330, 330, 50, 120},
+        {"lnBorderStyle", 1},
+        {"lnBorderWidth", 3},
+        {"lnVisible", true},
+        {"AddTransaction"},
+        {"tFontName", "Arial"},
+        {"tFontSize", 8},
+        {"tSetColumnWidths", 60, 90, 30, 30, 40, 30, 40, 30, 40},
+        {"tDisplayLines", rows},
+        {"tShowDeposit", true},
+        {"tShowTotal", true},
+        {"tTabIndex", 1},
+        {"tSetDimensions", 5, 40, 395},
+        {"tBorderColor", 8421504},
+        {"tShowGrid", true},
+        {"tGridColor", 14737632},
+        {"TransactionCount", lines},
     });
     for (int i = 1; i <= lines; ++i) f.push_back(lineCall(i));
     f.push_back({"Finish"});
@@ -108,7 +140,10 @@ struct Host {
         // What the loop runs may post more to paint: twice.
         QApplication::processEvents();
         QApplication::processEvents();
-        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     QImage fresh() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
     // Where the screen, once the loop has run, differs from a fresh drawing.
@@ -160,11 +195,11 @@ TEST(GridScroll, AScrolledFormShowsWhatAFreshPaintOfItShows) {
             {"another", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, true},
             {"a line up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, true},
             {"a page down", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, false},
-            {"a line down with a cell focused",
-             [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, true,
+            {"a line down with a cell focused", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, true,
              [&] { EXPECT_EQ(PaperletAccess::toolkit(*host.form).userFocus("Qty", 3), Status::Success); }},
             {"a jump back up", [&] { bar->setValue(4); }, false},
-            {"a line down onto the long description", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, true},
+            {"a line down onto the long description", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+             true},
             {"a line down past it", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, true},
             {"a line down with the label changed just before",
              [&] {
@@ -235,21 +270,50 @@ TEST(GridScroll, MovedTextsAreWhatWritingEveryRowGives) {
         std::function<void()> change;
     } const kChanges[] = {
         {"one line down", [&] { scrollTo(1); }},
-        {"two more", [&] { scrollTo(2); scrollTo(3); }},
+        {"two more",
+         [&] {
+             scrollTo(2);
+             scrollTo(3);
+         }},
         {"three at once", [&] { scrollTo(6); }},
         {"one up", [&] { scrollTo(5); }},
         {"four up", [&] { scrollTo(1); }},
-        {"past the long description", [&] { for (int v = 2; v <= 9; ++v) scrollTo(v); }},
+        {"past the long description",
+         [&] {
+             for (int v = 2; v <= 9; ++v) scrollTo(v);
+         }},
         {"a whole page", [&] { scrollTo(15); }},
-        {"the store made longer", [&] { both({"TransactionCount", 60}); scrollTo(16); }},
-        {"a line written into the store", [&] { both(lineCall(41)); scrollTo(17); }},
-        {"down to slots never written", [&] { scrollTo(36); scrollTo(37); scrollTo(38); }},
+        {"the store made longer",
+         [&] {
+             both({"TransactionCount", 60});
+             scrollTo(16);
+         }},
+        {"a line written into the store",
+         [&] {
+             both(lineCall(41));
+             scrollTo(17);
+         }},
+        {"down to slots never written",
+         [&] {
+             scrollTo(36);
+             scrollTo(37);
+             scrollTo(38);
+         }},
         // The lower maximum pulls the value down, and the bar tells so.
-        {"the store made shorter", [&] { both({"TransactionCount", 30}); scrollTo(24); scrollTo(23); }},
-        {"back up", [&] { scrollTo(18); scrollTo(12); }},
+        {"the store made shorter",
+         [&] {
+             both({"TransactionCount", 30});
+             scrollTo(24);
+             scrollTo(23);
+         }},
+        {"back up",
+         [&] {
+             scrollTo(18);
+             scrollTo(12);
+         }},
         {"the same value again", [&] { scrollTo(12); }},
     };
-    const char* const kColumns[] = {"InventNo", "Description", "Unit", "Qty", "UnitPrice",
+    const char* const kColumns[] = {"InventNo", "Description", "Unit", "Qty",  "UnitPrice",
                                     "Discount", "SubTotal",    "Tax",  "Total"};
     for (const auto& c : kChanges) {
         c.change();
@@ -259,7 +323,8 @@ TEST(GridScroll, MovedTextsAreWhatWritingEveryRowGives) {
                 const auto state = headless.widgetState(name);
                 ASSERT_TRUE(state) << name;
                 const auto it = recording.props.find({element(Widget(InventNo + k), r), Prop::Text});
-                const std::u16string expected = it == recording.props.end() ? u"" : std::get<std::u16string>(it->second);
+                const std::u16string expected =
+                    it == recording.props.end() ? u"" : std::get<std::u16string>(it->second);
                 EXPECT_TRUE(state->text == expected) << c.what << ": " << name;
             }
     }

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <tuple>
 
 namespace paperlet::qt {
@@ -30,9 +30,9 @@ void GridScrollStep::Look::take(const WidgetSettings& cell, bool isFocused) {
 }
 
 bool GridScrollStep::Look::sameAs(const WidgetSettings& c, bool isFocused) const {
-    return font == c.font.get() && backColor == c.backColor && foreColor == c.foreColor &&
-           alignment == c.alignment && borderStyle == c.borderStyle && focused == isFocused &&
-           text.size() == c.text.size() && std::equal(text.begin(), text.end(), c.text.begin());
+    return font == c.font.get() && backColor == c.backColor && foreColor == c.foreColor && alignment == c.alignment &&
+           borderStyle == c.borderStyle && focused == isFocused && text.size() == c.text.size() &&
+           std::equal(text.begin(), text.end(), c.text.begin());
 }
 
 bool GridScrollStep::begin(SurfaceWidget& surface, CellGridWidget& grid) {
@@ -59,6 +59,7 @@ bool GridScrollStep::begin(SurfaceWidget& surface, CellGridWidget& grid) {
         s.look.take(c, &c == current);
     });
     band_ = toQRect(rows) & sight;
+    sight_ = sight;
     at_ = surface.pos();
     focus_ = QApplication::focusWidget();
     paints_ = formPaints();
@@ -71,7 +72,7 @@ bool GridScrollStep::finish(SurfaceWidget& surface, CellGridWidget& grid, const 
     // Painted meanwhile, or moved, or the focus went elsewhere: what is on
     // screen is no longer what was noted.
     if (formPaints() != paints_ || surface.pos() != at_ || QApplication::focusWidget() != focus_ ||
-        !surface.isVisible() || !grid.isVisible())
+        !surface.isVisible() || !grid.isVisible() || surface.visibleRegion().boundingRect() != sight_)
         return false;
 
     const QRect dest = band_ & band_.translated(0, dy);
@@ -107,7 +108,8 @@ bool GridScrollStep::finish(SurfaceWidget& surface, CellGridWidget& grid, const 
         const QRect r = toQRect(c.bounds);
         if (!r.intersects(dest)) return;
         ++cells;
-        if (const Placed* from = find(before_, c.bounds, -dy); from && shown_[from->index].look.sameAs(c, &c == current)) {
+        const Placed* from = find(before_, c.bounds, -dy);
+        if (from && shown_[from->index].look.sameAs(c, &c == current)) {
             ++kept;
             return;
         }
@@ -123,10 +125,10 @@ bool GridScrollStep::finish(SurfaceWidget& surface, CellGridWidget& grid, const 
         if (r.intersects(source) && !find(after_, shown_[i].bounds, dy)) repaint += r.translated(0, dy) & dest;
     }
 
-    // Whatever looks different a row further on: near a horizontal edge, or
-    // anywhere over a widget that is not a plain vertical rule.
-    // A pixel takes another's that lies |dy| away; the two differ when an
-    // edge at `y` runs between them.
+    // Whatever looks different a row further on: near a horizontal edge of a
+    // painted rectangle, the ends of a plain vertical rule, anywhere over any
+    // other widget. A pixel takes the one |dy| away, and the two differ when
+    // an edge at `y` runs between them.
     const auto edge = [&](const QRect& r, int y) {
         repaint += QRect(r.x(), dy < 0 ? y + dy : y, r.width(), std::abs(dy)) & dest;
     };
@@ -151,8 +153,8 @@ bool GridScrollStep::finish(SurfaceWidget& surface, CellGridWidget& grid, const 
                     // The same all down but for its ends, caps and padding,
                     // within its breadth of them.
                     const int end = std::min(g.height(), g.width() + 2 + std::abs(dy));
-                    for (const QRect& r : {QRect(g.x(), g.top(), g.width(), end),
-                                           QRect(g.x(), g.bottom() + 1 - end, g.width(), end)})
+                    for (const QRect& r :
+                         {QRect(g.x(), g.top(), g.width(), end), QRect(g.x(), g.bottom() + 1 - end, g.width(), end)})
                         repaint += (r | r.translated(0, dy)) & dest;
                     continue;
                 }

@@ -64,8 +64,9 @@ private:
     std::vector<Shown> shown_;
     size_t count_ = 0;  // of shown_ in use: the rest keep their buffers
     std::vector<Placed> before_, after_;  // sorted by place
-    QRect band_;        // the rows in sight, in the surface's pixels
-    QPoint at_;         // where the surface sat
+    QRect band_;  // the rows in sight, in the surface's pixels
+    QRect sight_;  // what of the surface was in sight
+    QPoint at_;  // where the surface sat
     const QWidget* focus_ = nullptr;
     uint64_t paints_ = 0;
 };

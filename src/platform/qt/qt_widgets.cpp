@@ -259,7 +259,8 @@ void ScrollBarWidget::focusOutEvent(QFocusEvent* ev) {
 void ScrollBarWidget::sliderChange(SliderChange change) {
     const int before = shownValue_;
     shownValue_ = value();
-    if (change == SliderValueChange && before != value() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+    if (change == SliderValueChange && before != value() &&
+        !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
         // A step moves the thumb and nothing else, but for the arrow at an
         // end the value reaches or leaves. The grid's bar runs the length of
         // the grid, and a whole repaint costs its whole length; so may its
