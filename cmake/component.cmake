@@ -62,6 +62,12 @@ add_dependencies(paperkit paperkit_typelib)
 target_include_directories(paperkit PRIVATE ${PAPERKIT_GEN})
 target_link_libraries(paperkit PRIVATE paperlet_host)
 set_target_properties(paperkit PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# On 32-bit Windows the exported functions are __stdcall, decorated with the
+# size of their arguments (DllCanUnloadNow@0); the DLL exports them by their
+# plain names, as COM looks them up, which the linker matches quietly here.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_link_options(paperkit PRIVATE -Wl,--enable-stdcall-fixup)
+endif()
 
 install(TARGETS paperkit RUNTIME DESTINATION bin)
 install(FILES ${PAPERKIT_TLB} DESTINATION bin)

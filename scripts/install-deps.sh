@@ -38,6 +38,9 @@ packages=(
   # The 32-bit build of the Windows programs, for 32-bit hosts.
   g++-mingw-w64-i686-posix
   wine wine64
+  # Wine's 32-bit half, which runs the 32-bit build's tests: from Debian's
+  # i386 multiarch, added below when it is missing.
+  wine32:i386
   # The type library of paperkit.dll: widl reads the platform's interface
   # definitions that Wine's development files ship.
   libwine-dev
@@ -60,6 +63,12 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  # wine32:i386 needs the i386 architecture; its libraries (libc6:i386 and
+  # the rest) must be the same versions as the machine's own, so apt may
+  # bring those up to the archive's current point release.
+  if [[ " ${missing[*]} " == *" wine32:i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

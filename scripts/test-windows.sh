@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs with mingw-w64 in build-win/ and runs every
-# test program of that build under Wine, headless, in a fresh Wine prefix.
+# Cross-builds the Windows programs with mingw-w64, for 64-bit Windows in
+# build-win/ and for 32-bit Windows in build-win32/, and runs the test
+# programs of each build under Wine, headless, in a fresh Wine prefix of its
+# own: everything below with the 64-bit build, then the 32-bit build's test
+# programs and its script clients under the 32-bit script host.
 #   scripts/test-windows.sh
 # Ends with "windows: N passed, M failed" (tests; a program that ends without
 # a test summary counts as one failure) and a non-zero status on any failure.
@@ -8,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=build-win
+dir32=build-win32
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1fs", b - a }'; }
 
@@ -15,74 +19,111 @@ scripts/install-deps.sh
 
 start=$(now)
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 build_time=$(since "$start")
+start=$(now)
+cmake -S . -B "$dir32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$dir32" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+build32_time=$(since "$start")
 
-list="$dir/windows-tests.txt"
-mapfile -t programs < <(grep -v '^$' "$list" 2>/dev/null || true)
-if ((${#programs[@]} == 0)); then
-  echo "test-windows: no test programs listed in $list" >&2
-  echo "windows: 0 passed, 1 failed"
-  exit 1
-fi
+for d in "$dir" "$dir32"; do
+  if ! grep -q . "$d/windows-tests.txt" 2>/dev/null; then
+    echo "test-windows: no test programs listed in $d/windows-tests.txt" >&2
+    echo "windows: 0 passed, 1 failed"
+    exit 1
+  fi
+done
 
-# A prefix of our own: nothing from the user's ~/.wine, and nothing left behind.
-# No Mono or Gecko (the .NET and HTML engines), so that creating the prefix
+# Prefixes of our own: nothing from the user's ~/.wine, and nothing left
+# behind. Both are 64-bit prefixes: the 32-bit build runs in the WoW64 half
+# of its own, where the registry has its 32-bit view, as on 64-bit Windows.
+# No Mono or Gecko (the .NET and HTML engines), so that creating a prefix
 # asks nothing and downloads nothing.
 export WINEPREFIX
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine.XXXXXX")
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+prefix64=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine.XXXXXX")
+prefix32=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine32.XXXXXX")
 logs=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-wine-logs.XXXXXX")
-# The wineserver keeps its socket in a folder of /tmp named after the
-# prefix's device and inode; it goes with the prefix.
-server=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX" "$logs"
-  for socket in /tmp/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
-    [ -d "$socket" ] && rm -rf "$socket" && rmdir "$(dirname "$socket")" 2>/dev/null
+  local prefix server socket
+  for prefix in "$prefix64" "$prefix32"; do
+    # The wineserver keeps its socket in a folder of /tmp named after the
+    # prefix's device and inode; it goes with the prefix.
+    server=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+    for socket in /tmp/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
+      [ -d "$socket" ] && rm -rf "$socket" && rmdir "$(dirname "$socket")" 2>/dev/null
+    done
   done
+  rm -rf "$logs"
   return 0
 }
 trap cleanup EXIT
 
-start=$(now)
-wineboot --init >"$logs/wineboot.log" 2>&1 || { cat "$logs/wineboot.log" >&2; exit 1; }
-wineserver -w
-# Wine's null graphics driver: windows, painting and focus work without any
-# display. Crashes print a backtrace rather than open winedbg's dialog.
-cat >"$logs/headless.reg" <<'EOF'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Drivers]
-"Graphics"="null"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-EOF
-wine regedit /S "$(winepath -w "$logs/headless.reg")" >/dev/null 2>&1
-wineserver -w
-prefix_time=$(since "$start")
+# use_prefix PREFIX: makes the prefix and the current one. Wine's null
+# graphics driver: windows, painting and focus work without any display.
+# Crashes print a backtrace rather than open winedbg's dialog.
+use_prefix() {
+  WINEPREFIX=$1
+  wineboot --init >"$logs/wineboot.log" 2>&1 || { cat "$logs/wineboot.log" >&2; exit 1; }
+  wineserver -w
+  printf '%s\n' 'REGEDIT4' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' >"$logs/headless.reg"
+  wine regedit /S "$(winepath -w "$logs/headless.reg")" >/dev/null 2>&1
+  wineserver -w
+}
 
 passed=0 failed=0
-start=$(now)
-for exe in "${programs[@]}"; do
-  name=$(basename "$exe")
-  log="$logs/$name.log"
-  status=0
-  (cd "$(dirname "$exe")" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$exe" --gtest_color=no) >"$log" 2>&1 || status=$?
-  ok=$(sed -n 's/^\[  PASSED  \] \([0-9][0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
-  bad=$(sed -n 's/^\[  FAILED  \] \([0-9][0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -n 1)
+
+# run_programs BUILD-DIR SUFFIX: every test program the build lists, in the
+# current prefix; SUFFIX follows each program's name in what is printed.
+run_programs() {
+  local exe name log status ok bad programs
+  mapfile -t programs < <(grep -v '^$' "$1/windows-tests.txt")
+  for exe in "${programs[@]}"; do
+    name=$(basename "$exe")$2
+    log="$logs/$name.log"
+    status=0
+    (cd "$(dirname "$exe")" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$exe" --gtest_color=no) >"$log" 2>&1 || status=$?
+    ok=$(sed -n 's/^\[  PASSED  \] \([0-9][0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
+    bad=$(sed -n 's/^\[  FAILED  \] \([0-9][0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -n 1)
+    passed=$((passed + ${ok:-0}))
+    if [ "$status" -eq 0 ] && [ -n "$ok" ] && ! grep -q '^\[  FAILED  \]' "$log"; then
+      echo "$name: ${ok} passed"
+    else
+      failed=$((failed + ${bad:-1}))
+      echo "$name: FAILED (exit status $status, ${ok:-no} passed, ${bad:-no summary of} failed)"
+      cat "$log"
+    fi
+  done
+}
+
+# tally NAME STATUS LOG [SHOWN-NAME]: counts a checker that ends its LOG with
+# "NAME: N passed, M failed" and exited with STATUS.
+tally() {
+  local line ok bad
+  line=$(grep -E "^$1: [0-9]+ passed, [0-9]+ failed\$" "$3" | tail -n 1)
+  ok=$(sed -n 's/^.*: \([0-9][0-9]*\) passed, .*/\1/p' <<<"$line")
+  bad=$(sed -n 's/^.* passed, \([0-9][0-9]*\) failed$/\1/p' <<<"$line")
   passed=$((passed + ${ok:-0}))
-  if [ "$status" -eq 0 ] && [ -n "$ok" ] && ! grep -q '^\[  FAILED  \]' "$log"; then
-    echo "$name: ${ok} passed"
+  if [ "$2" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
+    echo "${4:-$1}: ${ok} passed"
   else
     failed=$((failed + ${bad:-1}))
-    echo "$name: FAILED (exit status $status, ${ok:-no} passed, ${bad:-no summary of} failed)"
-    cat "$log"
+    echo "${4:-$1}: FAILED (exit status $2)"
+    cat "$3"
   fi
-done
+}
+
+start=$(now)
+use_prefix "$prefix64"
+prefix_time=$(since "$start")
+
+start=$(now)
+run_programs "$dir" ""
 tests_time=$(since "$start")
 
 # Hosts nobody here wrote, against paperkit.dll: regsvr32, and VBScript and
@@ -91,16 +132,7 @@ start=$(now)
 log="$logs/hosts.log"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/component/run_hosts.sh "$dir" >"$log" 2>&1 || status=$?
-ok=$(sed -n 's/^hosts: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
-bad=$(sed -n 's/^hosts: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
-passed=$((passed + ${ok:-0}))
-if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
-  echo "hosts: ${ok} passed"
-else
-  failed=$((failed + ${bad:-1}))
-  echo "hosts: FAILED (exit status $status)"
-  cat "$log"
-fi
+tally hosts "$status" "$log"
 hosts_time=$(since "$start")
 
 # The zip of the programs, unpacked and used as its README.txt says
@@ -109,16 +141,7 @@ start=$(now)
 log="$logs/zip.log"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/install/windows_zip.sh "$dir" >"$log" 2>&1 || status=$?
-ok=$(sed -n 's/^zip: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
-bad=$(sed -n 's/^zip: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
-passed=$((passed + ${ok:-0}))
-if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
-  echo "zip: ${ok} passed"
-else
-  failed=$((failed + ${bad:-1}))
-  echo "zip: FAILED (exit status $status)"
-  cat "$log"
-fi
+tally zip "$status" "$log"
 zip_time=$(since "$start")
 
 # Same forms, same dumps: every shared vector played by the Linux command
@@ -133,16 +156,7 @@ if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
     python3 tests/host/shared_vectors.py "$linux_paperlet" "$dir/paperlet.exe" "${web_dump[@]}" >"$log" 2>&1 || status=$?
-  ok=$(sed -n 's/^shared vectors: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
-  bad=$(sed -n 's/^shared vectors: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
-  passed=$((passed + ${ok:-0}))
-  if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
-    echo "shared vectors: ${ok} passed"
-  else
-    failed=$((failed + ${bad:-1}))
-    echo "shared vectors: FAILED (exit status $status)"
-    cat "$log"
-  fi
+  tally "shared vectors" "$status" "$log"
 else
   echo "shared vectors: FAILED ($linux_paperlet or $dir/paperlet.exe is missing)"
   failed=$((failed + 1))
@@ -185,7 +199,6 @@ for dpi in 144 192; do
 done
 dpi_time=$(since "$start")
 
-
 # A long session on Win32: 400 cycles of the invoice with a combo box (about
 # a minute; 2,000 take four and a half), every window gone at the end and
 # resident memory flat. Then a form that shows more text boxes than the
@@ -226,19 +239,23 @@ if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
     python3 tests/host/backend_diff.py "$linux_paperlet" "$dir/paperlet.exe" --forms "${PAPERLET_BACKEND_FORMS:-300}" \
     ${PAPERLET_BACKEND_SEED:+--seed "$PAPERLET_BACKEND_SEED"} >"$log" 2>&1 || status=$?
-  ok=$(sed -n 's/^backend forms: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\1/p' "$log")
-  bad=$(sed -n 's/^backend forms: \([0-9][0-9]*\) passed, \([0-9][0-9]*\) failed$/\2/p' "$log")
-  passed=$((passed + ${ok:-0}))
-  if [ "$status" -eq 0 ] && [ -n "$ok" ] && [ "${bad:-1}" -eq 0 ]; then
-    echo "backend forms: ${ok} passed"
-  else
-    failed=$((failed + ${bad:-1}))
-    echo "backend forms: FAILED (exit status $status)"
-    cat "$log"
-  fi
+  tally "backend forms" "$status" "$log"
 fi
 diff_time=$(since "$start")
 
-echo "windows: build $build_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time, dpi $dpi_time, soak $soak_time, backend forms $diff_time"
+# The 32-bit build, for the hosts that are 32-bit processes, in a prefix of
+# its own: every test program (the AtlAxWin container's among them), and the
+# script clients with the classes registered by the 32-bit regsvr32 in the
+# registry's 32-bit view and run by the 32-bit cscript.
+start=$(now)
+use_prefix "$prefix32"
+run_programs "$dir32" " (32-bit)"
+log="$logs/hosts32.log"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/component/run_hosts.sh "$dir32" win32 >"$log" 2>&1 || status=$?
+tally hosts "$status" "$log" "hosts (32-bit)"
+win32_time=$(since "$start")
+
+echo "windows: build $build_time, 32-bit build $build32_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time, dpi $dpi_time, soak $soak_time, backend forms $diff_time, 32-bit prefix and run $win32_time"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

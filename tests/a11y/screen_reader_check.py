@@ -110,6 +110,7 @@ def click(obj):
 def main():
     paperlet, peer, form = sys.argv[1:4]
     events = []
+    focused = []  # every object the focus was heard on, the whole run
 
     def heard(event):
         src = event.source
@@ -125,6 +126,8 @@ def main():
             except Exception:
                 row = None
         events.append((event.type, role, name, row, text_of(src)))
+        if event.type.startswith("focus") or event.type == "object:state-changed:focused" and event.detail1:
+            focused.append((role, name))
 
     pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused",
                                            "object:property-change:accessible-value")
@@ -169,6 +172,8 @@ def main():
         names = [t.getAccessibleAt(0, c).name for c in range(cols)]
         check(names == HEADERS, "a cell is called by its column")
 
+        top = app.getChildAtIndex(0)
+        check(top.getRoleName() == "frame" and bool(top.name), f"the window is a frame with a name ({top.getRoleName()} '{top.name}')")
         widgets = [(o.getRoleName(), o.name, text_of(o)) for o, d in walk(app) if d > 0]
         check(not any(role in DECORATION for role, n, x in widgets[1:]),
               "nothing decorative in the tree: " + ", ".join(sorted({r for r, n, x in widgets[1:] if r in DECORATION})))
@@ -201,6 +206,8 @@ def main():
               f"Down past the last row: focus on a cell of row {want_row + 1} showing line {want_row + 1} ({want_text})")
         check(any(e[0].startswith("object:property-change:accessible-value") and e[1] == "scroll bar" for e in events),
               "the scroll bar's value change is heard")
+        unnamed = sorted({r for r, n in focused if not n})
+        check(not unnamed, "no focus event went to an unnamed object: " + ", ".join(unnamed))
     finally:
         for p in procs:
             p.terminate()

@@ -10,8 +10,17 @@
 # the registry is read back.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-dir=${1:?usage: run_hosts.sh BUILD-DIR}
+. tests/support/wine_loaders.sh
+dir=${1:?usage: run_hosts.sh BUILD-DIR [win64|win32]}
+platform=${2:-win64}
 dll=$(winepath -w "$dir/paperkit.dll")
+# The platform's regsvr32 and cscript: a 64-bit prefix's 32-bit programs are
+# in syswow64.
+case $platform in
+  win64) run=$wine64 tools='C:\windows\system32' view=64 other=32 ;;
+  win32) run=wine tools='C:\windows\syswow64' view=32 other=64 ;;
+  *) echo "run_hosts.sh: no platform $platform" >&2; exit 2 ;;
+esac
 
 passed=0 failed=0
 pass() { passed=$((passed + 1)); }
@@ -26,17 +35,19 @@ keys=(
   "HKCR\\CLSID\\$clsid\\Control|"
   "HKCR\\CLSID\\$clsid\\ToolboxBitmap32|paperkit.dll, 1"
   "HKCR\\CLSID\\$clsid\\TypeLib|$libid"
-  "HKCR\\TypeLib\\$libid\\1.1\\0\\win64|paperkit.dll"
+  "HKCR\\TypeLib\\$libid\\1.1\\0\\$platform|paperkit.dll"
   "HKCR\\Paperkit.Diagnostics\\CLSID|"
 )
-# What the key's default value shows, or nothing when there is no such key.
+# What the key's default value shows in the registry's view of the build's
+# bitness (or of the other, with a second argument), or nothing when there is
+# no such key.
 query() {
   local out
-  out=$(wine reg query "$1" /ve 2>&1 | tr -d '\r')
+  out=$(wine reg query "$1" /ve "/reg:${2:-$view}" 2>&1 | tr -d '\r')
   grep -q '^HKEY_CLASSES_ROOT' <<<"$out" && echo "$out"
 }
 
-wine regsvr32 /s "$dll" >/dev/null 2>&1
+"$run" "$tools\\regsvr32.exe" /s "$dll" >/dev/null 2>&1
 for entry in "${keys[@]}"; do
   key=${entry%%|*} want=${entry#*|}
   out=$(query "$key")
@@ -45,10 +56,12 @@ done
 out=$(query "HKCR\\CLSID\\$clsid\\InprocServer32")
 # The registry names the DLL where it is.
 if grep -qiF -- "$dll" <<<"$out"; then pass; else fail "InprocServer32 should name $dll"; fi
+# The class is in its own bitness's view only.
+if [ -z "$(query "HKCR\\CLSID\\$clsid\\InprocServer32" "$other")" ]; then pass; else fail "the $other-bit view has the class too"; fi
 
 for script in tests/component/scripts/*.vbs tests/component/scripts/*.js; do
   name=$(basename "$script")
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 wine cscript //nologo "$(winepath -w "$script")" 2>&1 | tr -d '\r')
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$run" "$tools\\cscript.exe" //nologo "$(winepath -w "$script")" 2>&1 | tr -d '\r')
   line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' <<<"$out" | tail -n 1)
   if [ -z "$line" ]; then
     fail "$name: no count of passed and failed cases"
@@ -61,13 +74,13 @@ for script in tests/component/scripts/*.vbs tests/component/scripts/*.js; do
   [ "$bad" -eq 0 ] || echo "$out"
 done
 
-wine regsvr32 /u /s "$dll" >/dev/null 2>&1
+"$run" "$tools\\regsvr32.exe" /u /s "$dll" >/dev/null 2>&1
 for entry in "${keys[@]}"; do
   key=${entry%%|*}
   if [ -z "$(query "$key")" ]; then pass; else fail "after regsvr32 /u: $key is still there"; fi
 done
 for key in "HKCR\\CLSID\\$clsid" "HKCR\\Paperkit.Paperlet" "HKCR\\TypeLib\\$libid"; do
-  if wine reg query "$key" 2>&1 | grep -q '^HKEY_CLASSES_ROOT'; then fail "after regsvr32 /u: $key is still there"; else pass; fi
+  if wine reg query "$key" "/reg:$view" 2>&1 | grep -q '^HKEY_CLASSES_ROOT'; then fail "after regsvr32 /u: $key is still there"; else pass; fi
 done
 
 echo "hosts: $passed passed, $failed failed"

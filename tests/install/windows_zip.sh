@@ -8,6 +8,7 @@
 # Ends with "zip: N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+. tests/support/wine_loaders.sh
 dir=$(cd "${1:?usage: windows_zip.sh BUILD-DIR}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,13 +35,13 @@ if grep -q 'regsvr32 bin\\paperkit.dll' "$top/README.txt"; then pass; else fail 
 
 # As README.txt says, from the unpacked folder.
 cd "$top"
-wine regsvr32 /s 'bin\paperkit.dll' >/dev/null 2>&1
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 wine cscript //nologo 'examples\form.vbs' 2>&1 | tr -d '\r')
+"$wine64" regsvr32 /s 'bin\paperkit.dll' >/dev/null 2>&1
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$wine64" cscript //nologo 'examples\form.vbs' 2>&1 | tr -d '\r')
 if grep -qx 'the form is built' <<<"$out"; then pass; else fail "examples\\form.vbs: $out"; fi
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 wine 'bin\paperlet.exe' render 'examples\invoice.json' -o invoice.png >/dev/null 2>&1
 if [ "$(head -c 4 invoice.png 2>/dev/null | od -An -c | tr -d ' ')" = "211PNG" ]; then pass; else fail "bin\\paperlet.exe render"; fi
-wine regsvr32 /u /s 'bin\paperkit.dll' >/dev/null 2>&1
-if wine reg query 'HKCR\Paperkit.Paperlet' 2>&1 | grep -q '^HKEY_CLASSES_ROOT'; then fail "regsvr32 /u left Paperkit.Paperlet"; else pass; fi
+"$wine64" regsvr32 /u /s 'bin\paperkit.dll' >/dev/null 2>&1
+if "$wine64" reg query 'HKCR\Paperkit.Paperlet' 2>&1 | grep -q '^HKEY_CLASSES_ROOT'; then fail "regsvr32 /u left Paperkit.Paperlet"; else pass; fi
 
 echo "zip: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

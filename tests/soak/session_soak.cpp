@@ -22,6 +22,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <psapi.h>
+
+#include "support/win32_windows.h"
 #else
 #include <fstream>
 #include <unistd.h>
@@ -47,21 +49,7 @@ double residentMb() {
 }
 
 #ifdef _WIN32
-// The windows of this thread, top-level and child: counted by walking them,
-// since Wine answers GetGuiResources with 0.
-int windowsOfThread() {
-    int n = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            ++*reinterpret_cast<int*>(p);
-            EnumChildWindows(
-                h, [](HWND, LPARAM q) -> BOOL { return ++*reinterpret_cast<int*>(q), TRUE; }, p);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
+using test::windowsOfThread;
 int gdiObjects() { return int(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
 int userObjects() { return int(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)); }
 #endif

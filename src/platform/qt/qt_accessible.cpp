@@ -19,6 +19,7 @@
 #include <QTextBoundaryFinder>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -134,27 +135,29 @@ private:
 
 // [SECTION] Placed widgets, the scroll bar and the surface --------------------------------
 
-QAccessibleInterface* surfaceInterfaceOf(const QWidget* w) {
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto* s = qobject_cast<SurfaceWidget*>(p)) return QAccessible::queryAccessibleInterface(s);
-    return nullptr;
-}
+// A widget placed on the form: its parent is the surface, past the sheets
+// that hold it.
+class PlacedAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessibleInterface* parent() const override {
+        for (QWidget* p = widget()->parentWidget(); p; p = p->parentWidget())
+            if (auto* s = qobject_cast<SurfaceWidget*>(p)) return QAccessible::queryAccessibleInterface(s);
+        return QAccessibleWidget::parent();
+    }
+};
 
 // Text box, combo box, check box, label; shapes and lines as nameless
 // separators, which the surface does not list.
-class ElementAccessible final : public QAccessibleWidget, public ReadOnlyText {
+class ElementAccessible final : public PlacedAccessible, public ReadOnlyText {
 public:
-    explicit ElementAccessible(PaintedWidget* w) : QAccessibleWidget(w, roleOf(w->e ? w->e->kind : WidgetKind::Label)) {}
+    explicit ElementAccessible(PaintedWidget* w) : PlacedAccessible(w, roleOf(w->e ? w->e->kind : WidgetKind::Label)) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface && settings() && !isDecoration(*settings()))
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
-    }
-
-    QAccessibleInterface* parent() const override {
-        QAccessibleInterface* s = surfaceInterfaceOf(widget());
-        return s ? s : QAccessibleWidget::parent();
     }
 
     QString text(QAccessible::Text t) const override {
@@ -206,17 +209,13 @@ private:
 };
 
 // The scroll bar: its name and value, its range and step.
-class BarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+class BarAccessible final : public PlacedAccessible, public QAccessibleValueInterface {
 public:
-    explicit BarAccessible(ScrollBarWidget* w) : QAccessibleWidget(w, QAccessible::ScrollBar) {}
+    explicit BarAccessible(ScrollBarWidget* w) : PlacedAccessible(w, QAccessible::ScrollBar) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
-    }
-    QAccessibleInterface* parent() const override {
-        QAccessibleInterface* s = surfaceInterfaceOf(widget());
-        return s ? s : QAccessibleWidget::parent();
     }
     QString text(QAccessible::Text t) const override {
         const ScrollBarWidget* b = bar();
@@ -234,12 +233,41 @@ private:
     const ScrollBarWidget* bar() const { return static_cast<const ScrollBarWidget*>(widget()); }
 };
 
+// An object whose children are a list of widgets it picks: the surface and
+// the view. Every lookup goes through the one list.
+class ListedAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(listed().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> c = listed();
+        return index >= 0 && size_t(index) < c.size() ? QAccessible::queryAccessibleInterface(c[size_t(index)])
+                                                       : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        const std::vector<QWidget*> c = listed();
+        const auto it = std::find(c.begin(), c.end(), child->object());
+        return it == c.end() ? -1 : int(it - c.begin());
+    }
+
+protected:
+    virtual std::vector<QWidget*> listed() const = 0;
+};
+
+// The name a window of the form's goes by: its title, else "Paperlet".
+QString windowName(const QWidget* w) {
+    const QString title = w->window()->windowTitle();
+    return title.isEmpty() ? QStringLiteral("Paperlet") : title;
+}
+
 // The surface: its children are the form's widgets that are shown and say
 // something, in the order they lie on it; the sheets that hold them are
-// the backend's and are passed over.
-class SurfaceAccessible final : public QAccessibleWidget {
+// the backend's and are passed over. It is called by its window.
+class SurfaceAccessible final : public ListedAccessible {
 public:
-    explicit SurfaceAccessible(SurfaceWidget* w) : QAccessibleWidget(w, QAccessible::Form) {}
+    explicit SurfaceAccessible(SurfaceWidget* w) : ListedAccessible(w, QAccessible::Form) {}
 
     // In a view that scrolls it, the surface lies on the view's viewport,
     // which says nothing: its parent is the view.
@@ -248,22 +276,13 @@ public:
         if (p && qobject_cast<QAbstractScrollArea*>(p->parentWidget())) p = p->parentWidget();
         return p ? QAccessible::queryAccessibleInterface(p) : QAccessibleWidget::parent();
     }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return windowName(widget());
+        return QAccessibleWidget::text(t);
+    }
 
-    int childCount() const override { return int(children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const std::vector<QWidget*> c = children();
-        return index >= 0 && size_t(index) < c.size() ? QAccessible::queryAccessibleInterface(c[size_t(index)])
-                                                       : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (!child) return -1;
-        const std::vector<QWidget*> c = children();
-        for (size_t i = 0; i < c.size(); ++i)
-            if (c[i] == child->object()) return int(i);
-        return -1;
-    }
     QAccessibleInterface* childAt(int x, int y) const override {
-        const std::vector<QWidget*> c = children();
+        const std::vector<QWidget*> c = listed();
         for (auto it = c.rbegin(); it != c.rend(); ++it) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(*it);
             if (a && a->rect().contains(x, y)) return a;
@@ -271,7 +290,7 @@ public:
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override {
-        for (QWidget* w : children())
+        for (QWidget* w : listed())
             if (w->hasFocus()) {
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
                 QAccessibleInterface* inner = a ? a->focusChild() : nullptr;
@@ -281,7 +300,7 @@ public:
     }
 
 private:
-    std::vector<QWidget*> children() const {
+    std::vector<QWidget*> listed() const override {
         std::vector<QWidget*> out;
         for (QObject* o : widget()->children()) {
             auto* sheet = qobject_cast<SheetWidget*>(o);
@@ -417,9 +436,9 @@ private:
 
 // The grid: a table whose rows are the stored lines, children its places row
 // by row, its extent the cells it shows.
-class CellGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+class CellGridAccessible final : public PlacedAccessible, public QAccessibleTableInterface {
 public:
-    explicit CellGridAccessible(CellGridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit CellGridAccessible(CellGridWidget* grid) : PlacedAccessible(grid, QAccessible::Table) {}
     ~CellGridAccessible() override {
         for (auto& [place, id] : cells_) QAccessible::deleteAccessibleInterface(id);
         for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
@@ -430,10 +449,6 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-    QAccessibleInterface* parent() const override {
-        QAccessibleInterface* s = surfaceInterfaceOf(widget());
-        return s ? s : QAccessibleWidget::parent();
-    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return QString::fromUtf16(kGridTableName.data(), qsizetype(kGridTableName.size()));
         return QAccessibleWidget::text(t);
@@ -519,34 +534,24 @@ private:
     mutable std::vector<QAccessible::Id> headers_;
 };
 
+CellGridAccessible* gridInterface(CellGridWidget* grid) {
+    return grid ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid)) : nullptr;
+}
+
 QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
-    auto* t = grid_ ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid_.data())) : nullptr;
+    CellGridAccessible* t = gridInterface(grid_.data());
     if (!t) return {};
     return {t->headerFor(place_.column)};
 }
 
 // The view the Qt widget scrolls its surface in: a pane of the surface and
 // of the scroll bars it shows, without the viewport and the bars' holders.
-class ViewAccessible final : public QAccessibleWidget {
+class ViewAccessible final : public ListedAccessible {
 public:
-    explicit ViewAccessible(QScrollArea* v) : QAccessibleWidget(v, QAccessible::Pane) {}
-
-    int childCount() const override { return int(children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const std::vector<QWidget*> c = children();
-        return index >= 0 && size_t(index) < c.size() ? QAccessible::queryAccessibleInterface(c[size_t(index)])
-                                                       : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (!child) return -1;
-        const std::vector<QWidget*> c = children();
-        for (size_t i = 0; i < c.size(); ++i)
-            if (c[i] == child->object()) return int(i);
-        return -1;
-    }
+    explicit ViewAccessible(QScrollArea* v) : ListedAccessible(v, QAccessible::Pane) {}
 
 private:
-    std::vector<QWidget*> children() const {
+    std::vector<QWidget*> listed() const override {
         const auto* v = static_cast<const QScrollArea*>(widget());
         std::vector<QWidget*> c;
         if (QWidget* surface = v->widget()) c.push_back(surface);
@@ -556,19 +561,31 @@ private:
     }
 };
 
+// The Qt widget that holds the view. As a window of its own (paperlet
+// show) it is the form's frame, called by its title.
+class HolderAccessible final : public QAccessibleWidget {
+public:
+    explicit HolderAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+
+    QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Window : QAccessible::Client; }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->isWindow()) return windowName(widget());
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // [SECTION] Events and the factory -------------------------------------------------------
 
-CellGridAccessible* gridInterface(CellGridWidget* grid) {
-    return grid ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid)) : nullptr;
-}
-
-QAccessibleInterface* accessibleFor(const QString&, QObject* o) {
+QAccessibleInterface* accessibleFor(const QString& key, QObject* o) {
     if (auto* w = qobject_cast<PaintedWidget*>(o)) return new ElementAccessible(w);
     if (auto* b = qobject_cast<ScrollBarWidget*>(o)) return new BarAccessible(b);
     if (auto* g = qobject_cast<CellGridWidget*>(o)) return g->owner() ? new CellGridAccessible(g) : nullptr;
     if (auto* s = qobject_cast<SurfaceWidget*>(o)) return new SurfaceAccessible(s);
     if (auto* v = qobject_cast<QScrollArea*>(o); v && qobject_cast<SurfaceWidget*>(v->widget()))
         return new ViewAccessible(v);
+    // Known by name: the widget is the host library's, above this one.
+    if (auto* w = qobject_cast<QWidget*>(o); w && key == QLatin1String("paperlet::Paperlet"))
+        return new HolderAccessible(w);
     return nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/win32/win32_accessible.h"
 
+#include "platform/outline.h"
+#include "platform/win32/win32_impl.h"
+
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -9,45 +12,42 @@
 
 namespace paperlet::win32 {
 
+long childIdOf(const GridTable& table, TableCell place) {
+    const int64_t id = -(1 + int64_t(place.row) * table.columnCount() + place.column);
+    // A place too far down for an id of its own is heard as its row.
+    return id >= LONG_MIN ? long(id) : long(std::min<int64_t>(int64_t(place.row) + 2, LONG_MAX));
+}
+
 namespace {
 
-BSTR bstr(const std::u16string& s) { return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.data()), UINT(s.size())); }
+using Impl = AccessibleSource;
+using Link = std::shared_ptr<AccessibleLink>;
 
-BSTR bstr(const std::string& ascii) {
-    const std::wstring w(ascii.begin(), ascii.end());
-    return SysAllocStringLen(w.data(), UINT(w.size()));
+BSTR bstr(std::u16string_view s) { return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.data()), UINT(s.size())); }
+
+std::u16string u16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+VARIANT idVariant(long id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
 }
 
-}  // namespace
+bool isSelf(const VARIANT& v) { return v.vt == VT_I4 && v.lVal == CHILDID_SELF; }
 
-long childIdOf(const GridTable& table, TableCell place) {
-    return long(1 + table.columnCount() + int64_t(place.row) * table.columnCount() + place.column);
-}
-
-class CellsAccessible final : public IAccessible {
+// -- One base for every object ----------------------------------------------------
+//
+// The COM plumbing, the checks every call makes, and the rules of the tree:
+// a call about a child id is the child object's own call; the first and
+// last child are children 1 and childCount(); a sibling is the parent's
+// business. The kinds below say only what they are.
+class AccessibleObject : public IAccessible {
 public:
-    CellsAccessible(HWND surface, std::function<GridTable()> table, std::function<bool()> focused)
-        : surface_(surface), table_(std::move(table)), focused_(std::move(focused)) {}
-
-    void disconnect() { table_ = nullptr; }
-
-    // What a child id is: a column's header, a place of the table, or neither.
-    struct Child {
-        bool header = false;
-        TableCell place;
-    };
-    std::optional<Child> childOf(const VARIANT& v) const {
-        if (!table_ || v.vt != VT_I4 || v.lVal <= 0) return std::nullopt;
-        const GridTable t = table_();
-        const int64_t columns = t.columnCount();
-        const int64_t id = int64_t(v.lVal) - 1;
-        if (columns == 0) return std::nullopt;
-        if (id < columns) return Child{true, TableCell{0, int32_t(id)}};
-        const int64_t at = id - columns;
-        if (at / columns >= t.rowCount()) return std::nullopt;
-        return Child{false, TableCell{int32_t(at / columns), int32_t(at % columns)}};
-    }
-    static bool self(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+    explicit AccessibleObject(Link link) : link_(std::move(link)) {}
+    AccessibleObject(const AccessibleObject&) = delete;
+    AccessibleObject& operator=(const AccessibleObject&) = delete;
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -79,311 +79,51 @@ public:
     }
 
     // IAccessible
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-        if (!parent) return E_POINTER;
-        if (!table_) return RPC_E_DISCONNECTED;
-        // The form holds the table.
-        return AccessibleObjectFromWindow(surface_, DWORD(OBJID_CLIENT), __uuidof(IDispatch), reinterpret_cast<void**>(parent));
-    }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
-        if (!count) return E_POINTER;
-        if (!table_) return RPC_E_DISCONNECTED;
-        const GridTable t = table_();
-        *count = long(std::min<int64_t>(int64_t(t.columnCount()) * (int64_t(t.rowCount()) + 1), LONG_MAX));
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override {
-        if (!child) return E_POINTER;
-        *child = nullptr;  // the cells are simple elements of this object
-        return table_ ? S_FALSE : RPC_E_DISCONNECTED;
-    }
-    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        if (!name) return E_POINTER;
-        *name = nullptr;
-        if (!table_) return RPC_E_DISCONNECTED;
-        if (self(child)) {
-            *name = bstr(std::u16string(kGridTableName));
-            return S_OK;
-        }
-        const std::optional<Child> c = childOf(child);
-        if (!c) return E_INVALIDARG;
-        // A cell is called by its column, as a header is.
-        *name = bstr(table_().header(c->place.column));
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        if (!value) return E_POINTER;
-        *value = nullptr;
-        const std::optional<Child> c = childOf(child);
-        if (!c) return self(child) ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
-        if (c->header) return DISP_E_MEMBERNOTFOUND;
-        *value = bstr(table_().text(c->place));
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
-        if (!text) return E_POINTER;
-        *text = nullptr;
-        const std::optional<Child> c = childOf(child);
-        if (!c || c->header) return S_FALSE;
-        // The row a screen reader says with the cell: the stored line, from 1.
-        std::string row = "Row " + std::to_string(int64_t(c->place.row) + 1);
-        if (const WidgetSettings* shown = table_().shownCell(c->place); shown && !shown->toolTip().empty()) {
-            std::u16string both(row.begin(), row.end());
-            both += u", ";
-            both += shown->toolTip();
-            *text = bstr(both);
-        } else {
-            *text = bstr(row);
-        }
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        if (!role) return E_POINTER;
-        VariantInit(role);
-        if (!table_) return RPC_E_DISCONNECTED;
-        role->vt = VT_I4;
-        if (self(child)) {
-            role->lVal = ROLE_SYSTEM_TABLE;
-            return S_OK;
-        }
-        const std::optional<Child> c = childOf(child);
-        if (!c) return E_INVALIDARG;
-        role->lVal = c->header ? ROLE_SYSTEM_COLUMNHEADER : ROLE_SYSTEM_CELL;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        if (!state) return E_POINTER;
-        VariantInit(state);
-        if (!table_) return RPC_E_DISCONNECTED;
-        state->vt = VT_I4;
-        if (self(child)) {
-            state->lVal = STATE_SYSTEM_FOCUSABLE | (focused_() ? STATE_SYSTEM_FOCUSED : 0);
-            return S_OK;
-        }
-        const std::optional<Child> c = childOf(child);
-        if (!c) return E_INVALIDARG;
-        long s = STATE_SYSTEM_READONLY;
-        if (!c->header) {
-            const GridTable t = table_();
-            const WidgetSettings* shown = t.shownCell(c->place);
-            if (!shown)
-                s |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
-            else
-                s |= shown->enabled ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
-            if (shown && focused_() && t.current() == c->place) s |= STATE_SYSTEM_FOCUSED;
-        }
-        state->lVal = s;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
-        if (help) *help = nullptr;
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
-        if (file) *file = nullptr;
-        if (topic) *topic = 0;
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* keys) override {
-        if (keys) *keys = nullptr;
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-        if (!focus) return E_POINTER;
-        VariantInit(focus);
-        if (!table_) return RPC_E_DISCONNECTED;
-        const GridTable t = table_();
-        const std::optional<TableCell> at = t.current();
-        if (!focused_() || !at) return S_FALSE;
-        focus->vt = VT_I4;
-        focus->lVal = childIdOf(t, *at);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-        if (selection) VariantInit(selection);
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* action) override {
-        if (action) *action = nullptr;
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
-    HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT child) override {
-        if (!x || !y || !w || !h) return E_POINTER;
-        if (!table_) return RPC_E_DISCONNECTED;
-        RECT r{};
-        const GridTable t = table_();
-        PixelRect px;
-        if (self(child)) {
-            // The grid's own extent: its cells on screen, not the surface.
-            for (int32_t row = t.firstShownLine(); row < t.rowCount(); ++row)
-                for (int32_t column = 0; column < t.columnCount(); ++column)
-                    if (const WidgetSettings* c = t.shownCell({row, column})) px = px.united(c->bounds);
-        } else {
-            const std::optional<Child> c = childOf(child);
-            if (!c) return E_INVALIDARG;
-            const WidgetSettings* shown = c->header ? nullptr : t.shownCell(c->place);
-            if (shown) px = shown->bounds;
-        }
-        if (px.empty()) {
-            *x = *y = *w = *h = 0;
-            return S_FALSE;
-        }
-        r = RECT{px.x, px.y, px.x + px.w, px.y + px.h};
-        MapWindowPoints(surface_, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        *x = r.left, *y = r.top, *w = r.right - r.left, *h = r.bottom - r.top;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
-        if (end) VariantInit(end);
-        return DISP_E_MEMBERNOTFOUND;
-    }
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
-        if (!child) return E_POINTER;
-        VariantInit(child);
-        if (!table_) return RPC_E_DISCONNECTED;
-        POINT p{x, y};
-        ScreenToClient(surface_, &p);
-        const GridTable t = table_();
-        child->vt = VT_I4;
-        child->lVal = CHILDID_SELF;
-        for (int32_t row = t.firstShownLine(); row < t.rowCount() && child->lVal == CHILDID_SELF; ++row)
-            for (int32_t column = 0; column < t.columnCount(); ++column)
-                if (const WidgetSettings* c = t.shownCell({row, column}); c && c->bounds.contains(p.x, p.y)) {
-                    child->lVal = childIdOf(t, {row, column});
-                    break;
-                }
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }  // the form is a view
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
-
-private:
-    ~CellsAccessible() = default;
-
-    LONG refs_ = 1;
-    HWND surface_;
-    std::function<GridTable()> table_;
-    std::function<bool()> focused_;
-};
-
-CellsAccessible* createCellsAccessible(HWND surface, std::function<GridTable()> table, std::function<bool()> focused) {
-    return new CellsAccessible(surface, std::move(table), std::move(focused));
-}
-
-IAccessible* asAccessible(CellsAccessible* a) { return a; }
-
-void disconnect(CellsAccessible* a) {
-    if (a) a->disconnect();
-}
-
-// The form: the surface's client object. Its children are simple elements
-// for the painted labels and objects for the windows and the table, in the
-// order the widgets were made.
-class FormAccessible final : public IAccessible {
-public:
-    FormAccessible(HWND surface, std::function<std::vector<FormChild>()> children,
-                   std::function<CellsAccessible*()> table)
-        : surface_(surface), children_(std::move(children)), table_(std::move(table)) {}
-
-    void disconnect() {
-        children_ = nullptr;
-        table_ = nullptr;
-    }
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** out) override {
         if (!out) return E_POINTER;
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-            *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
         *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&refs_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG n = InterlockedDecrement(&refs_);
-        if (n == 0) delete this;
-        return ULONG(n);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        if (n) *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-
-    // IAccessible
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-        if (!parent) return E_POINTER;
-        if (!children_) return RPC_E_DISCONNECTED;
-        return AccessibleObjectFromWindow(surface_, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+        if (!live()) return RPC_E_DISCONNECTED;
+        return parent(out);
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;
-        if (!children_) return RPC_E_DISCONNECTED;
-        *count = long(children_().size());
+        *count = 0;
+        if (!live()) return RPC_E_DISCONNECTED;
+        *count = childCount();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT v, IDispatch** child) override {
-        if (!child) return E_POINTER;
-        *child = nullptr;
-        if (!children_) return RPC_E_DISCONNECTED;
-        const std::optional<FormChild> c = childOf(v);
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT v, IDispatch** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!live()) return RPC_E_DISCONNECTED;
+        if (v.vt != VT_I4 || v.lVal == CHILDID_SELF) return E_INVALIDARG;
+        IAccessible* c = child(v.lVal);
         if (!c) return E_INVALIDARG;
-        return objectOf(*c, child);
-    }
-    HRESULT STDMETHODCALLTYPE get_accName(VARIANT v, BSTR* name) override {
-        if (!name) return E_POINTER;
-        *name = nullptr;
-        if (!children_) return RPC_E_DISCONNECTED;
-        if (self(v)) return S_FALSE;
-        const std::optional<FormChild> c = childOf(v);
-        if (!c || c->kind != FormChild::Kind::Text) return E_INVALIDARG;
-        *name = bstr(c->name);
+        *out = c;  // an IAccessible is an IDispatch
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* value) override {
-        if (value) *value = nullptr;
-        return DISP_E_MEMBERNOTFOUND;
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT v, BSTR* out) override {
+        return text(v, out, &AccessibleObject::name, &IAccessible::get_accName);
     }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override {
-        if (text) *text = nullptr;
-        return S_FALSE;
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT v, BSTR* out) override {
+        return text(v, out, &AccessibleObject::value, &IAccessible::get_accValue);
     }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT v, VARIANT* role) override {
-        if (!role) return E_POINTER;
-        VariantInit(role);
-        if (!children_) return RPC_E_DISCONNECTED;
-        role->vt = VT_I4;
-        if (self(v)) {
-            role->lVal = ROLE_SYSTEM_CLIENT;
-            return S_OK;
-        }
-        const std::optional<FormChild> c = childOf(v);
-        if (!c || c->kind != FormChild::Kind::Text) return E_INVALIDARG;
-        role->lVal = ROLE_SYSTEM_STATICTEXT;
-        return S_OK;
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT v, BSTR* out) override {
+        return text(v, out, &AccessibleObject::description, &IAccessible::get_accDescription);
     }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT v, VARIANT* state) override {
-        if (!state) return E_POINTER;
-        VariantInit(state);
-        if (!children_) return RPC_E_DISCONNECTED;
-        state->vt = VT_I4;
-        if (self(v)) {
-            state->lVal = 0;
-            return S_OK;
-        }
-        const std::optional<FormChild> c = childOf(v);
-        if (!c || c->kind != FormChild::Kind::Text) return E_INVALIDARG;
-        state->lVal = STATE_SYSTEM_READONLY | (c->enabled ? 0 : STATE_SYSTEM_UNAVAILABLE);
-        return S_OK;
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT v, VARIANT* out) override {
+        if (!out) return E_POINTER;
+        VariantInit(out);
+        return answer(
+            v, [&] { *out = idVariant(role()); return S_OK; },
+            [&](IAccessible& c) { return c.get_accRole(idVariant(CHILDID_SELF), out); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT v, VARIANT* out) override {
+        if (!out) return E_POINTER;
+        VariantInit(out);
+        return answer(
+            v, [&] { *out = idVariant(state()); return S_OK; },
+            [&](IAccessible& c) { return c.get_accState(idVariant(CHILDID_SELF), out); });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
         if (help) *help = nullptr;
@@ -398,23 +138,12 @@ public:
         if (keys) *keys = nullptr;
         return S_FALSE;
     }
-    // The focus is a control's window or a cell of the table, each of which
-    // tells of it itself.
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-        if (!focus) return E_POINTER;
-        VariantInit(focus);
-        if (!children_) return RPC_E_DISCONNECTED;
-        const HWND f = GetFocus();
-        for (const FormChild& c : children_()) {
-            const bool has = c.kind == FormChild::Kind::Window ? c.window == f || IsChild(c.window, f)
-                           : c.kind == FormChild::Kind::Table ? f == surface_
-                                                               : false;
-            if (has && objectOf(c, &focus->pdispVal) == S_OK) {
-                focus->vt = VT_DISPATCH;
-                return S_OK;
-            }
-        }
-        return S_FALSE;
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override {
+        if (!out) return E_POINTER;
+        VariantInit(out);
+        if (!live()) return RPC_E_DISCONNECTED;
+        *out = focus();
+        return out->vt == VT_EMPTY ? S_FALSE : S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
         if (selection) VariantInit(selection);
@@ -427,112 +156,615 @@ public:
     HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
     HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT v) override {
         if (!x || !y || !w || !h) return E_POINTER;
-        if (!children_) return RPC_E_DISCONNECTED;
-        RECT r{};
-        if (self(v)) {
-            GetClientRect(surface_, &r);
-            MapWindowPoints(surface_, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        } else {
-            const std::optional<FormChild> c = childOf(v);
-            if (!c || c->kind != FormChild::Kind::Text) return E_INVALIDARG;
-            r = c->screen;
-        }
-        *x = r.left, *y = r.top, *w = r.right - r.left, *h = r.bottom - r.top;
-        return S_OK;
+        *x = *y = *w = *h = 0;
+        return answer(
+            v,
+            [&] {
+                const std::optional<RECT> r = location();
+                if (!r) return S_FALSE;
+                *x = r->left, *y = r->top, *w = r->right - r->left, *h = r->bottom - r->top;
+                return S_OK;
+            },
+            [&](IAccessible& c) { return c.accLocation(x, y, w, h, idVariant(CHILDID_SELF)); });
     }
-    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
-        if (end) VariantInit(end);
-        return DISP_E_MEMBERNOTFOUND;
+    HRESULT STDMETHODCALLTYPE accNavigate(long dir, VARIANT start, VARIANT* end) override {
+        if (!end) return E_POINTER;
+        VariantInit(end);
+        return answer(
+            start,
+            [&] {
+                IAccessible* to = dir == NAVDIR_FIRSTCHILD ? (childCount() > 0 ? child(1) : nullptr)
+                                : dir == NAVDIR_LASTCHILD  ? (childCount() > 0 ? child(childCount()) : nullptr)
+                                                           : sibling(dir);
+                if (!to) return S_FALSE;
+                end->vt = VT_DISPATCH;
+                end->pdispVal = to;
+                return S_OK;
+            },
+            [&](IAccessible& c) { return c.accNavigate(dir, idVariant(CHILDID_SELF), end); });
     }
-    // The topmost child at a point: the newest first.
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
-        if (!child) return E_POINTER;
-        VariantInit(child);
-        if (!children_) return RPC_E_DISCONNECTED;
+    // The child under a point, the topmost (the last) first, else the object
+    // itself where it covers the point.
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override {
+        if (!out) return E_POINTER;
+        VariantInit(out);
+        if (!live()) return RPC_E_DISCONNECTED;
         const POINT p{x, y};
-        const std::vector<FormChild> all = children_();
-        for (size_t i = all.size(); i-- > 0;) {
-            const FormChild& c = all[i];
-            if (c.kind == FormChild::Kind::Text) {
-                if (!PtInRect(&c.screen, p)) continue;
-                child->vt = VT_I4;
-                child->lVal = long(i + 1);
-                return S_OK;
-            }
-            // A window by its rectangle; the table by its own extent.
-            RECT r{};
-            if (c.kind == FormChild::Kind::Window) {
-                GetWindowRect(c.window, &r);
-                if (!IsWindowVisible(c.window)) continue;
-            }
-            IDispatch* object = nullptr;
-            if (objectOf(c, &object) != S_OK) continue;
-            if (c.kind == FormChild::Kind::Table) {
-                IAccessible* acc = nullptr;
-                object->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&acc));
-                long lx = 0, ly = 0, lw = 0, lh = 0;
-                VARIANT whole{};
-                whole.vt = VT_I4;
-                whole.lVal = CHILDID_SELF;
-                if (acc && acc->accLocation(&lx, &ly, &lw, &lh, whole) == S_OK) r = RECT{lx, ly, lx + lw, ly + lh};
-                if (acc) acc->Release();
-            }
-            if (PtInRect(&r, p)) {
-                child->vt = VT_DISPATCH;
-                child->pdispVal = object;
-                return S_OK;
-            }
-            object->Release();
+        if (IAccessible* c = childAt(p)) {
+            out->vt = VT_DISPATCH;
+            out->pdispVal = c;
+            return S_OK;
         }
-        RECT all_{};
-        GetWindowRect(surface_, &all_);
-        if (!PtInRect(&all_, p)) return S_FALSE;
-        child->vt = VT_I4;
-        child->lVal = CHILDID_SELF;
+        const std::optional<RECT> r = location();
+        if (!r || !PtInRect(&*r, p)) return S_FALSE;
+        *out = idVariant(CHILDID_SELF);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }  // the form is a view
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
-private:
-    ~FormAccessible() = default;
+protected:
+    virtual ~AccessibleObject() = default;
 
-    static bool self(const VARIANT& v) { return v.vt == VT_I4 && v.lVal == CHILDID_SELF; }
-    std::optional<FormChild> childOf(const VARIANT& v) const {
-        if (v.vt != VT_I4 || v.lVal <= 0) return std::nullopt;
-        std::vector<FormChild> all = children_();
-        if (size_t(v.lVal) > all.size()) return std::nullopt;
-        return std::move(all[size_t(v.lVal) - 1]);
+    // The toolkit, while it lives and has its surface.
+    Impl* impl() const {
+        Impl* d = link_->source;
+        return d && d->accessibleAlive() ? d : nullptr;
     }
-    // The object of a window or of the table; a painted label has none.
-    HRESULT objectOf(const FormChild& c, IDispatch** out) const {
+    const Link& link() const { return link_; }
+
+    // What a kind answers of itself. Texts: none where it has none.
+    virtual bool exists() const { return true; }
+    virtual long role() const = 0;
+    virtual std::optional<std::u16string> name() const { return std::nullopt; }
+    virtual std::optional<std::u16string> value() const { return std::nullopt; }
+    virtual std::optional<std::u16string> description() const { return std::nullopt; }
+    virtual long state() const { return STATE_SYSTEM_READONLY; }
+    // Where it lies on the screen in device pixels; none where it shows nowhere.
+    virtual std::optional<RECT> location() const { return std::nullopt; }
+    virtual HRESULT parent(IDispatch** out) const = 0;
+    virtual long childCount() const { return 0; }
+    // A new object for a child id: 1 to childCount(), or any other id the
+    // kind gives an object for (a table's cells); null for none.
+    virtual IAccessible* child(long) const { return nullptr; }
+    // The object in a direction of navigation from this one (NAVDIR_NEXT,
+    // _DOWN, ...), or null.
+    virtual IAccessible* sibling(long) const { return nullptr; }
+    // What has the keyboard focus within: a descendant's object, itself
+    // (CHILDID_SELF), or nothing (VT_EMPTY).
+    virtual VARIANT focus() const {
+        VARIANT none;
+        VariantInit(&none);
+        return none;
+    }
+    // The topmost child under a point, or null. Every child by default.
+    virtual IAccessible* childAt(POINT p) const {
+        for (long i = childCount(); i > 0; --i)
+            if (IAccessible* c = child(i)) {
+                if (covers(*c, p)) return c;
+                c->Release();
+            }
+        return nullptr;
+    }
+    static bool covers(IAccessible& a, POINT p) {
+        long x = 0, y = 0, w = 0, h = 0;
+        if (a.accLocation(&x, &y, &w, &h, idVariant(CHILDID_SELF)) != S_OK) return false;
+        const RECT r{x, y, x + w, y + h};
+        return PtInRect(&r, p) != FALSE;
+    }
+
+private:
+    bool live() const { return impl() && exists(); }
+
+    // A call about the object itself, or handed to the child's object.
+    template <typename Mine, typename Theirs>
+    HRESULT answer(const VARIANT& v, Mine&& mine, Theirs&& theirs) {
+        if (!live()) return RPC_E_DISCONNECTED;
+        if (isSelf(v)) return mine();
+        if (v.vt != VT_I4) return E_INVALIDARG;
+        IAccessible* c = child(v.lVal);
+        if (!c) return E_INVALIDARG;
+        const HRESULT r = theirs(*c);
+        c->Release();
+        return r;
+    }
+    HRESULT text(const VARIANT& v, BSTR* out, std::optional<std::u16string> (AccessibleObject::*mine)() const,
+                 HRESULT (STDMETHODCALLTYPE IAccessible::*theirs)(VARIANT, BSTR*)) {
+        if (!out) return E_POINTER;
         *out = nullptr;
-        if (c.kind == FormChild::Kind::Window)
-            return AccessibleObjectFromWindow(c.window, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(out));
-        if (c.kind == FormChild::Kind::Table) {
-            CellsAccessible* t = table_ ? table_() : nullptr;
-            if (!t) return S_FALSE;
-            return asAccessible(t)->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(out));
-        }
-        return S_FALSE;
+        return answer(
+            v,
+            [&] {
+                const std::optional<std::u16string> t = (this->*mine)();
+                if (!t) return S_FALSE;
+                *out = bstr(*t);
+                return *out ? S_OK : E_OUTOFMEMORY;
+            },
+            [&](IAccessible& c) { return (c.*theirs)(idVariant(CHILDID_SELF), out); });
     }
 
     LONG refs_ = 1;
-    HWND surface_;
-    std::function<std::vector<FormChild>()> children_;
-    std::function<CellsAccessible*()> table_;
+    Link link_;
 };
 
-FormAccessible* createFormAccessible(HWND surface, std::function<std::vector<FormChild>()> children,
-                                     std::function<CellsAccessible*()> table) {
-    return new FormAccessible(surface, std::move(children), std::move(table));
+template <typename T, typename... Args>
+IAccessible* make(Args&&... args) {
+    return new T(std::forward<Args>(args)...);
 }
 
-IAccessible* asAccessible(FormAccessible* a) { return a; }
+IAccessible* formObject(const Link& link);
+IAccessible* tableObject(const Link& link);
+IAccessible* rowObject(const Link& link, int32_t row);
+IAccessible* cellObject(const Link& link, TableCell place);
+IAccessible* formChild(const Link& link, const std::vector<FormItem>& items, long id);
 
-void disconnect(FormAccessible* a) {
-    if (a) a->disconnect();
+// An object of the form beside others: its siblings are the form's.
+class FormMember : public AccessibleObject {
+public:
+    using AccessibleObject::AccessibleObject;
+
+protected:
+    HRESULT parent(IDispatch** out) const override {
+        *out = formObject(link());
+        return S_OK;
+    }
+    // Its child id in the form, 0 while it is not there.
+    virtual long idInForm(const std::vector<FormItem>& items) const = 0;
+    IAccessible* sibling(long dir) const override {
+        const std::vector<FormItem> items = impl()->formItems();
+        const long id = idInForm(items);
+        if (id == 0) return nullptr;
+        if (dir == NAVDIR_NEXT || dir == NAVDIR_DOWN) return formChild(link(), items, id + 1);
+        if (dir == NAVDIR_PREVIOUS || dir == NAVDIR_UP) return formChild(link(), items, id - 1);
+        return nullptr;
+    }
+};
+
+// -- The table: a row of headers, then one row per stored line --------------
+
+// The column headers' row is row -1 of the table's places.
+constexpr int32_t kHeaderRow = -1;
+
+class CellObject final : public AccessibleObject {
+public:
+    CellObject(Link link, TableCell place) : AccessibleObject(std::move(link)), place_(place) {}
+
+protected:
+    bool header() const { return place_.row == kHeaderRow; }
+    bool exists() const override {
+        const GridTable t = impl()->table();
+        return impl()->hasTable() && place_.column >= 0 && place_.column < t.columnCount() &&
+               place_.row >= kHeaderRow && place_.row < t.rowCount();
+    }
+    long role() const override { return header() ? ROLE_SYSTEM_COLUMNHEADER : ROLE_SYSTEM_CELL; }
+    // A cell is called by its column, as a header is; its text is its value.
+    std::optional<std::u16string> name() const override { return impl()->table().header(place_.column); }
+    std::optional<std::u16string> value() const override {
+        if (header()) return std::nullopt;
+        return impl()->table().text(place_);
+    }
+    // The row a screen reader may say with the cell: the stored line, from 1.
+    std::optional<std::u16string> description() const override {
+        if (header()) return std::nullopt;
+        std::u16string row = u16("Row " + std::to_string(int64_t(place_.row) + 1));
+        if (const WidgetSettings* shown = impl()->table().shownCell(place_); shown && !shown->toolTip().empty())
+            row += u", " + shown->toolTip();
+        return row;
+    }
+    long state() const override {
+        long s = STATE_SYSTEM_READONLY;
+        if (header()) return s;
+        const GridTable t = impl()->table();
+        const WidgetSettings* shown = t.shownCell(place_);
+        if (!shown)
+            s |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+        else
+            s |= shown->enabled ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
+        if (shown && impl()->gridHasFocus() && t.current() == place_) s |= STATE_SYSTEM_FOCUSED;
+        return s;
+    }
+    std::optional<RECT> location() const override {
+        const WidgetSettings* shown = header() ? nullptr : impl()->table().shownCell(place_);
+        if (!shown) return std::nullopt;
+        return impl()->onScreen(shown->bounds);
+    }
+    VARIANT focus() const override {
+        VARIANT v;
+        VariantInit(&v);
+        if (state() & STATE_SYSTEM_FOCUSED) v = idVariant(CHILDID_SELF);
+        return v;
+    }
+    HRESULT parent(IDispatch** out) const override {
+        *out = rowObject(link(), place_.row);
+        return S_OK;
+    }
+    // Along the row to the next cell; up and down to the same column's cell
+    // of the row above or below.
+    IAccessible* sibling(long dir) const override {
+        const GridTable t = impl()->table();
+        TableCell to = place_;
+        switch (dir) {
+        case NAVDIR_NEXT:
+        case NAVDIR_RIGHT: ++to.column; break;
+        case NAVDIR_PREVIOUS:
+        case NAVDIR_LEFT: --to.column; break;
+        case NAVDIR_DOWN: ++to.row; break;
+        case NAVDIR_UP: --to.row; break;
+        default: return nullptr;
+        }
+        if (to.column < 0 || to.column >= t.columnCount() || to.row < kHeaderRow || to.row >= t.rowCount())
+            return nullptr;
+        return cellObject(link(), to);
+    }
+
+private:
+    TableCell place_;
+};
+
+class RowObject final : public AccessibleObject {
+public:
+    RowObject(Link link, int32_t row) : AccessibleObject(std::move(link)), row_(row) {}
+
+protected:
+    bool exists() const override {
+        return impl()->hasTable() && row_ >= kHeaderRow && row_ < impl()->table().rowCount();
+    }
+    long role() const override { return ROLE_SYSTEM_ROW; }
+    std::optional<std::u16string> name() const override {
+        if (row_ == kHeaderRow) return u"Column headers";
+        return u16("Row " + std::to_string(int64_t(row_) + 1));
+    }
+    long state() const override {
+        return STATE_SYSTEM_READONLY |
+               (row_ != kHeaderRow && !location() ? STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN : 0);
+    }
+    // Its cells on screen.
+    std::optional<RECT> location() const override {
+        if (row_ == kHeaderRow) return std::nullopt;
+        const GridTable t = impl()->table();
+        PixelRect all;
+        for (int32_t c = 0; c < t.columnCount(); ++c)
+            if (const WidgetSettings* shown = t.shownCell({row_, c})) all = all.united(shown->bounds);
+        if (all.empty()) return std::nullopt;
+        return impl()->onScreen(all);
+    }
+    long childCount() const override { return impl()->table().columnCount(); }
+    IAccessible* child(long id) const override {
+        if (id < 1 || id > childCount()) return nullptr;
+        return cellObject(link(), TableCell{row_, int32_t(id - 1)});
+    }
+    VARIANT focus() const override {
+        VARIANT v;
+        VariantInit(&v);
+        const std::optional<TableCell> at = impl()->table().current();
+        if (at && at->row == row_ && impl()->gridHasFocus()) {
+            v.vt = VT_DISPATCH;
+            v.pdispVal = cellObject(link(), *at);
+        }
+        return v;
+    }
+    HRESULT parent(IDispatch** out) const override {
+        *out = tableObject(link());
+        return S_OK;
+    }
+    IAccessible* sibling(long dir) const override {
+        int32_t to = row_;
+        if (dir == NAVDIR_NEXT || dir == NAVDIR_DOWN)
+            ++to;
+        else if (dir == NAVDIR_PREVIOUS || dir == NAVDIR_UP)
+            --to;
+        else
+            return nullptr;
+        if (to < kHeaderRow || to >= impl()->table().rowCount()) return nullptr;
+        return rowObject(link(), to);
+    }
+
+private:
+    int32_t row_;
+};
+
+class TableObject final : public FormMember {
+public:
+    using FormMember::FormMember;
+
+protected:
+    bool exists() const override { return impl()->hasTable(); }
+    long role() const override { return ROLE_SYSTEM_TABLE; }
+    std::optional<std::u16string> name() const override { return std::u16string(kGridTableName); }
+    long state() const override {
+        return STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE | (impl()->gridHasFocus() ? STATE_SYSTEM_FOCUSED : 0);
+    }
+    // The grid's own extent: its cells on screen, not the surface.
+    std::optional<RECT> location() const override {
+        const PixelRect all = impl()->gridExtent();
+        if (all.empty()) return std::nullopt;
+        return impl()->onScreen(all);
+    }
+    // The headers' row, then the lines' rows.
+    long childCount() const override {
+        return long(std::min<int64_t>(int64_t(impl()->table().rowCount()) + 1, LONG_MAX));
+    }
+    // Besides its rows, the table gives the object of any of its cells for
+    // the id its events name it by (childIdOf).
+    IAccessible* child(long id) const override {
+        const GridTable t = impl()->table();
+        if (id > 0) return id <= childCount() ? rowObject(link(), int32_t(id - 2)) : nullptr;
+        const int64_t at = -int64_t(id) - 1;
+        const int64_t columns = t.columnCount();
+        if (columns == 0 || at / columns >= t.rowCount()) return nullptr;
+        return cellObject(link(), TableCell{int32_t(at / columns), int32_t(at % columns)});
+    }
+    VARIANT focus() const override {
+        VARIANT v;
+        VariantInit(&v);
+        const std::optional<TableCell> at = impl()->table().current();
+        if (at && impl()->gridHasFocus()) {
+            v.vt = VT_DISPATCH;
+            v.pdispVal = cellObject(link(), *at);
+        }
+        return v;
+    }
+    // Only the rows on screen can be under a point.
+    IAccessible* childAt(POINT p) const override {
+        const WidgetSettings* c = impl()->cellAtScreen(p);
+        const std::optional<TableCell> at = c ? impl()->table().placeOf(*c) : std::nullopt;
+        return at ? rowObject(link(), at->row) : nullptr;
+    }
+    long idInForm(const std::vector<FormItem>& items) const override {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].kind == FormItem::Kind::Table) return long(i + 1);
+        return 0;
+    }
+};
+
+// -- The form and its other children ------------------------------------------------
+
+// A label the surface paints, read by its caption where it lies. It is the
+// form's child `id` for as long as that is a label.
+class LabelObject final : public FormMember {
+public:
+    LabelObject(Link link, long id) : FormMember(std::move(link)), id_(id) {}
+
+protected:
+    const WidgetSettings* label() const {
+        const std::vector<FormItem> items = impl()->formItems();
+        if (id_ < 1 || size_t(id_) > items.size() || items[size_t(id_) - 1].kind != FormItem::Kind::Label)
+            return nullptr;
+        return items[size_t(id_) - 1].widget;
+    }
+    bool exists() const override { return label() != nullptr; }
+    long role() const override { return ROLE_SYSTEM_STATICTEXT; }
+    std::optional<std::u16string> name() const override {
+        const WidgetSettings& w = *label();
+        return impl()->accessibleNameOf(w);
+    }
+    long state() const override { return STATE_SYSTEM_READONLY | (label()->enabled ? 0 : STATE_SYSTEM_UNAVAILABLE); }
+    std::optional<RECT> location() const override { return impl()->onScreen(label()->bounds); }
+    long idInForm(const std::vector<FormItem>&) const override { return id_; }
+
+private:
+    long id_;
+};
+
+// A native control, answering for its window's client area: its kind, name,
+// value and states are the form's (accessible_form.h), not what the system
+// makes of the window; where it lies is the window's.
+class ControlObject final : public FormMember {
+public:
+    ControlObject(Link link, HWND window) : FormMember(std::move(link)), window_(window) {}
+
+protected:
+    const WidgetSettings* widget() const {
+        return impl()->controlOf(window_);
+    }
+    bool exists() const override { return IsWindow(window_) && widget(); }
+    long role() const override {
+        switch (widget()->kind) {
+        case WidgetKind::ComboBox: return ROLE_SYSTEM_COMBOBOX;
+        case WidgetKind::CheckBox: return ROLE_SYSTEM_CHECKBUTTON;
+        case WidgetKind::VScrollBar: return ROLE_SYSTEM_SCROLLBAR;
+        default: return ROLE_SYSTEM_TEXT;
+        }
+    }
+    std::optional<std::u16string> name() const override {
+        const WidgetSettings& w = *widget();
+        return impl()->accessibleNameOf(w);
+    }
+    std::optional<std::u16string> value() const override {
+        const WidgetSettings& w = *widget();
+        switch (w.kind) {
+        case WidgetKind::TextBox:
+        case WidgetKind::ComboBox: {
+            // Line breaks as an EDIT control gives them.
+            const std::wstring t = withCrLf(w.text);
+            return std::u16string(t.begin(), t.end());
+        }
+        case WidgetKind::VScrollBar: return u16(std::to_string(w.value));
+        default: return std::nullopt;
+        }
+    }
+    std::optional<std::u16string> description() const override {
+        const std::u16string& tip = widget()->toolTip();
+        if (tip.empty()) return std::nullopt;
+        return tip;
+    }
+    long state() const override {
+        const WidgetSettings& w = *widget();
+        long s = 0;
+        if (w.kind == WidgetKind::TextBox || w.kind == WidgetKind::ComboBox) s |= STATE_SYSTEM_READONLY;
+        if (w.kind == WidgetKind::CheckBox) {
+            if (checkStateOf(w) == CheckState::Ticked) s |= STATE_SYSTEM_CHECKED;
+            if (checkStateOf(w) == CheckState::Greyed) s |= STATE_SYSTEM_MIXED;
+        }
+        if (!w.visible) s |= STATE_SYSTEM_INVISIBLE;
+        if (!IsWindowEnabled(window_)) s |= STATE_SYSTEM_UNAVAILABLE;
+        else s |= STATE_SYSTEM_FOCUSABLE;
+        const HWND f = GetFocus();
+        if (f == window_ || IsChild(window_, f)) s |= STATE_SYSTEM_FOCUSED;
+        return s;
+    }
+    std::optional<RECT> location() const override {
+        // Where the widget lies, as the labels and cells do, whether or not
+        // the form's window is on screen yet.
+        if (!widget()->visible) return std::nullopt;
+        RECT r{};
+        GetWindowRect(window_, &r);
+        return r;
+    }
+    VARIANT focus() const override {
+        VARIANT v;
+        VariantInit(&v);
+        if (state() & STATE_SYSTEM_FOCUSED) v = idVariant(CHILDID_SELF);
+        return v;
+    }
+    long idInForm(const std::vector<FormItem>& items) const override {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].kind == FormItem::Kind::Control && items[i].window == window_) return long(i + 1);
+        return 0;
+    }
+
+private:
+    HWND window_;
+};
+
+// The surface's client object: the form, called by its window's title.
+class FormObject final : public AccessibleObject {
+public:
+    using AccessibleObject::AccessibleObject;
+
+protected:
+    long role() const override { return ROLE_SYSTEM_CLIENT; }
+    std::optional<std::u16string> name() const override {
+        wchar_t title[256] = {};
+        const int n = GetWindowTextW(GetAncestor(impl()->surfaceWindow(), GA_ROOT), title, 256);
+        if (n <= 0) return u"Paperlet";
+        return std::u16string(title, title + n);
+    }
+    long state() const override { return 0; }
+    std::optional<RECT> location() const override {
+        RECT r{};
+        GetClientRect(impl()->surfaceWindow(), &r);
+        MapWindowPoints(impl()->surfaceWindow(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    HRESULT parent(IDispatch** out) const override {
+        return AccessibleObjectFromWindow(impl()->surfaceWindow(), DWORD(OBJID_WINDOW), __uuidof(IDispatch),
+                                          reinterpret_cast<void**>(out));
+    }
+    long childCount() const override { return long(impl()->formItems().size()); }
+    IAccessible* child(long id) const override { return formChild(link(), impl()->formItems(), id); }
+    // A control's window or a cell of the table, as that child says.
+    VARIANT focus() const override {
+        VARIANT none;
+        VariantInit(&none);
+        const std::vector<FormItem> items = impl()->formItems();
+        const HWND f = GetFocus();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const FormItem& c = items[i];
+            const bool has = c.kind == FormItem::Kind::Control ? c.window == f || IsChild(c.window, f)
+                           : c.kind == FormItem::Kind::Table   ? impl()->gridHasFocus()
+                                                               : false;
+            if (!has) continue;
+            IAccessible* a = formChild(link(), items, long(i + 1));
+            if (!a) return none;
+            VARIANT inner;
+            VariantInit(&inner);
+            a->get_accFocus(&inner);
+            if (inner.vt == VT_DISPATCH) {
+                a->Release();
+                return inner;
+            }
+            VARIANT out;
+            out.vt = VT_DISPATCH;
+            out.pdispVal = a;
+            return out;
+        }
+        return none;
+    }
+};
+
+IAccessible* formObject(const Link& link) { return make<FormObject>(link); }
+IAccessible* tableObject(const Link& link) { return make<TableObject>(link); }
+IAccessible* rowObject(const Link& link, int32_t row) { return make<RowObject>(link, row); }
+IAccessible* cellObject(const Link& link, TableCell place) { return make<CellObject>(link, place); }
+
+IAccessible* formChild(const Link& link, const std::vector<FormItem>& items, long id) {
+    if (id < 1 || size_t(id) > items.size()) return nullptr;
+    const FormItem& c = items[size_t(id) - 1];
+    switch (c.kind) {
+    case FormItem::Kind::Label: return make<LabelObject>(link, id);
+    case FormItem::Kind::Control: return make<ControlObject>(link, c.window);
+    case FormItem::Kind::Table: return tableObject(link);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+LRESULT AccessibleSource::accessibleObject(HWND h, WPARAM wp, LPARAM lp) {
+    const LONG id = LONG(DWORD(lp));
+    if (!accessibleAlive()) return 0;
+    if (!link_) link_ = std::make_shared<AccessibleLink>(AccessibleLink{this});
+    IAccessible* object = nullptr;
+    if (h == surfaceWindow() && id == LONG(OBJID_CLIENT))
+        object = formObject(link_);
+    else if (h == surfaceWindow() && id == kTableObjectId && hasTable())
+        object = tableObject(link_);
+    else if (h != surfaceWindow() && id == LONG(OBJID_CLIENT) && controlOf(h))
+        object = make<ControlObject>(link_, h);
+    if (!object) return 0;
+    const LRESULT r = LresultFromObject(__uuidof(IAccessible), wp, object);
+    object->Release();
+    return r < 0 ? 0 : r;
+}
+
+void AccessibleSource::cutAccessibleLink() {
+    if (link_) link_->source = nullptr;
+}
+
+std::vector<FormItem> Win32Toolkit::Impl::formItems() const {
+    std::vector<FormItem> out;
+    bool table = false;
+    tk.forEachWidget([&](const WidgetSettings& w) {
+        if (!w.visible || isDecoration(w)) return;
+        if (w.cell) {
+            if (!table && tk.hasGrid()) out.push_back({FormItem::Kind::Table});
+            table = true;
+        } else if (w.kind == WidgetKind::Label) {
+            out.push_back({FormItem::Kind::Label, &w});
+        } else if (HWND h = hwndOf(w)) {
+            out.push_back({FormItem::Kind::Control, &w, h});
+        }
+    });
+    return out;
+}
+
+std::u16string Win32Toolkit::Impl::accessibleNameOf(const WidgetSettings& w) const {
+    return accessibleName(w, u16(tk.nameOf(w)));
+}
+
+PixelRect Win32Toolkit::Impl::gridExtent() const {
+    PixelRect all;
+    tk.grid().forEachVisibleIn(PixelRect{0, 0, tk.surfacePixelWidth(), tk.surfacePixelHeight()},
+                               [&](const WidgetSettings& c) { all = all.united(c.bounds); });
+    return all;
+}
+
+const WidgetSettings* Win32Toolkit::Impl::cellAtScreen(POINT p) const {
+    ScreenToClient(surface, &p);
+    return tk.hasGrid() ? tk.grid().cellAt(surfacePx(p.x), surfacePx(p.y)) : nullptr;
+}
+
+RECT Win32Toolkit::Impl::onScreen(const PixelRect& r) const {
+    RECT out = devRect(r);
+    MapWindowPoints(surface, nullptr, reinterpret_cast<POINT*>(&out), 2);
+    return out;
+}
+
+const WidgetSettings* Win32Toolkit::Impl::controlOf(HWND window) const {
+    auto it = byHwnd.find(window);
+    return it == byHwnd.end() || it->second->cell || !isFocusKind(it->second->kind) ? nullptr : it->second;
 }
 
 }  // namespace paperlet::win32

@@ -1,11 +1,14 @@
 #pragma once
-// The form for screen readers on Windows. The surface's client object is the
-// form: its painted labels as simple children read by their captions, its
-// native controls' windows, and the grid's table. The table (object id
-// kTableObjectId) holds the stored lines (accessible_form.h): its simple
-// children the column headers, then every place row by row, called by its
-// column, valued with its text and described by its row; the focused cell is
-// the table's focus, as on the other backends.
+// The form for screen readers on Windows, as Microsoft Active Accessibility
+// objects. The surface's client object is the form; its children, in the
+// order the widgets were made, are the painted labels read by their
+// captions, the native controls (each control's own client object, whose
+// name and value come from accessible_form.h rather than from the system)
+// and the grid's table. The table (also reachable by its object id
+// kTableObjectId) holds a row of column headers and then one row per stored
+// line; a row's children are its cells, called by their column and valued
+// with their text. Every child is an object of its own, and parent, children
+// and navigation agree both ways.
 
 #include "platform/accessible_form.h"
 
@@ -13,45 +16,71 @@
 #include <oleacc.h>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace paperlet::win32 {
 
-class CellsAccessible;
-class FormAccessible;
-
-// The object id the table answers to in WM_GETOBJECT and in the events of
-// its cells: an id of the application's own, beside the surface's client
+// The object id the table answers to in WM_GETOBJECT and in the focus events
+// of its cells: an id of the application's own, beside the surface's client
 // object, which is the whole form.
 inline constexpr LONG kTableObjectId = 1;
 
-// What the form's object holds, in the order the widgets were made: a label
-// the surface paints (a simple child with its caption), a native control's
-// window, or the grid's table.
-struct FormChild {
-    enum class Kind : uint8_t { Text, Window, Table } kind = Kind::Text;
-    std::u16string name;  // a painted label's
-    RECT screen{};        // a painted label's, in screen pixels
-    HWND window = nullptr;
-    bool enabled = true;
+// The child id that names a place's cell in an event of the table: the table
+// gives the cell's object for it (get_accChild), wherever the row is. Ids of
+// cells are negative, apart from the rows' (1 the headers, 2 the first line).
+long childIdOf(const GridTable& table, TableCell place);
+
+// What the objects read of the form; the toolkit answers.
+class AccessibleSource;
+
+// What a form's screen-reader objects hold while a client keeps them: the
+// toolkit they read, cut (null) when it goes, after which they answer that
+// they are gone.
+struct AccessibleLink {
+    AccessibleSource* source = nullptr;
 };
 
-// A new object for the surface's client area (one reference, the caller's):
-// the form, whose children `children` lists live; `table` is the grid's.
-FormAccessible* createFormAccessible(HWND surface, std::function<std::vector<FormChild>()> children,
-                                     std::function<CellsAccessible*()> table);
-IAccessible* asAccessible(FormAccessible* a);
-void disconnect(FormAccessible* a);
+// What the form holds for screen readers, in the order the widgets were made.
+struct FormItem {
+    enum class Kind : uint8_t { Label, Control, Table } kind;
+    const WidgetSettings* widget = nullptr;  // the label's or control's
+    HWND window = nullptr;                   // the control's
+};
 
-// A new object for the surface `surface` (one reference, the caller's); it
-// reads `table` live. `focused` says whether the grid has the keyboard focus.
-CellsAccessible* createCellsAccessible(HWND surface, std::function<GridTable()> table, std::function<bool()> focused);
-// The child id of a place of the table.
-long childIdOf(const GridTable& table, TableCell place);
-IAccessible* asAccessible(CellsAccessible* a);
-// The control is going: the object answers that it is gone from now on.
-void disconnect(CellsAccessible* a);
+class AccessibleSource {
+public:
+    // Whether there is a form to read.
+    virtual bool accessibleAlive() const = 0;
+    virtual HWND surfaceWindow() const = 0;
+    // The form's children: shown, no decoration, the grid's cells as one
+    // table where its first cell lies.
+    virtual std::vector<FormItem> formItems() const = 0;
+    virtual bool hasTable() const = 0;
+    virtual GridTable table() const = 0;
+    virtual bool gridHasFocus() const = 0;
+    virtual std::u16string accessibleNameOf(const WidgetSettings& w) const = 0;
+    // The native control's widget a window shows, or null.
+    virtual const WidgetSettings* controlOf(HWND window) const = 0;
+    // The grid's cells on screen, in the surface's pixels, and the cell under
+    // a point of the screen.
+    virtual PixelRect gridExtent() const = 0;
+    virtual const WidgetSettings* cellAtScreen(POINT p) const = 0;
+    // A rectangle of the surface's pixels on the screen, at the window's DPI.
+    virtual RECT onScreen(const PixelRect& r) const = 0;
+
+    // WM_GETOBJECT of the surface (the form, the grid's table) or of a
+    // control's window: the object's reference, or 0 for the system's own.
+    LRESULT accessibleObject(HWND h, WPARAM wp, LPARAM lp);
+    // The toolkit is going: every object given out answers that it is gone.
+    void cutAccessibleLink();
+
+protected:
+    ~AccessibleSource() = default;
+
+private:
+    std::shared_ptr<AccessibleLink> link_;
+};
 
 }  // namespace paperlet::win32

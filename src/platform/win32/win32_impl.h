@@ -12,11 +12,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace paperlet::win32 {
@@ -94,7 +96,7 @@ private:
     std::unordered_map<COLORREF, HBRUSH> brushes_;
 };
 
-struct Win32Toolkit::Impl {
+struct Win32Toolkit::Impl final : AccessibleSource {
     explicit Impl(Win32Toolkit& owner) : tk(owner) {}
 
     Win32Toolkit& tk;
@@ -112,13 +114,18 @@ struct Win32Toolkit::Impl {
     // Whether each text box's EDIT control was made with its frame.
     std::unordered_map<HWND, bool> framed;
     Brushes brushes;
-    // Made when a screen reader first asks: the grid's table, and the form
-    // that holds it beside the other widgets.
-    CellsAccessible* accessible = nullptr;
-    FormAccessible* form = nullptr;
-    CellsAccessible* tableAccessible();
-    // The form's children for screen readers, in the order they were made.
-    std::vector<FormChild> formChildren();
+    // -- Screen readers (win32_accessible.cpp): what the objects read.
+    bool accessibleAlive() const override { return surface && tk.alive(); }
+    HWND surfaceWindow() const override { return surface; }
+    std::vector<FormItem> formItems() const override;
+    bool hasTable() const override { return tk.hasGrid(); }
+    GridTable table() const override { return tk.table(); }
+    bool gridHasFocus() const override { return gridFocused && GetFocus() == surface; }
+    std::u16string accessibleNameOf(const WidgetSettings& w) const override;
+    const WidgetSettings* controlOf(HWND window) const override;
+    PixelRect gridExtent() const override;
+    const WidgetSettings* cellAtScreen(POINT p) const override;
+    RECT onScreen(const PixelRect& r) const override;
 
     // The stacking order: each widget's place in the order it was made, the
     // newest on top, as on every backend. Windows are put among each other by
@@ -133,6 +140,9 @@ struct Win32Toolkit::Impl {
     // window of their own while raised above a window made before them.
     std::vector<Placed> painted;
     uint32_t gridPlace = 0;  // where the grid's cells lie among them
+    // The controls made before the grid that are cut where its shown cells
+    // lie (their window regions): the cells lie above them.
+    std::unordered_set<HWND> cutByCells;
     bool restackDue = false;
     // The item under the mouse the surface's tool tip speaks for, and its text.
     const WidgetSettings* tipItem = nullptr;
@@ -156,7 +166,6 @@ struct Win32Toolkit::Impl {
     // A control's window where its widget lies, at the window's DPI.
     void placeWindow(HWND h, const WidgetSettings& w) const;
 
-    bool gridHasFocus() const { return gridFocused && GetFocus() == surface; }
     uint32_t place(const WidgetSettings& w) const {
         auto it = placeOf.find(&w);
         return it == placeOf.end() ? 0 : it->second;
@@ -188,6 +197,15 @@ struct Win32Toolkit::Impl {
     // changes, before anything reads or paints the windows.
     void restack();
     void scheduleRestack();
+    // Whether any window lies beneath the grid's cells: one made before them.
+    bool windowsBeneathCells() const;
+    // The shown cells' pixels, in the surface's device pixels; null for none.
+    // The caller deletes the region.
+    HRGN cellsRegion() const;
+    // Every shown control made before the grid cut where a shown cell lies,
+    // and whole again once none does. (A raised item made before the grid is
+    // cut when it is shaped.)
+    void cutBeneathCells();
     // The tool tip window, made when the first tip is set or the mouse first
     // comes over the surface; with one tool of its own for the surface's
     // painted items and cells, whose text it asks for.

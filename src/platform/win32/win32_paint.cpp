@@ -163,6 +163,13 @@ void Win32Toolkit::Impl::shapeRaised(WidgetSettings& w) {
     rd->rdh.rcBound = RECT{0, 0, b.w, b.h};
     std::copy(runs.begin(), runs.end(), reinterpret_cast<RECT*>(rd->Buffer));
     HRGN region = ExtCreateRegion(nullptr, DWORD(data.size()), rd);
+    // Made before the grid, it lies beneath the grid's cells.
+    if (region && place(w) < gridPlace)
+        if (HRGN cells = cellsRegion()) {
+            OffsetRgn(cells, -device.left, -device.top);
+            CombineRgn(region, region, cells, RGN_DIFF);
+            DeleteObject(cells);
+        }
     // The window owns the region from now on.
     if (region && !SetWindowRgn(h, region, TRUE)) DeleteObject(region);
 }
@@ -411,6 +418,15 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
             r.bottom = r.top + d.dev(found->second->bounds.h);  // the closed field, not its list
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        // What the window shows of itself: a raised item's pixels, a control
+        // less the grid's cells that lie above it.
+        if (HRGN shown = CreateRectRgn(0, 0, 0, 0)) {
+            if (GetWindowRgn(c, shown) != ERROR) {
+                OffsetRgn(shown, r.left, r.top);
+                ExtSelectClipRgn(dc, shown, RGN_AND);
+            }
+            DeleteObject(shown);
+        }
         if (found != d.byHwnd.end() && !isFocusKind(found->second->kind)) {
             // A raised item: painted as the surface paints it.
             d.drawInSurfacePixels(dc);

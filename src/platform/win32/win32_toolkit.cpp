@@ -163,12 +163,15 @@ int16_t shiftState() {
 }
 
 // A text box's rows where the other backends put them: inside the frame by
-// the shared margins, from there to the bottom of the box. The EDIT control
-// shows only whole rows of its formatting rectangle and insets it by its own
-// margins (and, under Wine, by a border it draws inside its client area),
-// which would leave the last row of a full box out; what it makes of the
-// rectangle asked for is read back and the difference given to it. It sets
-// the rectangle afresh when it is resized or given a font.
+// the shared margins, from there to the bottom of the box, the last row cut
+// where the box's inside ends if it fits only in part. The EDIT control insets
+// the rectangle it is given by its own margins (and, under Wine, by a border
+// it draws inside its client area); what it makes of the rectangle asked for
+// is read back and the difference given to it. It keeps only whole rows of
+// the rectangle, then ends it at the bottom of its client area, and paints
+// the rows within it, inside its border: asked for a rectangle that reaches
+// below the box, it keeps the row that fits in part and shows it cut there.
+// It sets the rectangle afresh when it is resized or given a font.
 void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     if (w.kind != WidgetKind::TextBox) return;
     SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
@@ -182,7 +185,7 @@ void placeTextRows(HWND h, const WidgetSettings& w, double scale) {
     const int width = window.right - window.left, height = window.bottom - window.top;
     auto dev = [scale](int v) { return int(std::lround(v * scale)); };
     const RECT want{dev(in.frame + in.left) - dx, dev(in.frame + in.top) - dy,
-                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, height - dev(in.frame) - dy};
+                    std::max(dev(in.frame + in.left), width - dev(in.frame + in.right)) - dx, 2 * height - dy};
     SendMessageW(h, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&want));
     RECT got{};
     SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
@@ -435,15 +438,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_GETOBJECT:
         // The form and the grid's table for screen readers; everything else
         // as the platform describes any window.
-        if (LONG(DWORD(lp)) == LONG(OBJID_CLIENT)) {
-            if (!d->form)
-                d->form = createFormAccessible(
-                    h, [d] { return d->formChildren(); }, [d] { return d->tableAccessible(); });
-            return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(d->form));
-        }
-        if (LONG(DWORD(lp)) == kTableObjectId)
-            if (CellsAccessible* table = d->tableAccessible())
-                return LresultFromObject(__uuidof(IAccessible), wp, asAccessible(table));
+        if (LRESULT r = d->accessibleObject(h, wp, lp)) return r;
         break;
     case WM_CLOSE:
         if (d->topLevel) {
@@ -540,6 +535,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         return 0;
     case WM_GETDLGCODE:
         return DefSubclassProc(h, m, wp, lp) | DLGC_WANTARROWS | DLGC_WANTTAB;
+    case WM_GETOBJECT:
+        // Screen readers read the control as the form describes it.
+        if (LRESULT r = d->accessibleObject(h, wp, lp)) return r;
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A click gives the focus and nothing else: a combo box opens no list.
@@ -588,53 +587,7 @@ Win32Toolkit::~Win32Toolkit() {
     Impl& d = *impl_;
     if (d.tips) DestroyWindow(d.tips);
     if (d.surface) DestroyWindow(d.surface);
-    if (d.accessible) {
-        disconnect(d.accessible);
-        asAccessible(d.accessible)->Release();
-    }
-    if (d.form) {
-        disconnect(d.form);
-        asAccessible(d.form)->Release();
-    }
-}
-
-CellsAccessible* Win32Toolkit::Impl::tableAccessible() {
-    if (!tk.hasGrid() || !surface) return nullptr;
-    if (!accessible)
-        accessible = createCellsAccessible(
-            surface, [this] { return tk.table(); }, [this] { return gridHasFocus(); });
-    return accessible;
-}
-
-std::vector<FormChild> Win32Toolkit::Impl::formChildren() {
-    std::vector<FormChild> out;
-    if (!tk.alive() || !surface) return out;
-    bool table = false;
-    tk.forEachWidget([&](const WidgetSettings& w) {
-        if (!w.visible || isDecoration(w)) return;
-        if (w.cell) {
-            // The grid's table, where its first cell lies among the widgets.
-            if (!table) out.push_back(FormChild{FormChild::Kind::Table});
-            table = true;
-            return;
-        }
-        if (w.kind == WidgetKind::Label) {
-            FormChild c{FormChild::Kind::Text};
-            const std::string own = tk.nameOf(w);
-            c.name = accessibleName(w, std::u16string(own.begin(), own.end()));
-            c.screen = devRect(w.bounds);
-            MapWindowPoints(surface, nullptr, reinterpret_cast<POINT*>(&c.screen), 2);
-            c.enabled = w.enabled;
-            out.push_back(std::move(c));
-            return;
-        }
-        if (HWND h = hwndOf(w)) {
-            FormChild c{FormChild::Kind::Window};
-            c.window = h;
-            out.push_back(c);
-        }
-    });
-    return out;
+    d.cutAccessibleLink();
 }
 
 void* Win32Toolkit::surface() const { return impl_->surface; }
@@ -859,6 +812,7 @@ void Win32Toolkit::Impl::rescale() {
         if (HFONT f = controlFont(*w)) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
         placeTextRows(h, *w, scale);
     }
+    cutBeneathCells();
     InvalidateRect(surface, nullptr, TRUE);
 }
 
@@ -952,11 +906,76 @@ void Win32Toolkit::Impl::restack() {
                 }
         if (raise) {
             windows.push_back(w.bounds);
-            if (!w.native) ShowWindow(realize(w), SW_SHOWNA);
+            if (!w.native)
+                ShowWindow(realize(w), SW_SHOWNA);
+            else if (p.place < gridPlace && tk.hasGrid())
+                shapeRaised(w);  // the cells beneath it may have changed
         } else if (w.native) {
             lower(w);
         }
     }
+    cutBeneathCells();
+}
+
+bool Win32Toolkit::Impl::windowsBeneathCells() const {
+    if (!tk.hasGrid()) return false;
+    for (const auto& [h, w] : byHwnd)
+        if (place(*w) < gridPlace) return true;
+    return false;
+}
+
+HRGN Win32Toolkit::Impl::cellsRegion() const {
+    if (!tk.hasGrid()) return nullptr;
+    HRGN all = nullptr;
+    for (const std::vector<WidgetSettings*>* col : tk.grid().columns())
+        for (const WidgetSettings* c : *col) {
+            if (!c || !c->visible || c->bounds.empty()) continue;
+            const RECT r = devRect(c->bounds);
+            HRGN one = CreateRectRgnIndirect(&r);
+            if (!one) continue;
+            if (!all) {
+                all = one;
+                continue;
+            }
+            CombineRgn(all, all, one, RGN_OR);
+            DeleteObject(one);
+        }
+    return all;
+}
+
+void Win32Toolkit::Impl::cutBeneathCells() {
+    if (!tk.hasGrid() && cutByCells.empty()) return;
+    HRGN cells = nullptr;
+    bool looked = false;
+    for (const auto& [h, w] : byHwnd) {
+        if (isPaintedItem(w->kind)) continue;
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
+        const bool beneath = w->visible && place(*w) < gridPlace;
+        if (beneath && !looked) {
+            cells = cellsRegion();
+            looked = true;
+        }
+        if (beneath && cells && RectInRegion(cells, &r)) {
+            HRGN shown = CreateRectRgn(0, 0, r.right - r.left, r.bottom - r.top);
+            HRGN above = CreateRectRgn(0, 0, 0, 0);
+            if (shown && above && CombineRgn(above, cells, nullptr, RGN_COPY) != ERROR) {
+                OffsetRgn(above, -r.left, -r.top);
+                CombineRgn(shown, shown, above, RGN_DIFF);
+                // The window owns the region from now on.
+                if (SetWindowRgn(h, shown, TRUE)) {
+                    shown = nullptr;
+                    cutByCells.insert(h);
+                }
+            }
+            if (shown) DeleteObject(shown);
+            if (above) DeleteObject(above);
+        } else if (cutByCells.erase(h)) {
+            SetWindowRgn(h, nullptr, TRUE);
+        }
+    }
+    if (cells) DeleteObject(cells);
 }
 
 const WidgetSettings* Win32Toolkit::Impl::itemAt(int x, int y) const {
@@ -989,6 +1008,7 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
 void Win32Toolkit::Impl::forget(HWND h) {
     byHwnd.erase(h);
     framed.erase(h);
+    cutByCells.erase(h);
     if (!tips) return;
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
@@ -1134,6 +1154,8 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
     RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
+    // A cell shown, hidden or moved over a window made before the grid.
+    if (!impl_->restackDue && impl_->windowsBeneathCells()) impl_->scheduleRestack();
 }
 
 void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {

@@ -13,8 +13,10 @@
 // control made before it is raised into a window of its own, shaped to the
 // pixels it paints and transparent to the mouse; it goes back to the surface
 // once nothing made before it lies beneath. The grid's cells lie where the
-// first box of its first column was made, among the painted items; a control
-// made before the grid still covers the cells it overlaps.
+// first box of its first column was made, among the painted items; a window
+// made before them (a control, or a raised item) is cut where a shown cell
+// lies, its window region less the cells, so that the surface's cells show
+// and take the mouse there.
 //
 // What the widgets hold and accept, the Tab key's order and the focus reports
 // come from the shared toolkit (ModelToolkit), as on every backend.

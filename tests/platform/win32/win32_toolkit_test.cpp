@@ -4,15 +4,14 @@
 
 #include "core/control_interface.h"
 #include "host/form_player.h"
-#include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
+#include "support/win32_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -175,196 +174,6 @@ TEST_F(Win32Form, TheGridsCellsTakeTheFocusAndScrollWithRealKeyMessages) {
     EXPECT_EQ(tk.focusName(), std::optional<std::string>("Description[2]"));
 }
 
-namespace events {
-// The events a screen reader hears while the test runs, as "focus 85".
-std::vector<std::string> heard;
-void CALLBACK hook(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
-    // A cell's focus is the table's; the bar's value its own window's.
-    if (event == EVENT_OBJECT_FOCUS && object == win32::kTableObjectId) heard.push_back("focus " + std::to_string(child));
-    if (event == EVENT_OBJECT_VALUECHANGE && object == OBJID_CLIENT) heard.push_back("value");
-}
-}  // namespace events
-
-// Screen readers see the grid as a table of the stored lines: the headers,
-// then every place row by row, called by its column, valued with its text
-// and described by its row; the focused cell is the focus, and a scroll is
-// heard as the focus coming to the next line.
-TEST_F(Win32Form, ScreenReadersSeeATableOfTheStoredLines) {
-    // Screen readers reach the object through the platform's object linking,
-    // which the host's user-interface thread has set up.
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    struct Uninit {
-        ~Uninit() { CoUninitialize(); }
-    } uninit;
-    play("invoice.json");
-    HWND surface = hwnd(tk.surface());
-    IAccessible* acc = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(win32::kTableObjectId), __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&acc)),
-              S_OK);
-    ASSERT_NE(acc, nullptr);
-    const auto id = [](long n) {
-        VARIANT v{};
-        v.vt = VT_I4;
-        v.lVal = n;
-        return v;
-    };
-    const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), long n) {
-        BSTR b = nullptr;
-        std::wstring out = (acc->*get)(id(n), &b) == S_OK && b ? std::wstring(b) : L"(none)";
-        SysFreeString(b);
-        return out;
-    };
-    const auto role = [&](long n) {
-        VARIANT r{};
-        return acc->get_accRole(id(n), &r) == S_OK ? r.lVal : -1;
-    };
-    const auto state = [&](long n) {
-        VARIANT s{};
-        return acc->get_accState(id(n), &s) == S_OK ? s.lVal : -1;
-    };
-    const auto cell = [](long row, long column) { return 1 + 9 + row * 9 + column; };
-    const auto shown = [&](const char* widget) {
-        const std::u16string t = tk.widgetState(widget)->text;
-        return std::wstring(t.begin(), t.end());
-    };
-
-    EXPECT_EQ(role(CHILDID_SELF), ROLE_SYSTEM_TABLE);
-    EXPECT_EQ(text(&IAccessible::get_accName, CHILDID_SELF), L"Transaction lines");
-    long count = 0;
-    ASSERT_EQ(acc->get_accChildCount(&count), S_OK);
-    EXPECT_EQ(count, 9 * (24 + 1));  // the headers, then 24 lines of 9
-    const wchar_t* const kHeaders[] = {L"Item", L"Description", L"Unit", L"Quantity", L"Price",
-                                       L"Discount", L"Subtotal", L"Tax", L"Total"};
-    for (long c = 0; c < 9; ++c) {
-        EXPECT_EQ(role(c + 1), ROLE_SYSTEM_COLUMNHEADER);
-        EXPECT_EQ(text(&IAccessible::get_accName, c + 1), kHeaders[c]);
-        EXPECT_EQ(text(&IAccessible::get_accName, cell(5, c)), kHeaders[c]);
-    }
-    EXPECT_EQ(role(cell(2, 3)), ROLE_SYSTEM_CELL);
-    EXPECT_EQ(text(&IAccessible::get_accValue, cell(2, 3)), shown("Qty[2]"));
-    EXPECT_EQ(text(&IAccessible::get_accDescription, cell(2, 3)), L"Row 3");
-    // A line off the screen still reads.
-    EXPECT_NE(text(&IAccessible::get_accValue, cell(20, 1)), L"");
-    EXPECT_TRUE(state(cell(20, 1)) & STATE_SYSTEM_INVISIBLE);
-    EXPECT_EQ(role(cell(24, 0)), -1);
-
-    VARIANT focus{};
-    EXPECT_EQ(acc->get_accFocus(&focus), S_FALSE);  // nothing of the grid has it yet
-    ASSERT_EQ(tk.userFocus("Qty", 7), Status::Success);
-    ASSERT_EQ(acc->get_accFocus(&focus), S_OK);
-    EXPECT_EQ(focus.lVal, cell(7, 3));
-    EXPECT_TRUE(state(cell(7, 3)) & STATE_SYSTEM_FOCUSED);
-    EXPECT_TRUE(state(cell(7, 3)) & STATE_SYSTEM_READONLY);
-
-    // The cell under a point of the screen, and the grid's own extent.
-    long x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, id(cell(7, 3))), S_OK);
-    VARIANT hit{};
-    ASSERT_EQ(acc->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
-    EXPECT_EQ(hit.lVal, cell(7, 3));
-    long gx = 0, gy = 0, gw = 0, gh = 0;
-    ASSERT_EQ(acc->accLocation(&gx, &gy, &gw, &gh, id(CHILDID_SELF)), S_OK);
-    EXPECT_EQ(gh, 8 * 17 - 1);
-
-    // Down in the last row on screen: the rows scroll, and the focus is heard
-    // on the next line's cell, which the focused cell shows now.
-    events::heard.clear();
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, events::hook,
-                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
-    ASSERT_EQ(tk.userKey("Qty", 7, VK_DOWN, false), Status::Success);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    UnhookWinEvent(hook);
-    ASSERT_EQ(acc->get_accFocus(&focus), S_OK);
-    EXPECT_EQ(focus.lVal, cell(8, 3));
-    EXPECT_EQ(text(&IAccessible::get_accValue, cell(8, 3)), shown("Qty[7]"));
-    EXPECT_EQ(text(&IAccessible::get_accDescription, cell(8, 3)), L"Row 9");
-    EXPECT_NE(std::find(events::heard.begin(), events::heard.end(), "focus " + std::to_string(cell(8, 3))),
-              events::heard.end());
-    EXPECT_NE(std::find(events::heard.begin(), events::heard.end(), "value"), events::heard.end());
-    acc->Release();
-}
-
-// The surface's client object is the form: the labels the surface paints
-// are read by their captions where they lie, the controls are their windows'
-// objects, and the grid's table is a child among them.
-TEST_F(Win32Form, ScreenReadersReadThePaintedLabelsAndFindTheTableInTheForm) {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    struct Uninit {
-        ~Uninit() { CoUninitialize(); }
-    } uninit;
-    play("invoice.json");
-    HWND surface = hwnd(tk.surface());
-    IAccessible* form = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(surface, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&form)),
-              S_OK);
-    ASSERT_NE(form, nullptr);
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    VARIANT role{};
-    ASSERT_EQ(form->get_accRole(self, &role), S_OK);
-    EXPECT_EQ(role.lVal, ROLE_SYSTEM_CLIENT);
-    long count = 0;
-    ASSERT_EQ(form->get_accChildCount(&count), S_OK);
-    ASSERT_GT(count, 0);
-
-    std::vector<std::wstring> texts;
-    long tables = 0, windows = 0;
-    long billTo = 0;
-    for (long i = 1; i <= count; ++i) {
-        VARIANT v{};
-        v.vt = VT_I4;
-        v.lVal = i;
-        IDispatch* object = nullptr;
-        if (form->get_accChild(v, &object) == S_OK && object) {
-            IAccessible* child = nullptr;
-            ASSERT_EQ(object->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child)), S_OK);
-            BSTR name = nullptr;
-            VARIANT r{};
-            child->get_accRole(self, &r);
-            child->get_accName(self, &name);
-            if (r.lVal == ROLE_SYSTEM_TABLE && name && std::wstring(name) == L"Transaction lines") ++tables;
-            else ++windows;
-            SysFreeString(name);
-            child->Release();
-            object->Release();
-            continue;
-        }
-        VARIANT r{};
-        ASSERT_EQ(form->get_accRole(v, &r), S_OK);
-        EXPECT_EQ(r.lVal, ROLE_SYSTEM_STATICTEXT);
-        BSTR name = nullptr;
-        ASSERT_EQ(form->get_accName(v, &name), S_OK);
-        texts.emplace_back(name ? name : L"");
-        if (texts.back() == L"Bill To:") billTo = i;
-        SysFreeString(name);
-    }
-    EXPECT_EQ(tables, 1);
-    EXPECT_GT(windows, 0);  // the text boxes, the combo box, the bar
-    for (const wchar_t* caption : {L"INVOICE", L"Date", L"Invoice No.", L"Bill To:"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), caption), texts.end()) << caption;
-
-    // A painted label lies where the dump says, and a point of it hits it.
-    ASSERT_NE(billTo, 0);
-    VARIANT label{};
-    label.vt = VT_I4;
-    label.lVal = billTo;
-    long x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(form->accLocation(&x, &y, &w, &h, label), S_OK);
-    const WidgetState state = *tk.widgetState("Labels[6]");
-    POINT origin{0, 0};
-    ClientToScreen(surface, &origin);
-    EXPECT_EQ(x - origin.x, long(std::lround(state.left)));
-    EXPECT_EQ(y - origin.y, long(std::lround(state.top)));
-    VARIANT hit{};
-    ASSERT_EQ(form->accHitTest(x + 1, y + 1, &hit), S_OK);
-    EXPECT_EQ(hit.vt, VT_I4);
-    EXPECT_EQ(hit.lVal, billTo);
-    form->Release();
-}
-
 // Min above Max turns the bar round: Min at the top, for the native bar, its
 // thumb as drawn, and the value a drag of the thumb reports.
 TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {
@@ -451,6 +260,59 @@ TEST(Win32Text, ATextBoxShowsEveryRowThatFitsItsBox) {
     }
 }
 
+// A last row that fits in part shows cut where the box's inside ends, as on
+// Qt: its upper half inked, the frame beneath it whole, nothing below the box.
+TEST(Win32Text, ARowThatFitsInPartShowsCutAtTheBoxsInside) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+    ASSERT_EQ(tk.setText({1, 0}, Prop::Text, u"HHHH\nHHHH\nHHHH\nHHHH"), Status::Success);
+    ASSERT_EQ(tk.setInt({1, 0}, Prop::BackColor, 0xFFFFFF), Status::Success);
+    ASSERT_EQ(tk.setInt({1, 0}, Prop::ForeColor, 0), Status::Success);
+    ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    HDC dc = GetDC(box);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(box, dc);
+    const int row = int(tm.tmHeight);
+    auto rgb = [](const Image& img, int x, int y) {
+        const size_t at = (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+        return RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]);
+    };
+    auto dark = [&](const Image& img, int x, int y) {
+        const COLORREF c = rgb(img, x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+    };
+    const struct {
+        int32_t border;
+        int frame;
+    } kFrames[] = {{1, 1}, {0, 0}};
+    for (const auto& f : kFrames) {
+        SCOPED_TRACE(f.border);
+        ASSERT_EQ(tk.setInt({1, 0}, Prop::BorderStyle, f.border), Status::Success);
+        // The frame, the top margin of one pixel, three rows, half of the
+        // fourth and the frame.
+        const int top = 10, left = 10, width = 120, height = 2 * f.frame + 1 + 3 * row + row / 2;
+        ASSERT_EQ(tk.move({1, 0}, float(left), float(top), float(width), float(height)), Status::Success);
+        const Image img = tk.renderImage();
+        ASSERT_FALSE(img.null());
+        const int inside = top + height - f.frame;  // the first pixel row of the frame beneath
+        bool fourth = false;
+        for (int y = top + f.frame + 1 + 3 * row; y < inside; ++y)
+            for (int x = left + f.frame; x < left + width - f.frame; ++x) fourth = fourth || dark(img, x, y);
+        EXPECT_TRUE(fourth) << "the fourth row's upper half";
+        for (int x = left + 1; x < left + width - 1; ++x) {
+            // The frame's bottom line as its left side, not the row's background.
+            if (f.frame) {
+                EXPECT_EQ(rgb(img, x, inside), rgb(img, left, top + height / 2)) << x;
+            }
+            for (int y = top + height; y < top + height + row; ++y) ASSERT_FALSE(dark(img, x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(Win32Text, HostTextWithMarkupShowsAsTyped) {
     win32::Win32Toolkit tk;
     ASSERT_EQ(tk.createWidget(1, WidgetKind::Label, "Labels", true), Status::Success);
@@ -524,22 +386,6 @@ TEST(Win32Text, ALongTextGivesTheControlWhatItsBoxShows) {
 
 namespace paperlet::test {
 namespace {
-
-// The windows of this thread, top-level and child (Wine answers
-// GetGuiResources with 0).
-int windowsOfThread() {
-    int n = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            ++*reinterpret_cast<int*>(p);
-            EnumChildWindows(
-                h, [](HWND, LPARAM q) -> BOOL { return ++*reinterpret_cast<int*>(q), TRUE; }, p);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
 
 host::PlayResult playText(const char* calls, ControlInterface& iface, win32::Win32Toolkit& tk) {
     const host::LoadedForm form = host::parseForm(calls);

@@ -7,6 +7,8 @@
 #include "host/form_player.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
+#include "support/win32_windows.h"
+#include "win32_dpi.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,98 @@ TEST_F(Win32Stack, ARaisedItemsWindowIsShapedToItsPixels) {
     // Hidden, it needs no window at all.
     ASSERT_EQ(tk.setBool({4, 0}, Prop::Visible, false), Status::Success);
     EXPECT_EQ(tk.nativeWindow("Lines[0]"), nullptr);
+}
+
+// The grid's cells lie where their column was made among the other widgets:
+// above a control and a raised label made before them, whose windows are cut
+// where a shown cell lies, and beneath a control made after them.
+//   Texts[0]   a blue text box                        (10,10)-(210,70)
+//   Labels[0]  a green label over the box, raised     (150,20)-(230,40)
+//   Cols[0]    a red cell over both                   (40,30)-(180,50)
+//   Cols[1]    a red cell below it, hidden at first   (40,50)-(180,70)
+//   Checks[0]  a magenta check box over the cell      (60,35)-(90,45)
+TEST(Win32GridStack, TheCellsLieAboveTheWindowsMadeBeforeThem) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::TextBox, "Texts", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(2, WidgetKind::Label, "Labels", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(3, WidgetKind::TextBox, "Cols", true), Status::Success);
+    ASSERT_EQ(tk.loadElement(3, 1), Status::Success);
+    ASSERT_EQ(tk.groupCells(std::vector<WidgetId>{3}), Status::Success);
+    ASSERT_EQ(tk.createWidget(4, WidgetKind::CheckBox, "Checks", true), Status::Success);
+    const struct {
+        WidgetRef w;
+        float x, y, width, height;
+        int32_t color;
+        bool visible;
+    } kWidgets[] = {
+        {{1, 0}, 10, 10, 200, 60, kBlue, true},   {{2, 0}, 150, 20, 80, 20, kGreen, true},
+        {{3, 0}, 40, 30, 140, 20, kRed, true},    {{3, 1}, 40, 50, 140, 20, kRed, false},
+        {{4, 0}, 60, 35, 30, 10, kMagenta, true},
+    };
+    for (const auto& k : kWidgets) {
+        ASSERT_EQ(tk.move(k.w, k.x, k.y, k.width, k.height), Status::Success);
+        ASSERT_EQ(tk.setInt(k.w, Prop::BackColor, k.color), Status::Success);
+        ASSERT_EQ(tk.setBool(k.w, Prop::Visible, k.visible), Status::Success);
+    }
+    ASSERT_EQ(tk.setInt({1, 0}, Prop::BorderStyle, 0), Status::Success);
+    ASSERT_EQ(tk.setInt({2, 0}, Prop::BackStyle, 1), Status::Success);
+    HWND box = hwnd(tk.nativeWindow("Texts[0]")), label = hwnd(tk.nativeWindow("Labels[0]"));
+    HWND check = hwnd(tk.nativeWindow("Checks[0]"));
+    ASSERT_TRUE(box && label && check);
+    // Whether a window's region holds the pixel (x, y) of the surface.
+    auto shows = [&](HWND h, int x, int y) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, hwnd(tk.surface()), reinterpret_cast<POINT*>(&r), 2);
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const bool whole = GetWindowRgn(h, region) == ERROR;
+        const bool in = whole ? PtInRect(&r, POINT{x, y}) : PtInRegion(region, x - r.left, y - r.top);
+        DeleteObject(region);
+        return bool(in);
+    };
+    const struct {
+        int x, y;
+        COLORREF color;
+        const char* top;
+        std::vector<HWND> windows;  // the windows whose regions hold the pixel
+    } kPoints[] = {
+        {20, 20, RGB(0, 0, 0xFF), "Texts[0]", {box}},              // the box alone
+        {50, 40, RGB(0xFF, 0, 0), "Cols[0]", {}},                  // the cell over the box
+        {160, 35, RGB(0xFF, 0, 0), "Cols[0]", {}},                 // the cell over the raised label
+        {200, 25, RGB(0, 0xFF, 0), "Labels[0]", {box, label}},     // the label beside the cell
+        {85, 40, RGB(0xFF, 0, 0xFF), "Checks[0]", {check}},        // the check box over the cell
+        {50, 60, RGB(0, 0, 0xFF), "Texts[0]", {box}},              // the box where the hidden cell is
+    };
+    auto expectPoints = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Image img = tk.renderImage();
+        ASSERT_FALSE(img.null());
+        for (const auto& p : kPoints) {
+            SCOPED_TRACE(p.top);
+            EXPECT_EQ(pixel(img, p.x, p.y), p.color) << p.x << "," << p.y;
+            EXPECT_EQ(tk.itemAt(p.x, p.y), std::optional<std::string>(p.top)) << p.x << "," << p.y;
+            for (HWND h : {box, label, check})
+                EXPECT_EQ(shows(h, p.x, p.y), std::count(p.windows.begin(), p.windows.end(), h) == 1)
+                    << p.x << "," << p.y;
+        }
+    };
+    expectPoints("one cell shown");
+
+    // The second cell shown: the box is cut there as well; both hidden: the
+    // box and the label are whole again.
+    ASSERT_EQ(tk.setBool({3, 1}, Prop::Visible, true), Status::Success);
+    const Image both = tk.renderImage();
+    EXPECT_EQ(pixel(both, 50, 60), RGB(0xFF, 0, 0));
+    EXPECT_FALSE(shows(box, 50, 60));
+    for (int i : {0, 1}) ASSERT_EQ(tk.setBool({3, i}, Prop::Visible, false), Status::Success);
+    const Image none = tk.renderImage();
+    EXPECT_EQ(pixel(none, 50, 40), RGB(0, 0, 0xFF));
+    EXPECT_EQ(pixel(none, 160, 35), RGB(0, 0xFF, 0));
+    EXPECT_TRUE(shows(box, 50, 40));
+    EXPECT_TRUE(shows(label, 160, 35));
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(box, region), ERROR);  // no region: the whole window
+    DeleteObject(region);
 }
 
 // Controls hold their settings until they are first shown or asked for.
@@ -378,25 +472,6 @@ TEST_P(Win32TabChain, AFormAloneInItsHostGoesRound) {
 INSTANTIATE_TEST_SUITE_P(DialogAndWindow, Win32TabChain, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dialog" : "Window"; });
 
-// The DPI of the Wine prefix the test runs in: PAPERLET_TEST_DPI, which
-// scripts/test-windows.sh sets beside the prefix's LogPixels; 96 without it.
-int prefixDpi() {
-    const char* v = std::getenv("PAPERLET_TEST_DPI");
-    return v && std::atoi(v) > 0 ? std::atoi(v) : 96;
-}
-
-// A host aware of each monitor's DPI, as the test's thread is for its span.
-class PerMonitorAware {
-public:
-    PerMonitorAware() : old_(SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {}
-    ~PerMonitorAware() {
-        if (old_) SetThreadDpiAwarenessContext(old_);
-    }
-
-private:
-    DPI_AWARENESS_CONTEXT old_;
-};
-
 TEST(Win32Dpi, FontsAndEveryPixelFollowTheWindowsDpi) {
     const PerMonitorAware aware;
     const int dpi = prefixDpi();
@@ -457,22 +532,11 @@ struct Resources {
     int windows = 0;
 };
 
-BOOL CALLBACK countChild(HWND, LPARAM n) {
-    ++*reinterpret_cast<int*>(n);
-    return TRUE;
-}
-
-BOOL CALLBACK countWindow(HWND h, LPARAM n) {
-    ++*reinterpret_cast<int*>(n);
-    EnumChildWindows(h, &countChild, n);
-    return TRUE;
-}
-
 Resources resources() {
     Resources c;
     c.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    EnumThreadWindows(GetCurrentThreadId(), &countWindow, reinterpret_cast<LPARAM>(&c.windows));
+    c.windows = windowsOfThread();
     return c;
 }
 
