@@ -65,9 +65,7 @@ void Control::buildDesignerSurface() {
             setBool(w, Prop::TabStop, false);
         }
     }
-    std::array<WidgetId, kGridColumns.size()> columns{};
-    std::copy(kGridColumns.begin(), kGridColumns.end(), columns.begin());
-    check(toolkit_.groupCells(columns));
+    check(toolkit_.groupCells(kGridColumnIds));
 
     // Grid cells and total boxes draw no frame of their own: the one-pixel gaps
     // between them and the grid lines do that.

@@ -84,6 +84,18 @@ struct ControlState {
     };
     std::vector<ColoursBeforeFocus> FocusColours;
 
+    // What the last scroll refill of the rows gave them, from which the next
+    // may move the texts rather than write every one (InvoiceVScroll_Change).
+    struct Refill {
+        bool known = false;
+        int32_t value = 0;
+        int16_t rows = 0;
+        char16_t separator = 0;
+        uint64_t store = 0;  // the store's version
+        uint64_t texts = 0;  // the toolkit's count of text changes after it
+    };
+    Refill LastRefill;
+
     // Container settings, kept but read by nothing.
     int32_t Width = 0;
     int32_t Height = 0;

@@ -1,6 +1,7 @@
 #include "core/transaction_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace paperlet {
 
@@ -10,7 +11,13 @@ const TransactionLine kEmptyLine{};
 bool slotBefore(const std::pair<int64_t, TransactionLine>& entry, int64_t slot) { return entry.first < slot; }
 }  // namespace
 
+void TransactionArray::changed() {
+    static std::atomic<uint64_t> versions{0};
+    version_ = ++versions;
+}
+
 void TransactionArray::resize(int64_t slots) {
+    changed();
     size_ = slots;
     while (!lines_.empty() && lines_.back().first > slots) lines_.pop_back();
 }
@@ -32,6 +39,7 @@ bool TransactionArray::holds(int64_t slot) const {
 }
 
 void TransactionArray::write(int64_t slot, TransactionLine line) {
+    changed();
     if (lines_.empty() || lines_.back().first < slot) {
         lines_.emplace_back(slot, std::move(line));
         return;

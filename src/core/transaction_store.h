@@ -56,9 +56,15 @@ public:
     size_t written() const { return lines_.size(); }
     // Whether a line was written to the slot (and the slot is still in the store).
     bool holds(int64_t slot) const;
+    // A number that changes whenever the array does, never the same for two
+    // arrays: the same number means the same lines.
+    uint64_t version() const { return version_; }
 
 private:
+    void changed();
+
     int64_t size_ = 0;
+    uint64_t version_ = 0;
     // Written slots in increasing slot order. Lines arrive in increasing slot
     // order, so writing appends and a look-up is a binary search.
     std::vector<std::pair<int64_t, TransactionLine>> lines_;

@@ -35,6 +35,12 @@ enum Widget : WidgetId {
 inline constexpr std::array<Widget, 9> kGridColumns = {PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_LIST_ITEM)};
 inline constexpr std::array<Widget, 6> kTotalBoxes = {PAPERLET_FOR_EACH_TOTAL_BOX(PAPERLET_LIST_ITEM)};
 #undef PAPERLET_LIST_ITEM
+// The same as the toolkit's ids.
+inline constexpr std::array<WidgetId, 9> kGridColumnIds = {
+#define PAPERLET_LIST_ITEM(w) WidgetId(w),
+    PAPERLET_FOR_EACH_GRID_COLUMN(PAPERLET_LIST_ITEM)
+#undef PAPERLET_LIST_ITEM
+};
 
 // The column index of a grid column: the columns are consecutive widget ids.
 constexpr size_t columnIndex(Widget column) { return size_t(column - InventNo); }

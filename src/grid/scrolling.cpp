@@ -1,8 +1,8 @@
 // Grid scrolling: the scroll bar's change handler refills the rows.
 //
 // The scroll bar's value is the number of stored lines above the first row.
-// Every change rewrites all nine cells of every row from the store; the rows
-// are a view, and nothing shown is ever written back.
+// Every change gives all nine cells of every row their line's texts from the
+// store; the rows are a view, and nothing shown is ever written back.
 
 #include "core/control.h"
 #include "grid/number_format.h"
@@ -25,15 +25,36 @@ void Control::InvoiceVScroll_Change() {
     // past the end of the store show empty, as an unwritten slot would.
     static const TransactionLine kNoLine{};
     const char16_t separator = locale_.decimalSeparator();
+    const int16_t n = state_.Grid.DisplayLines;
+    const uint64_t store = *array ? (*array)->version() : 0;
+
+    // A step of a few lines: where every row still shows what the last
+    // refill gave it, from the same lines, most rows now show what another
+    // row showed, and the toolkit moves those texts; only the rows that come
+    // into sight are written.
+    ControlState::Refill& last = state_.LastRefill;
+    int32_t from = 0, to = n;
+    if (last.known && last.rows == n && last.separator == separator && last.store == store &&
+        last.texts == toolkit_.textChanges()) {
+        const int64_t by = int64_t(v) - last.value;
+        if (by != 0 && by > -n && by < n && toolkit_.shiftTexts(kGridColumnIds, n, int32_t(by))) {
+            from = by > 0 ? int32_t(n - by) : 0;
+            to = by > 0 ? n : int32_t(-by);
+        }
+    }
+    // Unknown until this refill is through: a failing row stops it halfway.
+    last.known = false;
+
     // One buffer for every number of the refill.
     std::u16string text;
     text.reserve(32);
-    const int16_t n = state_.Grid.DisplayLines;
-    for (int32_t r = 0; r < n; ++r) {
+    for (int32_t r = from; r < to; ++r) {
         const TransactionLine& line = *array ? (*array)->line(int64_t(r) + v + 1) : kNoLine;
         for (size_t column = 0; column < kGridColumns.size(); ++column)
             setText(element(kGridColumns[column], r), Prop::Text, refilledLineText(line, column, separator, text));
     }
+    last = {.known = true, .value = v, .rows = n, .separator = separator, .store = store,
+            .texts = toolkit_.textChanges()};
     scrolledTo(v);
 }
 

@@ -54,6 +54,8 @@ public:
         if (marked_.covers(r)) return {};
         return markNew(r);
     }
+    // Whether anything was marked since the last paint.
+    bool anyMarked() const { return pendingCount_ > 0; }
     // A paint took everything marked so far.
     void painted() {
         marked_ = {};

@@ -84,6 +84,7 @@ int32_t ModelToolkit::surfacePixelHeight() const { return int32_t(std::lround(he
 // A new widget: with the defaults of its kind, or with every setting of
 // `model` but its index and visibility.
 WidgetSettings* ModelToolkit::create(Array& a, int32_t index, const WidgetSettings* model) {
+    ++textChanges_;
     WidgetSettings& w = a.store.emplace_back();
     if (model) {
         w = *model;
@@ -460,7 +461,12 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
         switch (p) {
         case Prop::Text: {
             // Grid refills set thousands of texts, most of them as they were.
-            if (w->text == v) return Status::Success;
+            // Compared as bytes: a character-by-character loop costs a refill
+            // more than the copy it saves.
+            if (w->text.size() == v.size() &&
+                (v.empty() || std::memcmp(w->text.data(), v.data(), v.size() * sizeof(char16_t)) == 0))
+                return Status::Success;
+            ++textChanges_;
             // A long text has its rows found (and only a long one: the
             // settings' far end need not be read for the others).
             const bool wasLong = w->text.size() > kWholeText;
@@ -494,6 +500,47 @@ Status ModelToolkit::setText(WidgetRef ref, Prop p, std::u16string_view v) {
     } catch (const std::bad_alloc&) {
         return Status::OutOfMemory;
     }
+}
+
+bool ModelToolkit::shiftTexts(std::span<const WidgetId> arrays, int32_t rows, int32_t by) {
+    if (!alive_ || rows <= 0 || by == 0 || by <= -rows || by >= rows) return false;
+    for (WidgetId id : arrays) {
+        const Array* a = arrayOf(id);
+        if (!a || a->elements.size() < size_t(rows)) return false;
+        for (int32_t r = 0; r < rows; ++r)
+            if (!a->elements[size_t(r)]) return false;
+    }
+    ++textChanges_;
+    PixelRect cells;  // round the visible cells that changed, marked once
+    const auto changed = [&](WidgetSettings& w) {
+        if (!w.cell)
+            repaint(w);
+        else if (w.visible)
+            cells = cells.united(w.bounds);
+    };
+    const int32_t shift = by > 0 ? by : -by;
+    for (WidgetId id : arrays) {
+        const std::vector<WidgetSettings*>& e = arrayOf(id)->elements;
+        // Row r takes row r + by's text, each read before it is overwritten.
+        // Thousands of cells: a move touches only what a refill would, the
+        // first bytes of the settings; a long text's rows go with it, and a
+        // short one has none. The rows left over are left empty.
+        const int32_t step = by > 0 ? 1 : -1;
+        int32_t r = by > 0 ? 0 : rows - 1;
+        for (int32_t k = 0; k < rows - shift; ++k, r += step) {
+            WidgetSettings& to = *e[size_t(r)];
+            WidgetSettings& from = *e[size_t(r + by)];
+            // Only a long text has rows (and the settings' far end need not
+            // be read for the others).
+            if (to.text.size() > kWholeText || from.text.size() > kWholeText) to.lines = std::move(from.lines);
+            to.text = std::move(from.text);
+            from.text.clear();
+            changed(to);
+        }
+        for (int32_t k = 0; k < shift; ++k, r += step) changed(*e[size_t(r)]);
+    }
+    if (!cells.empty()) markCells(cells);
+    return true;
 }
 
 Status ModelToolkit::move(WidgetRef ref, float left, float top, std::optional<float> width, std::optional<float> height) {

@@ -51,6 +51,8 @@ public:
     Status setBool(WidgetRef w, Prop p, bool v) final;
     Status setInt(WidgetRef w, Prop p, int32_t v) final;
     Status setText(WidgetRef w, Prop p, std::u16string_view v) final;
+    bool shiftTexts(std::span<const WidgetId> arrays, int32_t rows, int32_t by) final;
+    uint64_t textChanges() const final { return textChanges_; }
     Status getFloat(WidgetRef w, Prop p, float& out) final;
     Status getBool(WidgetRef w, Prop p, bool& out) final;
     Status getInt(WidgetRef w, Prop p, int32_t& out) final;
@@ -268,6 +270,7 @@ private:
     void fillState(const WidgetSettings& w, WidgetState& s) const;
 
     bool alive_ = true;
+    uint64_t textChanges_ = 0;
     ToolkitEvents* sink_ = nullptr;
     std::vector<std::unique_ptr<Array>> arrays_;  // in creation order
     // By id: the logic's ids are small numbers, and every call looks one up.

@@ -112,6 +112,19 @@ public:
     virtual Status getBool(WidgetRef w, Prop p, bool& out) = 0;
     virtual Status getInt(WidgetRef w, Prop p, int32_t& out) = 0;
 
+    // A grid's refill after a scroll of `by` lines, where the rows held what
+    // the last refill gave them: row r of each array, 0 <= r < rows, takes
+    // the text row r + by had, as setText would give it. The `by` rows left
+    // over at one end hold texts to be set again. False, changing nothing,
+    // when the toolkit cannot or a row is missing.
+    virtual bool shiftTexts(std::span<const WidgetId> arrays, int32_t rows, int32_t by) {
+        (void)arrays, (void)rows, (void)by;
+        return false;
+    }
+    // A count that moves whenever a widget's text changes or a widget is
+    // made: the same count means every text is as it was.
+    virtual uint64_t textChanges() const { return 0; }
+
     // Move in one step; a missing width or height keeps the current one.
     virtual Status move(WidgetRef w, float left, float top, std::optional<float> width = {},
                         std::optional<float> height = {}) = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The widget on an X server (run under xvfb-run): the line and widget tests
-# on the xcb platform, then each example rendered on xcb and headless, which
-# must be the same picture, pixel for pixel.
+# The widget on an X server (run under xvfb-run): the line, widget and grid
+# scroll tests on the xcb platform, then each example rendered on xcb and
+# headless, which must be the same picture, pixel for pixel.
 #
 #   on_x_server.sh HOST_TESTS PAPERLET EXAMPLES_DIR
 set -euo pipefail
@@ -9,7 +9,7 @@ host_tests=$1 paperlet=$2 examples=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-xcb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-QT_QPA_PLATFORM=xcb "$host_tests" --gtest_filter='ExampleLines.*:PaperletWidget.*:HostTabKey.*' --gtest_brief=1
+QT_QPA_PLATFORM=xcb "$host_tests" --gtest_filter='ExampleLines.*:PaperletWidget.*:HostTabKey.*:GridScroll.*' --gtest_brief=1
 
 status=0
 for form in "$examples"/*.json; do

@@ -241,6 +241,9 @@ TEST(HostTabKey, EnteringTheFormIsOneFocusChange) {
                                                   R"(["tbTabStop", true], ["tbTabIndex", 2])"}),
          true, "after", "Texts[1]"},
         {"Tab to the grid's first cell", kGrid, false, "before", "InventNo[0]"},
+        // Without a stop the form passes the Tab key on, in one change too.
+        {"Tab past a form without stops", join({kText, R"(["tbTabStop", false])"}), false, "before", nullptr},
+        {"Shift+Tab past a form without stops", join({kText, R"(["tbTabStop", false])"}), true, "after", nullptr},
     };
     for (const auto& c : kCases) {
         HostWindow host;
@@ -260,8 +263,13 @@ TEST(HostTabKey, EnteringTheFormIsOneFocusChange) {
         EXPECT_EQ(changes[0].first, from) << c.name;
         ASSERT_NE(changes[0].second, nullptr) << c.name;
         EXPECT_EQ(changes[0].second, QApplication::focusWidget()) << c.name;
-        EXPECT_EQ(PaperletAccess::toolkit(*host.form).focusName(), std::optional<std::string>(c.to)) << c.name;
-        // The form's widget heard of its gain: it paints as focused.
+        if (c.to) {
+            EXPECT_EQ(PaperletAccess::toolkit(*host.form).focusName(), std::optional<std::string>(c.to)) << c.name;
+        } else {
+            EXPECT_EQ(changes[0].second, c.back ? host.before : host.after) << c.name;
+            EXPECT_EQ(PaperletAccess::toolkit(*host.form).focusName(), std::nullopt) << c.name;
+        }
+        // The widget that took the focus heard of its gain: it paints as focused.
         EXPECT_TRUE(changes[0].second->hasFocus()) << c.name;
     }
 }

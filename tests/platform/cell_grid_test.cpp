@@ -288,6 +288,49 @@ QImage onScreen(QWidget* surface) {
     return win->screen()->grabWindow(win->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A toolkit whose only widgets are columns of text boxes grouped into the
+// grid: column c's rows `pitch` pixels apart, each `width` by `height`,
+// shown where `shown(row)` says, with the text `text(column, row)` gives.
+struct GridOfCells {
+    struct Spec {
+        std::vector<std::string> names;
+        int rows = 1;
+        int width = 60, height = 20, pitch = 20;
+        std::function<std::u16string(int, int)> text = [](int, int) { return std::u16string(); };
+        std::function<bool(int)> shown = [](int) { return true; };
+    };
+
+    explicit GridOfCells(const Spec& spec) {
+        for (size_t c = 0; c < spec.names.size(); ++c) {
+            ids.push_back(WidgetId(100 + c));
+            EXPECT_EQ(tk.createWidget(ids.back(), WidgetKind::TextBox, spec.names[c], true), Status::Success);
+        }
+        EXPECT_EQ(tk.groupCells(ids), Status::Success);
+        EXPECT_EQ(tk.setSurfaceWidth(float(spec.width * int(ids.size()))), Status::Success);
+        EXPECT_EQ(tk.setSurfaceHeight(float(spec.pitch * spec.rows)), Status::Success);
+        for (size_t c = 0; c < ids.size(); ++c)
+            for (int r = 0; r < spec.rows; ++r) {
+                const WidgetRef w{ids[c], r};
+                if (r > 0) {
+                    EXPECT_EQ(tk.loadElement(w.id, r), Status::Success);
+                }
+                EXPECT_EQ(tk.move(w, float(int(c) * spec.width), float(r * spec.pitch), float(spec.width),
+                                  float(spec.height)),
+                          Status::Success);
+                const std::u16string t = spec.text(int(c), r);
+                if (!t.empty()) {
+                    EXPECT_EQ(tk.setText(w, Prop::Text, t), Status::Success);
+                }
+                EXPECT_EQ(tk.setBool(w, Prop::Visible, spec.shown(r)), Status::Success);
+            }
+    }
+
+    QtToolkit tk;
+    std::vector<WidgetId> ids;
+};
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
 TEST(CellGrid, ACellMovedRetextedOrHiddenIsRepaintedWhereItWasAndWhereItIs) {
     Surface s(true);
     layOut(s);
@@ -449,25 +492,9 @@ TEST(CellGrid, TheCellsMeetingAnAreaAreThoseAFullWalkFinds) {
 // different: what the grid keeps of them stays within a few megabytes.
 TEST(CellGrid, ImagesKeptOfAWholeLongGridStayBounded) {
     constexpr int kRows = 1000;
-    QtToolkit tk;
-    const WidgetId ids[] = {100, 101, 102};
-    for (WidgetId id : ids)
-        ASSERT_EQ(tk.createWidget(id, WidgetKind::TextBox, "Col" + std::to_string(id), true), Status::Success);
-    ASSERT_EQ(tk.groupCells(ids), Status::Success);
-    EXPECT_EQ(tk.setSurfaceWidth(240), Status::Success);
-    EXPECT_EQ(tk.setSurfaceHeight(float(kRows * 20)), Status::Success);
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < kRows; ++r) {
-            const WidgetRef w{ids[c], r};
-            if (r > 0) {
-                ASSERT_EQ(tk.loadElement(w.id, r), Status::Success);
-            }
-            ASSERT_EQ(tk.move(w, float(c * 80), float(r * 20), 80, 20), Status::Success);
-            const std::string n = std::to_string(c * kRows + r);
-            ASSERT_EQ(tk.setText(w, Prop::Text, std::u16string(n.begin(), n.end())), Status::Success);
-            ASSERT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
-        }
-    }
+    GridOfCells grid({.names = {"Col100", "Col101", "Col102"}, .rows = kRows, .width = 80,
+                      .text = [](int c, int r) { return u16(std::to_string(c * kRows + r)); }});
+    QtToolkit& tk = grid.tk;
     const QImage first = tk.render();
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(tk.render() == first);
@@ -500,25 +527,12 @@ TEST(CellGrid, GroupingRefusesWhatIsNoArrayOfTextBoxes) {
 TEST(CellGrid, AFullGridRendersAndRefills) {
     constexpr int kRows = 1925;
     constexpr int kCols = 9;
-    QtToolkit tk;
-    std::vector<WidgetId> ids;
-    for (int c = 0; c < kCols; ++c) {
-        ids.push_back(WidgetId(100 + c));
-        ASSERT_EQ(tk.createWidget(ids.back(), WidgetKind::TextBox, "Col" + std::to_string(c), true), Status::Success);
-    }
-    ASSERT_EQ(tk.groupCells(ids), Status::Success);
-    EXPECT_EQ(tk.setSurfaceWidth(700), Status::Success);
+    GridOfCells grid({.names = {"Col0", "Col1", "Col2", "Col3", "Col4", "Col5", "Col6", "Col7", "Col8"},
+                      .rows = kRows, .width = 75});
+    QtToolkit& tk = grid.tk;
+    const std::vector<WidgetId>& ids = grid.ids;
+    // The surface shows the first rows; the rest lie beyond its bottom.
     EXPECT_EQ(tk.setSurfaceHeight(500), Status::Success);
-    for (int c = 0; c < kCols; ++c) {
-        for (int r = 0; r < kRows; ++r) {
-            const WidgetRef w{ids[size_t(c)], r};
-            if (r > 0) {
-                ASSERT_EQ(tk.loadElement(w.id, r), Status::Success);
-            }
-            ASSERT_EQ(tk.move(w, float(c * 75), float(r * 20), 75, 20), Status::Success);
-            ASSERT_EQ(tk.setBool(w, Prop::Visible, true), Status::Success);
-        }
-    }
     QWidget* win = tk.surface()->window();
     win->show();
     auto refill = [&](int first) {
@@ -540,30 +554,13 @@ TEST(CellGrid, AFullGridRendersAndRefills) {
     EXPECT_EQ(tk.focusName(), "Col4[10]");
 }
 
-}  // namespace
-}  // namespace paperlet::qt
-
-namespace paperlet::qt {
-namespace {
-
 // Without the logic's stored lines the table is the rows on screen, its
 // headers the arrays' names; a hidden row keeps its place, unseen.
 TEST(CellGridAccessibility, TheGridIsATableOfItsRowsWithTheArraysAsColumns) {
-    QtToolkit tk;
-    const WidgetId ids[] = {200, 201};
-    ASSERT_EQ(tk.createWidget(ids[0], WidgetKind::TextBox, "Item", true), Status::Success);
-    ASSERT_EQ(tk.createWidget(ids[1], WidgetKind::TextBox, "Qty", true), Status::Success);
-    ASSERT_EQ(tk.groupCells(ids), Status::Success);
-    for (WidgetId id : ids) {
-        for (int r = 0; r < 3; ++r) {
-            if (r > 0) {
-                ASSERT_EQ(tk.loadElement(id, r), Status::Success);
-            }
-            ASSERT_EQ(tk.move({id, r}, float((id - 200) * 60), float(r * 20), 60, 18), Status::Success);
-            ASSERT_EQ(tk.setBool({id, r}, Prop::Visible, r != 1), Status::Success);  // row 1 hidden
-        }
-    }
-    ASSERT_EQ(tk.setText({201, 2}, Prop::Text, u"4.5"), Status::Success);
+    GridOfCells cells({.names = {"Item", "Qty"}, .rows = 3, .height = 18,
+                       .shown = [](int r) { return r != 1; }});  // row 1 hidden
+    QtToolkit& tk = cells.tk;
+    ASSERT_EQ(tk.setText({cells.ids[1], 2}, Prop::Text, u"4.5"), Status::Success);
 
     QWidget* grid = tk.surface()->findChild<QWidget*>(QStringLiteral("Cells"));
     ASSERT_NE(grid, nullptr);

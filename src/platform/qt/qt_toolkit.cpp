@@ -12,6 +12,7 @@
 
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_grid_scroll.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_widgets.h"
@@ -104,7 +105,13 @@ struct QtToolkit::Impl final : WidgetOwner {
     void widgetKeyPress(WidgetSettings& w, const QKeyEvent& key) override {
         tk.reportKey(w, virtualKey(key.key(), key.modifiers()), shiftState(key.modifiers()));
     }
-    void widgetScrolled(WidgetSettings& bar, int value) override { tk.reportScroll(bar, value); }
+    void widgetScrolled(WidgetSettings& bar, int value) override {
+        if (&bar != tk.cellsScrollBar() || !grid || !surface || deferring) {
+            tk.reportScroll(bar, value);
+            return;
+        }
+        linesScrolledByUser(bar, value);
+    }
     void gridFocusIn(Qt::FocusReason reason) override { tk.reportGridFocusIn(fromQt(reason)); }
     void gridFocusOut(Qt::FocusReason reason) override { tk.reportGridFocusOut(fromQt(reason)); }
     void cellClicked(WidgetSettings& cell) override { tk.focusCell(cell, FocusReason::Mouse); }
@@ -137,6 +144,40 @@ struct QtToolkit::Impl final : WidgetOwner {
         int w = tk.surfacePixelWidth(), h = tk.surfacePixelHeight();
         if (surface->isWindow()) w = std::max(w, 1), h = std::max(h, 1);
         surface->resize(w, h);
+    }
+
+    // A step of the cells' bar the user made. The rows in sight are moved as
+    // pixels where that gives what painting them would (GridScrollStep): the
+    // marks of the refill are held back meanwhile, and handed to Qt when the
+    // step cannot be moved.
+    GridScrollStep step;
+    bool deferring = false;
+    bool othersChanged = false;  // something but the cells changed meanwhile
+    PixelRect heldBack;          // the cells' marks held back
+
+    void linesScrolledByUser(WidgetSettings& bar, int value) {
+        const int32_t before = bar.value;
+        const bool moving = step.begin(*surface, *grid);
+        deferring = moving;
+        othersChanged = false;
+        heldBack = {};
+        tk.reportScroll(bar, value);
+        deferring = false;
+        if (!moving || !tk.alive() || !grid || !surface) return;  // or a handler destroyed the form
+        const int dy = -int(int64_t(bar.value) - before) * rowPitch();
+        if (!othersChanged && step.finish(*surface, *grid, tk.backdropRects(), dy)) return;
+        if (!heldBack.empty()) grid->update(toQRect(heldBack));
+    }
+
+    // From one row of cells to the next, in pixels; 0 without two rows.
+    int rowPitch() const {
+        const auto& columns = tk.grid().columns();
+        if (columns.empty() || columns.front()->size() < 2) return 0;
+        const WidgetSettings* a = (*columns.front())[0];
+        const WidgetSettings* b = (*columns.front())[1];
+        if (!a || !b) return 0;
+        const int64_t pitch = int64_t(b->bounds.y) - a->bounds.y;
+        return pitch > 0 && pitch < 4096 ? int(pitch) : 0;
     }
 
     // A key pressed in `target` and released where the focus is then, as from
@@ -234,6 +275,8 @@ void QtToolkit::nativeCreateGrid(WidgetSettings& anchor) {
 void QtToolkit::nativeChanged(WidgetSettings& w, Change c) {
     QWidget* q = nativeOf(w);
     if (!q) return;
+    // The bar's own sync changes nothing on screen that a step does not cover.
+    if (impl_->deferring && c != Change::Scroll && c != Change::ToolTip) impl_->othersChanged = true;
     switch (c) {
     case Change::Geometry: {
         const QRect g = toQRect(w.bounds);
@@ -261,12 +304,17 @@ void QtToolkit::nativeChanged(WidgetSettings& w, Change c) {
 }
 
 void QtToolkit::cellsDirty(const PixelRect& r) {
-    if (impl_->grid && !r.empty()) impl_->grid->update(toQRect(r));
+    if (!impl_->grid || r.empty()) return;
+    if (impl_->deferring)
+        impl_->heldBack = impl_->heldBack.united(r);
+    else
+        impl_->grid->update(toQRect(r));
 }
 
 void QtToolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     SurfaceWidget* s = impl_->surface;
     if (!s) return;
+    if (impl_->deferring) impl_->othersChanged = true;
     switch (c) {
     case SurfaceChange::Size:
         impl_->resizeSurface();

@@ -16,6 +16,7 @@
 //   qt_keys.cpp, qt_colors.cpp, qt_locale.cpp, qt_print.cpp, qt_cell_looks.cpp
 //                      Qt's keys, system colours, locale, printer and the
 //                      cached images of the cells' looks
+//   qt_grid_scroll.cpp a step of the cells' bar made by moving the rows' pixels
 // Does not: scroll the surface when the host gives it less room than it needs
 // (the host's layout decides its size).
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -63,6 +64,8 @@ WidgetOwner* ownerOf(QObject* o) {
 
 namespace {
 
+uint64_t paints = 0;
+
 void reportFocusIn(WidgetSettings* e, WidgetOwner* owner, QFocusEvent* ev) {
     if (e && owner) owner->widgetFocusIn(*e, ev->reason());
 }
@@ -76,6 +79,9 @@ void reportKey(WidgetSettings* e, WidgetOwner* owner, QEvent* ev) {
 }
 
 }  // namespace
+
+uint64_t formPaints() { return paints; }
+
 // -- Painted widgets ------------------------------------------------------------
 
 PaintedWidget::PaintedWidget(QWidget* parent, WidgetOwner* owner_, WidgetSettings* settings)
@@ -126,8 +132,20 @@ void PaintedWidget::mouseReleaseEvent(QMouseEvent* ev) { ev->accept(); }
 void PaintedWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
 
 void PaintedWidget::paintEvent(QPaintEvent* ev) {
+    ++paints;
     if (!e) return;
     QPainter p(this);
+    const QRegion& region = ev->region();
+    if (e->kind == WidgetKind::Line && region.rectCount() > 1) {
+        // A rule line down a grid is painted where a scroll step exposes a
+        // row, at its top and its bottom: a line drawn once for each is
+        // drawn only there, not all the way between.
+        for (const QRect& r : region) {
+            p.setClipRect(r);
+            paintWidget(p, *e, *this, Look{});
+        }
+        return;
+    }
     // The pixels being painted, which a long text is cut to (shownText).
     p.setClipRect(ev->rect());
     paintWidget(p, *e, *this, Look{.focused = hasFocus()});
@@ -159,20 +177,26 @@ bool CellGridWidget::event(QEvent* ev) {
 }
 
 void CellGridWidget::paintEvent(QPaintEvent* ev) {
+    ++paints;
     cells_->painted();
     QPainter p(this);
-    const QRegion& dirty = ev->region();
-    const QRect bounds = ev->rect();
-    p.setClipRect(bounds);
     const WidgetSettings* current = hasFocus() ? cells_->current() : nullptr;
     const QPalette& colours = palette();
     looks_.beginPaint(p, colours);
-    const PixelRect area{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-    const bool oneRect = dirty.rectCount() <= 1;
-    cells_->forEachVisibleIn(area, [&](const WidgetSettings& c) {
-        const QRect r = toQRect(c.bounds);
-        if (oneRect || dirty.intersects(r)) looks_.paint(p, c, r, colours, &c == current);
-    });
+    const auto paintIn = [&](const QRect& bounds) {
+        p.setClipRect(bounds);
+        const PixelRect area{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+        cells_->forEachVisibleIn(area, [&](const WidgetSettings& c) {
+            looks_.paint(p, c, toQRect(c.bounds), colours, &c == current);
+        });
+    };
+    // A scroll step paints a row at the top and one at the bottom: each part
+    // on its own, rather than every cell between them.
+    const QRegion& dirty = ev->region();
+    if (dirty.rectCount() <= 1)
+        paintIn(ev->rect());
+    else
+        for (const QRect& r : dirty) paintIn(r);
     looks_.endPaint();
 }
 
@@ -207,6 +231,14 @@ void ScrollBarWidget::sync() {
     quiet = false;
 }
 
+QRect ScrollBarWidget::thumbAt(int v) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.sliderPosition = v;
+    opt.sliderValue = v;
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+}
+
 bool ScrollBarWidget::event(QEvent* ev) {
     reportKey(e, owner, ev);
     return QScrollBar::event(ev);
@@ -225,7 +257,45 @@ void ScrollBarWidget::focusOutEvent(QFocusEvent* ev) {
 // The user's changes of the value pass here; the toolkit's own come with
 // `quiet` set, since the model reports those itself.
 void ScrollBarWidget::sliderChange(SliderChange change) {
-    QScrollBar::sliderChange(change);
+    const int before = shownValue_;
+    shownValue_ = value();
+    if (change == SliderValueChange && before != value() &&
+        !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+        // A step moves the thumb and nothing else, but for the arrow at an
+        // end the value reaches or leaves. The grid's bar runs the length of
+        // the grid, and a whole repaint costs its whole length; so may its
+        // thumb. Styles draw a thumb the same all along but for its ends and
+        // a grip in its middle: where the old and new thumbs overlap, those
+        // parts change, with a margin of the bar's breadth.
+        const QRect was = thumbAt(before), now = thumbAt(value());
+        QRegion changed;
+        const int margin = std::max(8, width());
+        if (orientation() != Qt::Vertical) {
+            changed = QRegion(rect());
+        } else if (!was.intersects(now)) {
+            // A style may draw a thumb's edge a pixel or two beyond it.
+            for (const QRect& r : {was, now}) changed += QRect(0, r.top() - margin, width(), r.height() + 2 * margin);
+        } else {
+            // From each old end to the new one, and round both middles.
+            const auto span = [&](int a, int b) {
+                changed += QRect(0, std::min(a, b) - margin, width(), std::abs(a - b) + 2 * margin);
+            };
+            span(was.top(), now.top());
+            span(was.bottom(), now.bottom());
+            span(was.center().y(), was.center().y());
+            span(now.center().y(), now.center().y());
+        }
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const auto arrow = [&](bool atEnd, bool wasAtEnd, QStyle::SubControl sc) {
+            if (atEnd != wasAtEnd) changed += style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, this);
+        };
+        arrow(value() == minimum(), before == minimum(), QStyle::SC_ScrollBarSubLine);
+        arrow(value() == maximum(), before == maximum(), QStyle::SC_ScrollBarAddLine);
+        update(changed);
+    } else {
+        QScrollBar::sliderChange(change);
+    }
     if (change != SliderValueChange || quiet || !e || value() == e->value) return;
     if (owner) owner->widgetScrolled(*e, value());
 }
@@ -371,9 +441,23 @@ SurfaceWidget::~SurfaceWidget() {
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* ev) {
+    ++paints;
     QPainter p(this);
-    const QRect dirty = ev->rect();
     if (!owner_) return;
+    // A scroll step exposes a row at the top and one at the bottom: each is
+    // filled on its own, rather than everything between them.
+    const QRegion& region = ev->region();
+    if (region.rectCount() <= 1) {
+        paintBackdrop(p, ev->rect());
+        return;
+    }
+    for (const QRect& r : region) {
+        p.setClipRect(r);
+        paintBackdrop(p, r);
+    }
+}
+
+void SurfaceWidget::paintBackdrop(QPainter& p, const QRect& dirty) {
     // The rectangles are opaque and painted in order: what lies under the
     // last one that covers all that is painted never shows. A scroll step
     // repaints the grid, which mostly lies on one.
@@ -389,7 +473,7 @@ void SurfaceWidget::paintEvent(QPaintEvent* ev) {
     if (first == 0) p.fillRect(dirty, resolveColor(owner_->surfaceColor(), palette()));
     for (size_t i = first; i < rects.size(); ++i) {
         const QRect px = toQRect(pixelRect(rects[i]));
-        if (px.intersects(dirty)) p.fillRect(px, resolveColor(rects[i].color, palette()));
+        if (px.intersects(dirty)) p.fillRect(px & dirty, resolveColor(rects[i].color, palette()));
     }
 }
 
@@ -417,7 +501,17 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     if (!owner_ || (!tab && reason != Qt::ActiveWindowFocusReason)) return;
     const bool next = reason != Qt::BacktabFocusReason;
     if (owner_->surfaceEntered(next) || !tab) return;
-    if (QWidget* outside = tabStopOutside(next)) outside->setFocus(reason);
+    // A form without a stop passes the focus on as one with stops takes it:
+    // without a change of its own, so that the host sees one change, from
+    // its widget to the next, and never the surface. The widget still
+    // hears of its gain.
+    if (QWidget* outside = tabStopOutside(next)) {
+        outside->setFocus(Qt::NoFocusReason);
+        if (outside->hasFocus()) {
+            QFocusEvent in(QEvent::FocusIn, reason);
+            QApplication::sendEvent(outside, &in);
+        }
+    }
 }
 
 // The walk starts at the surface's own place in the window's chain, which is

@@ -139,6 +139,12 @@ protected:
     void focusInEvent(QFocusEvent* ev) override;
     void focusOutEvent(QFocusEvent* ev) override;
     void sliderChange(SliderChange change) override;
+
+private:
+    // The thumb's rectangle at a value.
+    QRect thumbAt(int value) const;
+
+    int shownValue_ = 0;  // the value the bar last drew or asked to draw
 };
 
 // A transparent sheet over the whole surface that holds a run of widgets in
@@ -187,12 +193,18 @@ private:
     // Hand an event to a widget; whether it took it.
     bool forward(QWidget* target, QEvent& copy);
     bool forwardMouse(QWidget* target, QMouseEvent* ev);
+    // The colour and the painted rectangles within `dirty`.
+    void paintBackdrop(QPainter& p, const QRect& dirty);
 
     WidgetOwner* owner_;
     SheetWidget* newest_ = nullptr;
     QPointer<QWidget> mouseTarget_;  // the widget a pressed button belongs to
     bool forwarding_ = false;
 };
+
+// How many paint events the form's widgets have had: a count that moves
+// whenever any of them painted.
+uint64_t formPaints();
 
 // The settings behind a widget of the backend, or null.
 WidgetSettings* settingsOf(QObject* o);
