@@ -21,7 +21,9 @@
 // (cbText(QStringLiteral("Paid")), tbVisible(true)). A pointer to a member
 // is taken as &Interface::cbText, the interface's own form.
 //
-// All members must be called on the thread that runs the QApplication. Two
+// All members must be called on the thread that runs the QApplication; from
+// another thread a member, invoke(), print() and setColumnHeader() do nothing
+// and return WrongThread (0x8001010E), and renderImage() gives a null image. Two
 // members, Start and tGridColor, process waiting window messages before they
 // return; delete the widget with deleteLater(), never
 // with delete from inside an event that such a member lets run.

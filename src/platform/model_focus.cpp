@@ -47,12 +47,13 @@ void ModelToolkit::dropFocus(WidgetSettings& w) {
         nativeClearFocus(nullptr);
 }
 
-// A cell that can no longer hold the focus passes it on, as a widget that is
-// hidden or disabled does.
-void ModelToolkit::cellUnreachable(WidgetSettings& w) {
-    if (focusedWidget() != &w) return;
+// Decided here for every backend, cells and widgets alike: left to the
+// platforms, Qt would go on to the host's widgets past the form's last stop,
+// and Windows would give the focus to the surface.
+void ModelToolkit::passFocusOn(WidgetSettings& w) {
+    if (!alive_ || focusedWidget() != &w) return;
     tabMove(true, true);
-    if (alive_ && focusedWidget() == &w) nativeClearFocus(nullptr);
+    if (alive_ && focusedWidget() == &w) dropFocus(w);
 }
 
 void ModelToolkit::focusCell(WidgetSettings& cell, FocusReason reason) {
@@ -191,8 +192,9 @@ bool ModelToolkit::tabMove(bool next, bool wrap) {
             return true;
         }
     }
-    // A backend asks for the next widget when the focused one is hidden or
-    // disabled; with none to go to, it must not keep the focus.
+    // A platform asks for the next widget when the focused one can no longer
+    // hold the focus (the window around it disabled, say); with none to go
+    // to, it must not keep it.
     if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
     return false;
 }

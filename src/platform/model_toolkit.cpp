@@ -296,20 +296,24 @@ Status ModelToolkit::setBool(WidgetRef ref, Prop p, bool v) {
             if (w->visible == v) return Status::Success;
             w->visible = v;
             markCells(w->bounds);
-            if (!v) cellUnreachable(*w);
+            if (!v) passFocusOn(*w);
             return Status::Success;
         }
         w->visible = v;
-        nativeChanged(*w, Change::Visible);
+        // The focus moves on before the native widget hides, so that no
+        // platform sends it where it would of its own accord.
+        if (!v) passFocusOn(*w);
+        if (alive_) nativeChanged(*w, Change::Visible);
         return Status::Success;
     case Prop::Enabled:
         w->enabled = v;
         if (w->cell) {
             repaint(*w);
-            if (!v) cellUnreachable(*w);
+            if (!v) passFocusOn(*w);
             return Status::Success;
         }
-        nativeChanged(*w, Change::Enabled);
+        if (!v) passFocusOn(*w);
+        if (alive_) nativeChanged(*w, Change::Enabled);
         return Status::Success;
     case Prop::Locked:
         // Kept for the read-back: these widgets never edit anyway.

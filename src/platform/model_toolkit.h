@@ -260,7 +260,9 @@ private:
     bool tabReaches(const WidgetSettings& w) const;
     void giveFocus(WidgetSettings& w, FocusReason reason);
     void dropFocus(WidgetSettings& w);
-    void cellUnreachable(WidgetSettings& w);
+    // A widget that can no longer hold the focus (hidden or disabled) passes
+    // it on to the next stop, round past the end, or else gives it up.
+    void passFocusOn(WidgetSettings& w);
     void setScrollValue(WidgetSettings& bar, int32_t value, bool quiet);
     void valueChanged(WidgetSettings& w);
     WidgetState stateOf(const WidgetSettings& w) const;

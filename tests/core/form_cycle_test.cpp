@@ -185,6 +185,19 @@ TEST(Finish, AVisibleFlagGivenAfterFinishWaitsForTheNextFinish) {
     EXPECT_TRUE(f.widget("Combos[0]").visible);
 }
 
+// The visibility setters only record; Finish shows what is marked and hides
+// nothing, so a shown text box marked hidden stays shown, Finish or not.
+TEST(Finish, AnItemMarkedHiddenAfterFinishStaysShown) {
+    ControlFixture f;
+    ASSERT_EQ(f.call("AddTextBox"), Status::Success);
+    ASSERT_EQ(f.call("tbVisible", {True()}), Status::Success);
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+    ASSERT_EQ(f.call("tbVisible", {False()}), Status::Success);
+    EXPECT_TRUE(f.widget("Texts[0]").visible);
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+    EXPECT_TRUE(f.widget("Texts[0]").visible);
+}
+
 TEST(Finish, ManyItemsWithHighTabIndexesEndInTabIndexOrder) {
     // A countdown from 32767 over thousands of items: the finished order is
     // the same as the round-by-round walk would give.

@@ -14,9 +14,7 @@ form that differs is written to FOLDER when one is given, to be added to the
 corpus. Texts are letters only and numbers plain integers: how each platform
 reads a date or an amount from a text is a known difference.
 
-A form whose backends leave the focus on different widgets, or tell the
-focus's events differently, is the one difference still open (see
-open_difference): listed, not failed. Whether every line of a text shows is
+Whether every line of a text shows is
 measured by each platform's text engine; in a generated form's boxes, cut a
 pixel either way, the two may differ, so that field is left to the tests of
 the examples' lines, which must show on every backend.
@@ -29,6 +27,7 @@ import os
 import random
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -155,35 +154,39 @@ def generate(r):
 
 
 def play(command, form):
-    out = subprocess.run(command + ["dump", form], capture_output=True, timeout=120)
-    try:
-        dumped = json.loads(out.stdout.decode("utf-8"))
-    except ValueError:
-        dumped = None
-    return out.returncode, dumped, out.stderr.decode(errors="replace")
+    # Into files, not pipes: the helper programs Wine starts beside the first
+    # program of a prefix inherit its output and hold a pipe open until its
+    # server ends, seconds after the program.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run(command + ["dump", form], stdout=out, stderr=err, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        try:
+            dumped = json.loads(out.read().decode("utf-8"))
+        except ValueError:
+            dumped = None
+        return code, dumped, err.read().decode(errors="replace")
+
+
+# One Wine program at a time: the programs of one prefix share a desktop, and
+# one whose window is activated takes the focus from the other's, which then
+# dumps none.
+wine_turn = threading.Lock()
 
 
 def compare(qt, win, form):
-    a, b = play(qt, form), play(win, form)
+    a = play(qt, form)
+    with wine_turn:
+        b = play(win, form)
     found = []
     if a[0] != b[0]:
         found.append(f"exit status {a[0]} against {b[0]}")
     if a[1] is None or b[1] is None:
         if a[1] is not b[1]:
-            found.append(f"a dump against none: {a[2].strip()[:200]} | {b[2].strip()[:200]}")
+            found.append(f"a dump against none (exit {a[0]} | {b[0]}): {a[2].strip()[:200]} | {b[2].strip()[:200]}")
     else:
         found += [d for d in shared_vectors.differences(a[1], b[1]) if "every line shows" not in d]
     return found
-
-
-# The one difference still open: where the focus goes after some sequences of
-# calls and actions (the forms of tests/fuzz/corpus/backends/open/). A form
-# whose backends put the focus on different widgets, or tell its moves
-# differently, is listed as open, not failed, with what else differs (the
-# colours of a focused cell follow it); every other form must agree on every
-# field.
-def open_difference(found):
-    return any(line.startswith((".focus:", ".events")) for line in found)
 
 
 def main():
@@ -201,34 +204,27 @@ def main():
     seed = int(opts["--seed"])
     print(f"backend forms: seed {seed}")
     r = random.Random(seed)
-    passed = failed = still_open = 0
+    passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
         forms = []
-        for sub in ("", "open"):
-            where = os.path.join(CORPUS, sub)
-            if os.path.isdir(where):
-                for name in sorted(os.listdir(where)):
-                    if name.endswith(".json"):
-                        forms.append((f"corpus {os.path.join(sub, name)}", os.path.join(where, name), None))
+        for name in sorted(os.listdir(CORPUS)):
+            if name.endswith(".json"):
+                forms.append((f"corpus {name}", os.path.join(CORPUS, name), None))
         for n in range(int(opts["--forms"])):
             calls = generate(r)
             path = os.path.join(folder, f"form-{seed}-{n}.json")
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(calls, f)
             forms.append((f"form {n}", path, calls))
-        # Two at a time: the Wine side waits on its server as much as it runs.
+        # Two at a time: one form's Qt side while the other's Wine side runs.
         with ThreadPoolExecutor(max_workers=2) as pool:
             results = list(pool.map(lambda f: compare(qt, win, f[1]), forms))
         for (name, path, calls), found in zip(forms, results):
             if not found:
                 passed += 1
                 continue
-            if open_difference(found):
-                still_open += 1
-                print(f"open {name}: the focus differs ({len(found)} differences)")
-            else:
-                failed += 1
-                print(f"FAIL {name}: {len(found)} differences")
+            failed += 1
+            print(f"FAIL {name}: {len(found)} differences")
             for line in found[:10]:
                 print("   ", line)
             if opts["--save"] and calls is not None:
@@ -237,7 +233,6 @@ def main():
                 with open(target, "w", encoding="utf-8") as f:
                     f.write("[\n" + ",\n".join("  " + json.dumps(c, ensure_ascii=False) for c in calls) + "\n]\n")
                 print("    saved as", target)
-    print(f"backend forms: {still_open} with the open focus difference")
     print(f"backend forms: {passed} passed, {failed} failed")
     return 1 if failed else 0
 

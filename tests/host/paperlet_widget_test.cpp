@@ -173,6 +173,27 @@ TEST(PaperletWidget, AsAWindowOfItsOwnIsNoLargerThanTheScreen) {
     }
 }
 
+// A form of no height (or width) keeps its window on the screen, a pixel of
+// it, and the window stays active: the Tab key pressed in it after Finish
+// goes to the first stop, as it would with any height.
+TEST(PaperletWidget, AsAWindowOfItsOwnKeepsAFormOfNoSizeActive) {
+    for (bool height : {true, false}) {
+        Paperlet p;
+        ASSERT_EQ(p.AddCombo(), Status::Success);
+        ASSERT_EQ(p.cVisible(true), Status::Success);
+        ASSERT_EQ(p.AddCombo(), Status::Success);
+        ASSERT_EQ(p.cVisible(true), Status::Success);
+        qt::QtToolkit& tk = PaperletAccess::toolkit(p);
+        ASSERT_EQ(tk.userTab(false), Status::Success);  // shown and active, nothing to focus yet
+        ASSERT_EQ(height ? p.Height(0) : p.Width(0), Status::Success);
+        EXPECT_EQ(height ? p.height() : p.width(), 1);
+        EXPECT_EQ(tk.surfaceWidth() * tk.surfaceHeight(), 0);
+        ASSERT_EQ(p.Finish(), Status::Success);
+        ASSERT_EQ(tk.userTab(false), Status::Success);
+        EXPECT_EQ(tk.focusName(), "Combos[0]") << (height ? "height" : "width");
+    }
+}
+
 // Each member has a Qt form: QString for a text, bool for a truth value. The
 // interface's own forms stay.
 TEST(PaperletWidget, TakesQtTextsAndTruthValues) {
@@ -242,6 +263,31 @@ TEST(PaperletWidget, DumpsAndRendersItself) {
     EXPECT_EQ(d["surface"]["width"], 200);
     const QImage image = p.renderImage(2.0);
     EXPECT_EQ(image.size(), QSize(400, 200));
+}
+
+// Qt's widgets are the user-interface thread's: a call through the widget
+// from another thread is refused with the platform's wrong-thread status
+// before anything runs, as the C interface refuses it.
+TEST(PaperletWidget, RefusesACallFromAnotherThreadAsTheCInterfaceDoes) {
+    Paperlet p;
+    ASSERT_EQ(p.Width(120), Status::Success);
+    const std::vector<Variant> width = {Variant(int32_t(77))};
+    const MemberInfo* member = findMember("Width");
+    ASSERT_TRUE(member);
+    std::vector<Status> statuses;
+    bool imageNull = false;
+    std::thread([&] {
+        statuses = {p.Width(77), p.AddTextBox(), p.invoke("Width", width), p.invokeDispId(member->dispid, width),
+                    p.invokeSlot(member->slot, width), p.setColumnHeader(0, QStringLiteral("Item"))};
+        imageNull = p.renderImage().isNull();
+    }).join();
+    EXPECT_EQ(statuses, std::vector<Status>(6, Status::WrongThread));
+    EXPECT_EQ(Status::WrongThread, Status(PAPERLET_E_WRONG_THREAD));
+    EXPECT_TRUE(imageNull);
+    const nlohmann::json d = nlohmann::json::parse(p.dumpJson());
+    EXPECT_EQ(d["surface"]["width"], 120) << "a call from another thread ran";
+    EXPECT_EQ(PaperletAccess::control(p).control().state().Texts.size(), 0u);
+    EXPECT_EQ(p.Width(90), Status::Success);  // on its own thread as before
 }
 
 // -- The C interface -------------------------------------------------------------

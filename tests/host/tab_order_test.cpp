@@ -193,6 +193,26 @@ TEST(HostTabKey, AFormFirstInTheWindowHasTheFocusWhenItOpens) {
     EXPECT_EQ(PaperletAccess::toolkit(*host.form).focusName(), std::optional<std::string>("Texts[0]"));
 }
 
+// A focused widget hidden or disabled passes the focus to the form's next
+// stop, round past the last one, as on every backend: it does not leave for
+// the host's widget after the form, where Qt would send it of its own accord.
+TEST(HostTabKey, AHiddenOrDisabledLastStopPassesTheFocusRoundTheForm) {
+    for (Prop p : {Prop::Visible, Prop::Enabled}) {
+        HostWindow host;
+        playOn(*host.form, join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                                 R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}));
+        host.show();
+        host.after->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(pressTab(true), "Texts[1]");
+        qt::QtToolkit& tk = PaperletAccess::toolkit(*host.form);
+        const std::optional<WidgetState> last = tk.widgetState("Texts[1]");
+        ASSERT_TRUE(last);
+        ASSERT_EQ(tk.setBool({last->id, 1}, p, false), Status::Success);
+        EXPECT_EQ(tk.focusName(), std::optional<std::string>("Texts[0]")) << int(p);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Texts[0]") << int(p);
+    }
+}
+
 // A form without a tab stop does not hold the host's Tab key.
 TEST(HostTabKey, PassesAFormWithoutTabStops) {
     HostWindow host;

@@ -675,6 +675,31 @@ TYPED_TEST(TabOrder, TheOpeningWindowFocusesTheFirstStopAndTheTabKeyMovesOn) {
                                                           "got Texts[1]"}));
 }
 
+// A surface sized to nothing one way is still the form in its window: the
+// window stays active with nothing of the form focused, so the Tab key goes
+// to the first stop, once, rather than a window opening afresh giving the
+// first stop the focus and the Tab key moving on from it.
+TYPED_TEST(Toolkit, ASurfaceOfNoSizeKeepsItsWindowAndWhereTheFocusIs) {
+    auto& tk = this->tk;
+    ASSERT_EQ(tk.loadElement(kText, 1), Status::Success);
+    for (Status (WidgetToolkit::*extent)(float) : {&WidgetToolkit::setSurfaceHeight, &WidgetToolkit::setSurfaceWidth}) {
+        ASSERT_EQ(tk.userTab(false), Status::Success);  // the window opens with nothing to focus
+        ASSERT_EQ(tk.focusName(), std::nullopt);
+        ASSERT_EQ((tk.*extent)(0), Status::Success);
+        this->show({kText, 0}, 10, 10, 80, 20);
+        this->show({kText, 1}, 10, 40, 80, 20);
+        ASSERT_EQ(tk.userTab(false), Status::Success);
+        EXPECT_EQ(tk.focusName(), "Texts[0]");
+        EXPECT_EQ(this->log.take(), (std::vector<std::string>{"got Texts[0]"}));
+        // Back as it was: nothing shown, nothing focused, the surface sized.
+        ASSERT_EQ(tk.setBool({kText, 1}, Prop::Visible, false), Status::Success);
+        ASSERT_EQ(tk.setBool({kText, 0}, Prop::Visible, false), Status::Success);
+        ASSERT_EQ(tk.setSurfaceWidth(400), Status::Success);
+        ASSERT_EQ(tk.setSurfaceHeight(300), Status::Success);
+        this->log.take();
+    }
+}
+
 TYPED_TEST(TabOrder, ALockedTextBoxTakesTheFocusAndAHiddenOrDisabledOneDoesNot) {
     auto& tk = this->tk;
     ASSERT_EQ(tk.setBool({kText, 0}, Prop::Locked, true), Status::Success);
@@ -939,6 +964,28 @@ TYPED_TEST(Toolkit, AFocusedScrollBarStepsWithItsKeys) {
         EXPECT_EQ(log.take(), expected);
         before = s.value;
     }
+}
+
+// A bar with nothing to scroll is still enabled: it keeps the focus while its
+// range empties, and the Tab key and a click reach it.
+TYPED_TEST(Toolkit, ABarWithNothingToScrollKeepsAndTakesTheFocus) {
+    auto& tk = this->tk;
+    const WidgetRef bar{kBar, 0};
+    this->show(bar, 300, 10, 14, 100);
+    ASSERT_EQ(tk.userFocus("Bar", std::nullopt), Status::Success);
+    for (int32_t max : {0, 5, 0, 0}) {
+        ASSERT_EQ(tk.setInt(bar, Prop::Max, max), Status::Success);
+        EXPECT_EQ(tk.focusName(), "Bar") << max;
+    }
+    EXPECT_EQ(this->log.take(), (std::vector<std::string>{"got Bar"}));
+    this->show({kText, 0}, 10, 10, 80, 20);
+    ASSERT_EQ(tk.userFocus("Texts", 0), Status::Success);
+    ASSERT_EQ(tk.userTab(false), Status::Success);
+    EXPECT_EQ(tk.focusName(), "Bar");
+    ASSERT_EQ(tk.userFocus("Texts", 0), Status::Success);
+    ASSERT_EQ(tk.userFocus("Bar", std::nullopt), Status::Success);
+    EXPECT_EQ(tk.focusName(), "Bar");
+    EXPECT_TRUE(this->state("Bar").enabled);
 }
 
 TYPED_TEST(Toolkit, TheUserCannotScrollAHiddenOrDisabledBar) {

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 
 #include <sstream>
 
@@ -48,6 +49,11 @@ QScrollArea* makeView(QWidget* owner, QWidget* surface) {
     view->setGeometry(owner->rect());
     return view;
 }
+
+// Qt's widgets are the thread's that made them: a call from another one is
+// refused before anything runs, with the platform's wrong-thread status, as
+// the C interface refuses it.
+bool onWidgetThread(const QObject& o) { return QThread::currentThread() == o.thread(); }
 
 }  // namespace
 
@@ -89,6 +95,7 @@ Paperlet::~Paperlet() { disconnect(impl_->focusWatch); }
 
 #define PAPERLET_MEMBER(slot, name, kind, dispid, ...)                                        \
     Status Paperlet::name(PAPERLET_FOR_EACH(PAPERLET_DECL, __VA_ARGS__)) {                    \
+        if (!onWidgetThread(*this)) return Status::WrongThread;                               \
         return impl_->iface.name(PAPERLET_FOR_EACH(PAPERLET_CALL, __VA_ARGS__));              \
     }
 #include <paperlet/members.def>
@@ -101,10 +108,14 @@ Paperlet::~Paperlet() { disconnect(impl_->focusWatch); }
 // again. A widget that is a window of its own (the command's, the C
 // interface's) takes the surface's size, no larger than the screen: the
 // pixels of a shown window cost memory and time by its size, and a surface
-// may be as large as the interface allows. What does not fit scrolls.
+// may be as large as the interface allows. What does not fit scrolls. Qt
+// takes a window of no width or no height off the screen, and with it the
+// window's activation and focus: a window keeps a pixel each way.
 void Paperlet::followSurface() {
     updateGeometry();
-    if (isWindow() && size() != sizeHint()) resize(sizeHint());
+    if (!isWindow()) return;
+    const QSize want = sizeHint().expandedTo(QSize(1, 1));
+    if (size() != want) resize(want);
 }
 
 void Paperlet::resizeEvent(QResizeEvent* ev) {
@@ -113,25 +124,33 @@ void Paperlet::resizeEvent(QResizeEvent* ev) {
 }
 
 Status Paperlet::invoke(std::string_view name, std::span<const Variant> args) {
+    if (!onWidgetThread(*this)) return Status::WrongThread;
     return paperlet::invoke(impl_->iface, name, args);
 }
 
 Status Paperlet::invokeDispId(uint32_t dispid, std::span<const Variant> args) {
+    if (!onWidgetThread(*this)) return Status::WrongThread;
     return paperlet::invokeDispId(impl_->iface, dispid, args);
 }
 
 Status Paperlet::invokeSlot(int slot, std::span<const Variant> args) {
+    if (!onWidgetThread(*this)) return Status::WrongThread;
     return paperlet::invokeSlot(impl_->iface, slot, args);
 }
 
-QImage Paperlet::renderImage(double scale) const { return impl_->toolkit.render(scale); }
+QImage Paperlet::renderImage(double scale) const {
+    if (!onWidgetThread(*this)) return {};
+    return impl_->toolkit.render(scale);
+}
 
 Status Paperlet::print(QPagedPaintDevice& device) const {
+    if (!onWidgetThread(*this)) return Status::WrongThread;
     const PrintLayout layout(impl_->iface.control());
     return qt::printPages(impl_->toolkit, layout, device);
 }
 
 Status Paperlet::setColumnHeader(int column, const QString& header) {
+    if (!onWidgetThread(*this)) return Status::WrongThread;
     return impl_->toolkit.setColumnHeader(column, header.toStdU16String());
 }
 

@@ -135,6 +135,17 @@ struct QtToolkit::Impl final : WidgetOwner {
         return QString::fromStdU16String(accessibleName(w, QString::fromStdString(tk.nameOf(w)).toStdU16String()));
     }
 
+    // The surface at the form's size. Qt takes a window of no width or no
+    // height away from the screen, and with it the window's activation and
+    // focus, which come back on the next activation as if the window had
+    // just opened: a surface that is its own window keeps a pixel each way.
+    // What it renders is the form's size all the same.
+    void resizeSurface() {
+        int w = tk.surfacePixelWidth(), h = tk.surfacePixelHeight();
+        if (surface->isWindow()) w = std::max(w, 1), h = std::max(h, 1);
+        surface->resize(w, h);
+    }
+
     // A step of the cells' bar the user made. The rows in sight are moved as
     // pixels where that gives what painting them would (GridScrollStep): the
     // marks of the refill are held back meanwhile, and handed to Qt when the
@@ -185,7 +196,7 @@ QtToolkit::QtToolkit(QWidget* parent) : impl_(std::make_unique<Impl>(*this)) {
     installAccessibility();
     initialize();
     impl_->surface = new SurfaceWidget(parent, impl_.get());
-    impl_->surface->resize(surfacePixelWidth(), surfacePixelHeight());
+    impl_->resizeSurface();
 }
 
 QtToolkit::~QtToolkit() {
@@ -306,7 +317,7 @@ void QtToolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     if (impl_->deferring) impl_->othersChanged = true;
     switch (c) {
     case SurfaceChange::Size:
-        s->resize(surfacePixelWidth(), surfacePixelHeight());
+        impl_->resizeSurface();
         if (impl_->resized) impl_->resized();
         return;
     case SurfaceChange::BackColor: s->update(); return;
@@ -419,7 +430,7 @@ void QtToolkit::processMessages() {
 
 QImage QtToolkit::render(double scale) const {
     if (!alive()) return {};
-    const QSize logical = impl_->surface->size();
+    const QSize logical(surfacePixelWidth(), surfacePixelHeight());
     const std::optional<RenderSize> size = renderSize(scale, logical.width(), logical.height());
     if (!size) return {};
     QImage image(size->width, size->height, QImage::Format_ARGB32_Premultiplied);

@@ -64,7 +64,7 @@ void WebToolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
 }
 
 void WebToolkit::nativeDestroy(WidgetSettings& w) {
-    if (focused_ == &w) focused_ = nullptr;
+    forgetFocus(w);
     if (w.native) send(DomOp::Destroy, &w, "{}");
     inPage_.erase(&w);
     w.native = nullptr;
@@ -75,84 +75,21 @@ void WebToolkit::nativeCreateGrid(WidgetSettings& anchor) {
     cellsDirty_ = true;
 }
 
-void WebToolkit::nativeChanged(WidgetSettings& w, Change c) {
+void WebToolkit::nativeChanged(WidgetSettings& w, Change) {
     if (w.native) send(DomOp::Update, &w, widgetLook(w));
-    // A widget that is hidden or disabled passes the focus on, as the
-    // platforms make it.
-    if ((c == Change::Visible && !w.visible) || (c == Change::Enabled && !w.enabled))
-        if (focused_ == &w && alive()) tabMove(true, true);
 }
 
 void WebToolkit::surfaceChanged(SurfaceChange, const PixelRect&) { send(DomOp::Surface, nullptr, surfaceLook()); }
-
-void WebToolkit::takeFocus(WidgetSettings* widget, bool grid, FocusReason reason) {
-    focusDirty_ = true;
-    WidgetSettings* before = focused_;
-    const bool gridBefore = gridFocused_;
-    if (before == widget && gridBefore == grid) return;
-    focused_ = widget;
-    gridFocused_ = grid;
-    if (before) reportFocusOut(*before, reason);
-    if (gridBefore && alive()) reportGridFocusOut(reason);
-    if (!alive()) return;
-    // A handler may have moved the focus on meanwhile.
-    if (widget && focused_ == widget) reportFocusIn(*widget, reason);
-    if (grid && gridFocused_ && !focused_) reportGridFocusIn(reason);
-}
-
-void WebToolkit::nativeFocus(WidgetSettings& w, FocusReason reason) { takeFocus(&w, false, reason); }
-
-void WebToolkit::nativeFocusGrid(FocusReason reason) { takeFocus(nullptr, true, reason); }
-
-void WebToolkit::nativeClearFocus(WidgetSettings* w) {
-    if (w ? focused_ == w : gridFocused_) takeFocus(nullptr, false, FocusReason::Other);
-}
-
-WidgetSettings* WebToolkit::focusedWidget() const { return gridFocused_ ? grid().current() : focused_; }
-
-void WebToolkit::activateWindow() {
-    if (shown_) return;
-    shown_ = true;
-    // A form that is shown with nothing focused gives the focus to its first stop.
-    if (!focusedWidget()) tabMove(true, false);
-}
 
 bool WebToolkit::tabKey(bool shift) {
     // In a page the Tab key goes on to the page's elements past the last stop.
     return tabMove(!shift, false);
 }
 
-void WebToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    reportKey(target, vk, modifiersOfKey(vk, shift));
-    if (!alive()) return;
-    if (vk == 9) {
-        // The player's form has no page around it: the Tab key goes round.
-        tabMove(!shift, true);
-        return;
-    }
-    if (target.kind != WidgetKind::VScrollBar || focusedWidget() != &target) return;
-    if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(target, scrolledValue(target, *step));
-}
-
-void WebToolkit::pressTab(bool shift) {
-    if (WidgetSettings* w = focusedWidget())
-        pressKey(*w, 9, shift);
-    else
-        tabMove(!shift, true);
-}
-
-void WebToolkit::dragScroll(WidgetSettings& bar, int32_t value) { reportScroll(bar, value); }
-
-void WebToolkit::doubleClickCell(WidgetSettings& cell) {
-    // The first click of the two gives the focus, as on the other backends.
-    if (cell.enabled) focusCell(cell, FocusReason::Mouse);
-    if (alive()) reportDoubleClick(cell);
-}
-
 // -- What the page reports ------------------------------------------------------
 
 void WebToolkit::pageFocused(uintptr_t widget, bool byTab, bool backwards) {
-    shown_ = true;
+    markShown();
     if (widget == kStartSentinel || widget == kEndSentinel) {
         // The Tab key arrives from the page: the first stop, or the last one
         // from behind. With no stop the focus stays where the page put it.

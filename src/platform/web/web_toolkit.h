@@ -6,8 +6,9 @@
 // What the widgets hold, what they accept, the Tab key's order, the focus
 // reports, the keys a user can press, scroll steps and every figure's outline
 // come from the shared model (ModelToolkit, outline.h). This side keeps the
-// focus as the headless backend does and tells the page what to show; the
-// page tells it what the user does (web_module.cpp).
+// focus in memory as the headless backend does (memory_focus_toolkit.h) and
+// tells the page what to show; the page tells it what the user does
+// (web_module.cpp).
 //
 // Implements, one file each:
 //   web_toolkit.cpp     the native hooks as messages to the page, the page's
@@ -22,7 +23,7 @@
 // the surface, web/src/render.js), print, or scroll the surface when the host
 // gives it less room than it needs.
 
-#include "platform/model_toolkit.h"
+#include "platform/memory_focus_toolkit.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -43,7 +44,7 @@ enum class DomOp : int {
     Measure = 7,   // the line height of a font, returned
 };
 
-class WebToolkit final : public ModelToolkit {
+class WebToolkit final : public MemoryFocusToolkit {
 public:
     // `surface`: the page's number for the surface element it made (0 for
     // none: the tests' toolkit under node, whose page answers nothing).
@@ -74,31 +75,18 @@ private:
     void nativeChanged(WidgetSettings& w, Change c) override;
     void cellsDirty(const PixelRect&) override { cellsDirty_ = true; }
     void surfaceChanged(SurfaceChange c, const PixelRect& r) override;
-    void nativeFocus(WidgetSettings& w, FocusReason reason) override;
-    void nativeFocusGrid(FocusReason reason) override;
-    void nativeClearFocus(WidgetSettings* w) override;
-    WidgetSettings* focusedWidget() const override;
-    bool gridHasFocus() const override { return gridFocused_; }
+    // The page hears where the focus is at the next flush.
+    void focusTouched() override { focusDirty_ = true; }
     void cellFocusMoved(WidgetSettings&) override { focusDirty_ = true; }
-    bool surfaceShown() const override { return shown_; }
-    bool formEnabled() const override { return true; }
     Image nativeRender(double, RenderSize) const override { return {}; }
     // The page lays the texts out, not this side: how much of one shows is
     // unknown here.
     std::optional<TextFit> measureText(const WidgetSettings&) const override { return std::nullopt; }
-    void activateWindow() override;
-    void pressKey(WidgetSettings& target, int vk, bool shift) override;
-    void pressTab(bool shift) override;
-    void dragScroll(WidgetSettings& bar, int32_t value) override;
-    void doubleClickCell(WidgetSettings& cell) override;
     void processMessages() override { flush(); }
     // The page's entry points each end with a flush, which runs the
     // control's posted tasks as a message loop would.
     void wakeForTasks() override {}
 
-    // The focus leaves whatever has it, which hears of it after the new
-    // holder is set, as the platforms order it.
-    void takeFocus(WidgetSettings* widget, bool grid, FocusReason reason);
     WidgetSettings* widgetOf(uintptr_t widget) const;
     void send(DomOp op, const WidgetSettings* w, const std::string& payload) const;
     // Whether a key moves the focus by the Tab key's order; false at the end,
@@ -115,9 +103,6 @@ private:
     std::string surfaceLook() const;
 
     int surface_;
-    WidgetSettings* focused_ = nullptr;  // a widget of its own that has the focus
-    bool gridFocused_ = false;           // the grid has it, for its current cell
-    bool shown_ = false;
     bool cellsDirty_ = false;
     bool focusDirty_ = false;
     uintptr_t domFocus_ = 0;             // what the page was last told has the focus

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -33,9 +34,16 @@ HWND createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD
 // Whether the next GDI object may be asked for (false once, where a test
 // asked for that one to be refused).
 bool gdiGranted();
+// `h` as the system gave it, or null where a test refuses it; a refused one
+// is given back, so that the refusal leaks nothing.
 template <typename Handle>
 Handle granted(Handle h) {
-    return gdiGranted() ? h : nullptr;
+    if (gdiGranted() || !h) return h;
+    if constexpr (std::is_same_v<Handle, HDC>)
+        DeleteDC(h);
+    else
+        DeleteObject(h);
+    return nullptr;
 }
 
 // 0x00BBGGRR is a COLORREF already; with the top bit set the low byte is a

@@ -28,11 +28,47 @@ DWORD penStyle(LineStyle style) {
     }
 }
 
+// A pen or brush made for one paint and given back after it; null where the
+// system refused it. It must outlive the device context's restore, which
+// deselects it: a selected object cannot be deleted.
+class PaintObject {
+public:
+    explicit PaintObject(HGDIOBJ h) : h_(h) {}
+    ~PaintObject() {
+        if (h_) DeleteObject(h_);
+    }
+    PaintObject(const PaintObject&) = delete;
+    PaintObject& operator=(const PaintObject&) = delete;
+    HGDIOBJ get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    HGDIOBJ h_;
+};
+
 HPEN makePen(const Outline& o, COLORREF color) {
+    if (!gdiGranted()) return nullptr;
     LOGBRUSH lb{BS_SOLID, color, 0};
     const DWORD cap = o.cap == LineCap::Round ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT;
     return ExtCreatePen(PS_GEOMETRIC | penStyle(o.style) | cap | PS_JOIN_MITER, DWORD(std::max(1, o.strokeWidth)), &lb,
                         0, nullptr);
+}
+
+// The brush a shape's fill pattern paints with; none for a transparent fill.
+HBRUSH makeFill(const WidgetSettings& w) {
+    int hatch = -1;
+    switch (fillPatternOf(w)) {
+    case FillPattern::Transparent: return nullptr;
+    case FillPattern::Solid: break;
+    case FillPattern::Horizontal: hatch = HS_HORIZONTAL; break;
+    case FillPattern::Vertical: hatch = HS_VERTICAL; break;
+    case FillPattern::UpwardDiagonal: hatch = HS_BDIAGONAL; break;
+    case FillPattern::DownwardDiagonal: hatch = HS_FDIAGONAL; break;
+    case FillPattern::Cross: hatch = HS_CROSS; break;
+    case FillPattern::DiagonalCross: hatch = HS_DIAGCROSS; break;
+    }
+    if (!gdiGranted()) return nullptr;
+    return hatch < 0 ? CreateSolidBrush(colorOf(w.fillColor)) : CreateHatchBrush(hatch, colorOf(w.fillColor));
 }
 
 UINT textAlignment(const WidgetSettings& w) {
@@ -204,6 +240,9 @@ void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused
     RestoreDC(dc, saved);
 }
 
+// A pen or brush the system refuses leaves out the part of the figure it
+// would paint (back, fill or outline), rather than paint that part with
+// whatever the device context held.
 void Win32Toolkit::Impl::paintShape(HDC dc, const WidgetSettings& w) const {
     const Outline o = outlineOf(w);
     if (o.figure.empty()) return;
@@ -219,58 +258,50 @@ void Win32Toolkit::Impl::paintShape(HDC dc, const WidgetSettings& w) const {
         case FigureForm::Rectangle: Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
         }
     };
+    Brushes& shared = const_cast<Brushes&>(brushes);
+    const PaintObject fill(makeFill(w));
+    const PaintObject pen(o.stroked && !o.strokeFills ? makePen(o, colorOf(w.borderColor)) : nullptr);
     const int saved = SaveDC(dc);
     SelectObject(dc, GetStockObject(NULL_PEN));
     SetBkMode(dc, TRANSPARENT);
-    if (isOpaque(w)) {
-        SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-        figure(0);
-    }
-    HBRUSH fill = nullptr;
-    switch (fillPatternOf(w)) {
-    case FillPattern::Solid: fill = CreateSolidBrush(colorOf(w.fillColor)); break;
-    case FillPattern::Horizontal: fill = CreateHatchBrush(HS_HORIZONTAL, colorOf(w.fillColor)); break;
-    case FillPattern::Vertical: fill = CreateHatchBrush(HS_VERTICAL, colorOf(w.fillColor)); break;
-    case FillPattern::UpwardDiagonal: fill = CreateHatchBrush(HS_BDIAGONAL, colorOf(w.fillColor)); break;
-    case FillPattern::DownwardDiagonal: fill = CreateHatchBrush(HS_FDIAGONAL, colorOf(w.fillColor)); break;
-    case FillPattern::Cross: fill = CreateHatchBrush(HS_CROSS, colorOf(w.fillColor)); break;
-    case FillPattern::DiagonalCross: fill = CreateHatchBrush(HS_DIAGCROSS, colorOf(w.fillColor)); break;
-    case FillPattern::Transparent: break;
-    }
+    if (isOpaque(w))
+        if (HBRUSH back = shared.get(colorOf(w.backColor))) {
+            SelectObject(dc, back);
+            figure(0);
+        }
     if (fill) {
-        SelectObject(dc, fill);
+        SelectObject(dc, fill.get());
         figure(0);
     }
-    HPEN pen = nullptr;
     if (o.strokeFills) {
-        SelectObject(dc, const_cast<Brushes&>(brushes).get(colorOf(w.borderColor)));
-        figure(0);
-    } else if (o.stroked) {
-        pen = makePen(o, colorOf(w.borderColor));
-        SelectObject(dc, pen);
+        if (HBRUSH border = shared.get(colorOf(w.borderColor))) {
+            SelectObject(dc, border);
+            figure(0);
+        }
+    } else if (pen) {
+        SelectObject(dc, pen.get());
         SelectObject(dc, GetStockObject(NULL_BRUSH));
         // The stroke's centre in whole pixels: the edge pixels' own, or as far
         // inside as half the outline for the inside style.
         figure(int(std::floor(o.strokeInset)));
     }
     RestoreDC(dc, saved);
-    if (pen) DeleteObject(pen);
-    if (fill) DeleteObject(fill);
 }
 
 void Win32Toolkit::Impl::paintLine(HDC dc, const WidgetSettings& w) const {
     const Outline o = outlineOf(w);
     if (!o.stroked) return;
-    HPEN pen = makePen(o, colorOf(w.borderColor));
+    // Refused: no line, rather than one in the device context's own pen.
+    const PaintObject pen(makePen(o, colorOf(w.borderColor)));
+    if (!pen) return;
     const int saved = SaveDC(dc);
-    SelectObject(dc, pen);
+    SelectObject(dc, pen.get());
     SetBkMode(dc, TRANSPARENT);
     MoveToEx(dc, o.x1, o.y1, nullptr);
     LineTo(dc, o.x2, o.y2);
     // Both end points are pixels of the line; LineTo leaves out the last.
     SetPixel(dc, o.x2, o.y2, colorOf(w.borderColor));
     RestoreDC(dc, saved);
-    DeleteObject(pen);
 }
 
 // A label as its STATIC control draws it: background unless transparent,

@@ -1107,13 +1107,8 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     }
     case Change::Visible:
     case Change::Enabled:
-        // A focused widget that is hidden or disabled passes the focus on to
-        // the next stop first, as on the other backends. Left to the system,
-        // the focus would go to the surface, and from there to the first stop.
-        if ((c == Change::Visible ? !w.visible : !w.enabled) && focusedWidget() == &w) {
-            tabMove(true, true);
-            if (!alive()) return;
-        }
+        // A focused widget that is hidden or disabled has passed the focus on
+        // already (ModelToolkit::passFocusOn).
         if (c == Change::Visible) {
             ShowWindow(h, w.visible ? SW_SHOWNA : SW_HIDE);
             return;
@@ -1140,7 +1135,10 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     case Change::Scroll: {
         SCROLLINFO si{};
         si.cbSize = sizeof si;
-        si.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
+        // Not SIF_DISABLENOSCROLL: an empty range would disable the window,
+        // which drops the focus behind the model's back; whether the bar is
+        // enabled is the Enabled property's alone.
+        si.fMask = SIF_RANGE | SIF_POS;
         si.nMin = std::min(w.min, w.max);
         si.nMax = std::max(w.min, w.max);
         si.nPos = barPosition(w, w.value);

@@ -473,6 +473,62 @@ TEST(Win32Refusals, ARefusedBitmapGivesNoImageNotAPartOfOne) {
     EXPECT_EQ(tk.renderImage(2.0).width, 400);
 }
 
+// A pen or brush refused while the surface paints leaves out the part of the
+// figure it would have painted, and paints nothing in its place (no stray
+// pen or brush of the device context); the next paint draws the whole form.
+TEST(Win32Refusals, ARefusedPenOrBrushLeavesItsPartOfAFigureOut) {
+    win32::Win32Toolkit tk;
+    win32::Win32LocaleConversions locale{0x0409};
+    ControlInterface iface{tk, locale};
+    // A blue rectangle outlined in green, a red line, on white.
+    ASSERT_FALSE(playText(R"([["FormType", 3], ["Width", 120], ["Height", 60], ["BackColor", 16777215],
+                              ["AddShape"], ["sSetDimensions", 10, 10, 40, 40], ["sShapeType", 0],
+                              ["sFillStyle", 0], ["sFillColor", 16711680], ["sBorderColor", 65280],
+                              ["sBorderWidth", 3], ["sVisible", true],
+                              ["AddLine"], ["lnSetDimensions", 70, 10, 110, 50], ["lnBorderColor", 255],
+                              ["lnBorderWidth", 3], ["lnVisible", true], ["Finish"]])",
+                          iface, tk)
+                     .anyFailed());
+    enum Colour { White, Blue, Green, Red, Other };
+    const auto colours = [](const Image& image) {
+        std::vector<int> count(5, 0);
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            const uint8_t r = image.rgba[i], g = image.rgba[i + 1], b = image.rgba[i + 2];
+            const int c = r == 255 && g == 255 && b == 255 ? White
+                          : r == 0 && g == 0 && b == 255   ? Blue
+                          : r == 0 && g == 255 && b == 0   ? Green
+                          : r == 255 && g == 0 && b == 0   ? Red
+                                                           : Other;
+            ++count[size_t(c)];
+        }
+        return count;
+    };
+    const std::vector<int> whole = colours(tk.renderImage());
+    ASSERT_GT(whole[Blue], 0);
+    ASSERT_GT(whole[Green], 0);
+    ASSERT_GT(whole[Red], 0);
+    ASSERT_EQ(whole[Other], 0);
+    // The render's device context and bitmap come first, then the paint's
+    // objects in the order the figures are painted.
+    const struct {
+        int refused;
+        Colour missing;
+    } kCases[] = {{3, Blue}, {4, Green}, {5, Red}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.refused);
+        win32::native::refuseGdiObject(c.refused);
+        const std::vector<int> drawn = colours(tk.renderImage());
+        win32::native::refuseGdiObject(0);
+        for (Colour k : {Blue, Green, Red})
+            if (k == c.missing)
+                EXPECT_EQ(drawn[k], 0) << k;
+            else
+                EXPECT_GT(drawn[k], 0) << k;
+        EXPECT_EQ(drawn[Other], 0);
+        EXPECT_EQ(colours(tk.renderImage()), whole);
+    }
+}
+
 // Without the surface's window there is no control: the embedding says so.
 TEST(Win32Refusals, ARefusedSurfaceIsNoControl) {
     win32::native::refuseWindow(1);
