@@ -292,7 +292,7 @@ QImage onScreen(QWidget* surface) {
 // grid: column c's rows `pitch` pixels apart, each `width` by `height`,
 // shown where `shown(row)` says, with the text `text(column, row)` gives.
 struct GridOfCells {
-    struct Spec {
+    struct Layout {
         std::vector<std::string> names;
         int rows = 1;
         int width = 60, height = 20, pitch = 20;
@@ -300,28 +300,28 @@ struct GridOfCells {
         std::function<bool(int)> shown = [](int) { return true; };
     };
 
-    explicit GridOfCells(const Spec& spec) {
-        for (size_t c = 0; c < spec.names.size(); ++c) {
+    explicit GridOfCells(const Layout& layout) {
+        for (size_t c = 0; c < layout.names.size(); ++c) {
             ids.push_back(WidgetId(100 + c));
-            EXPECT_EQ(tk.createWidget(ids.back(), WidgetKind::TextBox, spec.names[c], true), Status::Success);
+            EXPECT_EQ(tk.createWidget(ids.back(), WidgetKind::TextBox, layout.names[c], true), Status::Success);
         }
         EXPECT_EQ(tk.groupCells(ids), Status::Success);
-        EXPECT_EQ(tk.setSurfaceWidth(float(spec.width * int(ids.size()))), Status::Success);
-        EXPECT_EQ(tk.setSurfaceHeight(float(spec.pitch * spec.rows)), Status::Success);
+        EXPECT_EQ(tk.setSurfaceWidth(float(layout.width * int(ids.size()))), Status::Success);
+        EXPECT_EQ(tk.setSurfaceHeight(float(layout.pitch * layout.rows)), Status::Success);
         for (size_t c = 0; c < ids.size(); ++c)
-            for (int r = 0; r < spec.rows; ++r) {
+            for (int r = 0; r < layout.rows; ++r) {
                 const WidgetRef w{ids[c], r};
                 if (r > 0) {
                     EXPECT_EQ(tk.loadElement(w.id, r), Status::Success);
                 }
-                EXPECT_EQ(tk.move(w, float(int(c) * spec.width), float(r * spec.pitch), float(spec.width),
-                                  float(spec.height)),
+                EXPECT_EQ(tk.move(w, float(int(c) * layout.width), float(r * layout.pitch), float(layout.width),
+                                  float(layout.height)),
                           Status::Success);
-                const std::u16string t = spec.text(int(c), r);
+                const std::u16string t = layout.text(int(c), r);
                 if (!t.empty()) {
                     EXPECT_EQ(tk.setText(w, Prop::Text, t), Status::Success);
                 }
-                EXPECT_EQ(tk.setBool(w, Prop::Visible, spec.shown(r)), Status::Success);
+                EXPECT_EQ(tk.setBool(w, Prop::Visible, layout.shown(r)), Status::Success);
             }
     }
 
