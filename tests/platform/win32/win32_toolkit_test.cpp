@@ -223,6 +223,16 @@ TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {
     EXPECT_EQ(si.nPos, 5);
 }
 
+// The height of a row of the font a control draws with.
+int rowHeight(HWND control) {
+    HDC dc = GetDC(control);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(control, dc);
+    return int(tm.tmHeight);
+}
+
 // A text box whose rows all fit by the shared margins shows every one of
 // them: the EDIT control's formatting rectangle starts where the other
 // backends start the text and runs to the bottom of the box.
@@ -233,12 +243,7 @@ TEST(Win32Text, ATextBoxShowsEveryRowThatFitsItsBox) {
     ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
     HWND box = hwnd(tk.nativeWindow("Texts[0]"));
     ASSERT_NE(box, nullptr);
-    HDC dc = GetDC(box);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    ReleaseDC(box, dc);
-    const int row = int(tm.tmHeight);
+    const int row = rowHeight(box);
     const struct {
         int32_t border;
         int frame;
@@ -271,12 +276,7 @@ TEST(Win32Text, ARowThatFitsInPartShowsCutAtTheBoxsInside) {
     ASSERT_EQ(tk.setBool({1, 0}, Prop::Visible, true), Status::Success);
     HWND box = hwnd(tk.nativeWindow("Texts[0]"));
     ASSERT_NE(box, nullptr);
-    HDC dc = GetDC(box);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    ReleaseDC(box, dc);
-    const int row = int(tm.tmHeight);
+    const int row = rowHeight(box);
     auto rgb = [](const Image& img, int x, int y) {
         const size_t at = (size_t(y) * size_t(img.width) + size_t(x)) * 4;
         return RGB(img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]);
