@@ -11,9 +11,11 @@
  *
  * Threads: call everything on one thread, the one that created the first
  * control. When the process has no QApplication, paperlet_create makes one on
- * that thread (offscreen when QT_QPA_PLATFORM is unset and there is no
- * display). Calls from another thread are refused with
- * PAPERLET_E_WRONG_THREAD.
+ * that thread; unless QT_QPA_PLATFORM names the platform, a display that is
+ * unset or cannot be reached leaves it drawing offscreen, where everything
+ * but paperlet_set_visible works (that answers PAPERLET_E_NOT_IMPLEMENTED).
+ * The toolkit's own messages stay off stderr unless PAPERLET_QT_MESSAGES=1.
+ * Calls from another thread are refused with PAPERLET_E_WRONG_THREAD.
  *
  * Two members, Start and tGridColor, process waiting window messages before
  * they return. A control destroyed while one of its calls is in progress is
@@ -151,7 +153,8 @@ PAPERLET_API void paperlet_free_string(char* text);
 
 /* The control's QWidget*, for Qt hosts. */
 PAPERLET_API paperlet_status paperlet_qwidget(paperlet_control* control, void** out_widget);
-/* Shows or hides a control that has no parent window. */
+/* Shows or hides a control that has no parent window; showing it without a
+ * display is refused with PAPERLET_E_NOT_IMPLEMENTED. */
 PAPERLET_API paperlet_status paperlet_set_visible(paperlet_control* control, int visible);
 /* Processes the waiting window messages, for hosts without a Qt event loop.
  * Before the first paperlet_create there are none, and it succeeds. */

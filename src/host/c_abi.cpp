@@ -602,6 +602,8 @@ paperlet_status paperlet_set_visible(paperlet_control* c, int visible) {
     try {
         tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        std::string why;
+        if (visible && !paperlet::host::canShowWindows(why)) return code(fail(Status::NotImplemented, where, why));
         c->embedded->setVisible(visible != 0);
         return PAPERLET_OK;
     } catch (...) {

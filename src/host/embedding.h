@@ -44,6 +44,9 @@ public:
 // Make ready what the backend needs in the process (the application object);
 // on failure `why` says what is wrong.
 Status prepareEmbedding(std::string& why);
+// Whether the controls can show windows: false, with the reason in `why`,
+// when the process found no display and draws offscreen.
+bool canShowWindows(std::string& why);
 // Whether the caller is on the thread that runs the user interface.
 bool onUiThread();
 // A new control: a child of the host's window `parent` (a native window
@@ -61,9 +64,10 @@ bool canWriteImage(ImageFormat format);
 // Write an image in a format; false when it cannot be written.
 bool saveImage(const Image& image, const std::string& path, ImageFormat format);
 
-// For the command: keep the backend's own notes (a missing runtime directory,
-// a font fallback) off stderr, where they would bury the report of failed
-// calls, unless PAPERLET_QT_MESSAGES=1 asks for them.
+// Keep the backend's own notes (a missing runtime directory, a font fallback)
+// off stderr, where they would bury the report of failed calls, unless
+// PAPERLET_QT_MESSAGES=1 asks for them. Done by the command, and by the
+// library when it makes the application object itself.
 void quietBackendMessages();
 // Run the user interface until the last window closes; its exit status.
 int runUntilClosed();

@@ -442,6 +442,11 @@ int run(int argc, char** argv) {
         std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
         return kExitBadForm;
     }
+    // Without a display the library draws offscreen; only a window is beyond it.
+    if (o.command == "show" && !canShowWindows(why)) {
+        std::cerr << "paperlet: " << why << "\n";
+        return kExitBadForm;
+    }
     if (o.command == "render" && !o.format.pdf && !canWriteImage(o.format.image)) {
         std::cerr << "paperlet: this build cannot write " << o.format.name << " images\n";
         return kExitBadForm;

@@ -75,6 +75,18 @@ private:
 
 }  // namespace
 
+namespace {
+
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+}
+
+// Why windows cannot be shown, when the library had to draw offscreen for
+// want of a display; empty when they can.
+std::string gNoDisplay;
+
+}  // namespace
+
 Status prepareEmbedding(std::string& why) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(app)) {
@@ -83,15 +95,50 @@ Status prepareEmbedding(std::string& why) {
         }
         return Status::Success;
     }
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The application lives as long as the process; hosts may create and
-    // destroy controls many times.
+    // The application is the library's own, and so are the toolkit's notes
+    // (a missing runtime folder, a display that is gone): they stay off the
+    // host's stderr unless PAPERLET_QT_MESSAGES=1 asks for them.
+    quietBackendMessages();
+    // Qt ends the process when the platform it picks finds no display. Unless
+    // the host chose the platform, the one that would be picked is tried
+    // first and the offscreen one after it, so that a display that is gone
+    // leaves a control that draws, renders and prints, and only cannot show
+    // a window.
     static int argc = 1;
     static char arg0[] = "paperlet";
-    static char* argv[] = {arg0, nullptr};
+    static char platformArg[] = "-platform";
+    static std::string platforms;
+    static char* argv[] = {arg0, nullptr, nullptr, nullptr};
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const bool hostChose = chosen && *chosen;
+    if (!hostChose) {
+        if (wayland && *wayland) platforms += "wayland;";
+        if (display && *display) platforms += "xcb;";
+        platforms += "offscreen";
+        argv[1] = platformArg;
+        argv[2] = platforms.data();
+        argc = 3;
+    }
+    // The application lives as long as the process; hosts may create and
+    // destroy controls many times.
     new QApplication(argc, argv);
+    if (!hostChose && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        if (platforms == "offscreen")
+            gNoDisplay = "no display to show the form on (DISPLAY and WAYLAND_DISPLAY are unset)";
+        else
+            gNoDisplay = std::string("no display to show the form on (cannot connect to ") +
+                         (wayland && *wayland ? "WAYLAND_DISPLAY=" + std::string(wayland) : std::string()) +
+                         (wayland && *wayland && display && *display ? " or " : "") +
+                         (display && *display ? "DISPLAY=" + std::string(display) : std::string()) + ")";
+    }
     return Status::Success;
+}
+
+bool canShowWindows(std::string& why) {
+    why = gNoDisplay;
+    return gNoDisplay.empty();
 }
 
 bool onUiThread() {
@@ -153,14 +200,6 @@ bool saveImage(const Image& image, const std::string& path, ImageFormat format) 
     if (format == ImageFormat::Jpeg) writer.setQuality(90);
     return writer.write(pixels);
 }
-
-namespace {
-
-void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
-}
-
-}  // namespace
 
 void quietBackendMessages() {
     if (const char* v = std::getenv("PAPERLET_QT_MESSAGES"); !v || std::string_view(v) != "1")

@@ -53,6 +53,11 @@ Status prepareEmbedding(std::string&) {
     return Status::Success;
 }
 
+bool canShowWindows(std::string& why) {
+    why.clear();
+    return true;
+}
+
 bool onUiThread() { return gUiThread != 0 && GetCurrentThreadId() == gUiThread; }
 
 std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why) {
