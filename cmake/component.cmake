@@ -20,7 +20,7 @@ endif()
 
 enable_language(RC)
 
-set(PAPERKIT_GEN ${CMAKE_BINARY_DIR}/component)
+set(PAPERKIT_GEN ${PROJECT_BINARY_DIR}/component)
 set(PAPERKIT_IDL ${PAPERKIT_GEN}/paperkit.idl)
 set(PAPERKIT_TLB ${PAPERKIT_GEN}/paperkit.tlb)
 set(PAPERKIT_HEADER ${PAPERKIT_GEN}/paperkit.h)
@@ -36,12 +36,12 @@ else()
 endif()
 set(widl ${PAPERLET_WIDL} ${PAPERKIT_TLB_PLATFORM} --nostdinc -I${PAPERLET_IDL_DIR} -L${PAPERLET_STDOLE_DIR})
 add_custom_command(OUTPUT ${PAPERKIT_IDL}
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/src/component/generate_idl.py
-          ${CMAKE_SOURCE_DIR}/include/paperlet/members.def ${CMAKE_SOURCE_DIR}/include/paperlet/events.def
-          ${CMAKE_SOURCE_DIR}/src/component/paperkit.idl.in ${PAPERKIT_IDL}
-  DEPENDS ${CMAKE_SOURCE_DIR}/src/component/generate_idl.py ${CMAKE_SOURCE_DIR}/include/paperlet/members.def
-          ${CMAKE_SOURCE_DIR}/include/paperlet/events.def
-          ${CMAKE_SOURCE_DIR}/src/component/paperkit.idl.in
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/src/component/generate_idl.py
+          ${PROJECT_SOURCE_DIR}/include/paperlet/members.def ${PROJECT_SOURCE_DIR}/include/paperlet/events.def
+          ${PROJECT_SOURCE_DIR}/src/component/paperkit.idl.in ${PAPERKIT_IDL}
+  DEPENDS ${PROJECT_SOURCE_DIR}/src/component/generate_idl.py ${PROJECT_SOURCE_DIR}/include/paperlet/members.def
+          ${PROJECT_SOURCE_DIR}/include/paperlet/events.def
+          ${PROJECT_SOURCE_DIR}/src/component/paperkit.idl.in
   COMMENT "Writing the type library's IDL from the member table")
 add_custom_command(OUTPUT ${PAPERKIT_TLB} ${PAPERKIT_HEADER}
   COMMAND ${widl} -t -o ${PAPERKIT_TLB} ${PAPERKIT_IDL}
@@ -49,11 +49,11 @@ add_custom_command(OUTPUT ${PAPERKIT_TLB} ${PAPERKIT_HEADER}
   DEPENDS ${PAPERKIT_IDL}
   COMMENT "Compiling the type library Paperkit")
 add_custom_command(OUTPUT ${PAPERKIT_BITMAP}
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/src/component/toolbox_bitmap.py ${PAPERKIT_BITMAP}
-  DEPENDS ${CMAKE_SOURCE_DIR}/src/component/toolbox_bitmap.py)
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/src/component/toolbox_bitmap.py ${PAPERKIT_BITMAP}
+  DEPENDS ${PROJECT_SOURCE_DIR}/src/component/toolbox_bitmap.py)
 add_custom_target(paperkit_typelib DEPENDS ${PAPERKIT_TLB} ${PAPERKIT_HEADER} ${PAPERKIT_BITMAP})
 
-configure_file(${CMAKE_SOURCE_DIR}/src/component/paperkit.rc.in ${PAPERKIT_GEN}/paperkit.rc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/src/component/paperkit.rc.in ${PAPERKIT_GEN}/paperkit.rc @ONLY)
 set_source_files_properties(${PAPERKIT_GEN}/paperkit.rc PROPERTIES OBJECT_DEPENDS "${PAPERKIT_TLB};${PAPERKIT_BITMAP}")
 
 file(GLOB PAPERKIT_SOURCES CONFIGURE_DEPENDS src/component/*.cpp src/component/*.h)
@@ -61,7 +61,7 @@ add_library(paperkit SHARED ${PAPERKIT_SOURCES} ${PAPERKIT_GEN}/paperkit.rc src/
 add_dependencies(paperkit paperkit_typelib)
 target_include_directories(paperkit PRIVATE ${PAPERKIT_GEN})
 target_link_libraries(paperkit PRIVATE paperlet_host)
-set_target_properties(paperkit PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(paperkit PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 # On 32-bit Windows the exported functions are __stdcall, decorated with the
 # size of their arguments (DllCanUnloadNow@0); the DLL exports them by their
 # plain names, as COM looks them up, which the linker matches quietly here.
@@ -75,22 +75,22 @@ install(FILES ${PAPERKIT_TLB} DESTINATION bin)
 # -- Tests: clients of the DLL, as hosts reach it. Each program finds
 # paperkit.dll beside itself and registers it for its run.
 function(paperkit_test name)
-  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
-  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/test_main_windows.cpp)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main_windows.cpp)
   add_dependencies(${name} paperkit)
-  target_include_directories(${name} PRIVATE ${PAPERKIT_GEN} ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE PAPERLET_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+  target_include_directories(${name} PRIVATE ${PAPERKIT_GEN} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE PAPERLET_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE paperlet_logic nlohmann_json::nlohmann_json GTest::gtest
                         ole32 oleaut32 uuid user32 gdi32)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_custom_command(TARGET ${name} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperkit> ${CMAKE_BINARY_DIR}/tests/)
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperkit> ${PROJECT_BINARY_DIR}/tests/)
   add_test(NAME ${name} COMMAND ${name})
   set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:${name}>)
 endfunction()
 
-file(GLOB paperkit_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
-     ${CMAKE_SOURCE_DIR}/tests/component/*_test.cpp)
+file(GLOB paperkit_tests CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests
+     ${PROJECT_SOURCE_DIR}/tests/component/*_test.cpp)
 if(paperkit_tests)
   paperkit_test(component_tests ${paperkit_tests} component/component_support.cpp)
 endif()

@@ -37,6 +37,9 @@ add_library(paperlet_widget INTERFACE)
 set_target_properties(paperlet_widget PROPERTIES EXPORT_NAME paperlet)
 target_link_libraries(paperlet_widget INTERFACE paperlet Qt6::Widgets)
 target_compile_features(paperlet_widget INTERFACE cxx_std_20)
+# The same names in a project that builds Paperlet inside its own.
+add_library(Paperlet::c ALIAS paperlet)
+add_library(Paperlet::paperlet ALIAS paperlet_widget)
 install(TARGETS paperlet EXPORT PaperletCTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -44,6 +47,11 @@ install(TARGETS paperlet_widget EXPORT PaperletTargets)
 install(TARGETS paperlet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/paperlet DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/paperlet/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/paperlet)
+
+# What an install holds, built by scripts/example.sh: everything below is
+# made by these targets.
+add_custom_target(paperlet_dist)
+add_dependencies(paperlet_dist paperlet paperlet_cli)
 
 # -- CMake package ----------------------------------------------------------------
 install(EXPORT PaperletCTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})

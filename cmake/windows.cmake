@@ -11,9 +11,9 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0
 # machine's /usr/include belongs to glibc and must not reach the cross compiler.
 set(PAPERLET_NLOHMANN_INCLUDE /usr/include/nlohmann CACHE PATH "nlohmann-json's header folder")
 if(EXISTS ${PAPERLET_NLOHMANN_INCLUDE}/json.hpp)
-  file(COPY ${PAPERLET_NLOHMANN_INCLUDE} DESTINATION ${CMAKE_BINARY_DIR}/third_party/include)
+  file(COPY ${PAPERLET_NLOHMANN_INCLUDE} DESTINATION ${PROJECT_BINARY_DIR}/third_party/include)
   add_library(nlohmann_json INTERFACE)
-  target_include_directories(nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/third_party/include)
+  target_include_directories(nlohmann_json SYSTEM INTERFACE ${PROJECT_BINARY_DIR}/third_party/include)
   add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 else()
   message(WARNING "nlohmann-json not found at ${PAPERLET_NLOHMANN_INCLUDE}; install nlohmann-json3-dev")
@@ -41,10 +41,10 @@ if(TARGET paperlet_win32)
 
   add_library(paperlet SHARED src/host/c_abi.cpp)
   target_link_libraries(paperlet PRIVATE paperlet_host)
-  set_target_properties(paperlet PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_target_properties(paperlet PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
   add_executable(paperlet_cli src/host/main.cpp)
-  set_target_properties(paperlet_cli PROPERTIES OUTPUT_NAME paperlet RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_target_properties(paperlet_cli PROPERTIES OUTPUT_NAME paperlet RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
   target_link_libraries(paperlet_cli PRIVATE paperlet_host)
 endif()
 
@@ -53,15 +53,15 @@ set(PAPERLET_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sour
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-add_subdirectory(${PAPERLET_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${PAPERLET_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 enable_testing()
-include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/windows.cmake)
 
 # -- paperkit.dll: the control as an in-process automation object and OLE
 # control, with its type library and tests.
 if(TARGET paperlet_host)
-  include(${CMAKE_SOURCE_DIR}/cmake/component.cmake)
+  include(${PROJECT_SOURCE_DIR}/cmake/component.cmake)
 endif()
 
 # -- The zip of the Windows programs (cpack -G ZIP in build-win/): the DLLs,
@@ -74,8 +74,8 @@ if(TARGET paperlet_host)
           DESTINATION include/paperlet)
   file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
   # The script is the README's quick start for Windows, as it stands there.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
-  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
   if(NOT readme MATCHES "<!-- quickstart: windows/form.vbs -->\n```vb\n([^`]*)```")
     message(FATAL_ERROR "README.md has no Windows quick start (windows/form.vbs)")
   endif()
@@ -102,5 +102,5 @@ endif()
 if(TARGET paperlet_host AND PAPERLET_BENCH)
   add_executable(paperlet_win32_bench bench/win32_create_bench.cpp)
   target_link_libraries(paperlet_win32_bench PRIVATE paperlet_host)
-  set_target_properties(paperlet_win32_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(paperlet_win32_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endif()

@@ -24,7 +24,7 @@ cd "$(dirname "$0")/.."
 # Chromium, pair by pair against plain HTML (web/bench/run.mjs).
 if [ "${1:-}" = "web" ]; then
   shift
-  scripts/install-deps.sh
+  scripts/install-deps.sh --for web
   scripts/build-web.sh >/dev/null
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
   exec node web/bench/run.mjs "$@"

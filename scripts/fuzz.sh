@@ -18,7 +18,7 @@ seconds="${1:-${FUZZ_SECONDS:-30}}"
 dir=build-fuzz
 targets=(player calls qt)
 
-scripts/install-deps.sh
+scripts/install-deps.sh --for fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DPAPERLET_FUZZ=ON -DPAPERLET_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target player_fuzz calls_fuzz qt_fuzz encode_seeds

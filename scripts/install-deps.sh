@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages a purpose needs, when any is missing.
+#   scripts/install-deps.sh [--for PURPOSE]...
+# PURPOSE is one of
+#   example  the library, the command and the Python module's library, and
+#            what the README's quick starts use (scripts/example.sh)
+#   native   the tests of the native build, besides the example's needs
+#   fuzz     scripts/fuzz.sh            a11y     scripts/a11y-test.sh
+#   windows  scripts/test-windows.sh    web      scripts/build-web.sh
+#   test     all of them (scripts/test.sh); the default
 set -euo pipefail
 
-packages=(
+purposes=()
+while (($#)); do
+  case "$1" in
+    --for) purposes+=("${2:?--for needs a purpose}"); shift 2 ;;
+    --for=*) purposes+=("${1#--for=}"); shift ;;
+    *) echo "install-deps.sh: unknown argument $1 (use --for PURPOSE)" >&2; exit 2 ;;
+  esac
+done
+((${#purposes[@]})) || purposes=(test)
+
+example=(
   build-essential cmake pkg-config python3
   qt6-base-dev libgl-dev zlib1g-dev
-  # Qt's TIFF writer, for `paperlet render -o FORM.tiff`.
-  qt6-image-formats-plugins
   nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest
-  libbenchmark-dev
   fonts-dejavu-core
   # The faces with the metrics of the fonts forms name (Arial, Times New Roman,
   # Courier New, Helvetica...), which fontconfig picks for those names: the
   # tests, the renders and the PDFs lay texts out as users' machines do.
   fonts-liberation fonts-liberation2 fonts-urw-base35
+  # The README's Python quick start makes an environment of its own.
+  python3-venv
+)
+native=(
+  # Qt's TIFF writer, for `paperlet render -o FORM.tiff`.
+  qt6-image-formats-plugins
+  libgtest-dev libgmock-dev googletest
+  libbenchmark-dev
   # An X server without a screen: the tests also show the examples on the xcb
   # platform and compare its pictures with the headless ones.
   xvfb xauth
@@ -24,14 +46,23 @@ packages=(
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time
   # `pip install ./python` into a fresh environment, tried by the test of the
-  # README's quick starts; dpkg-shlibdeps, for the Debian package's depends.
-  python3-venv python3-pip dpkg-dev
+  # README's quick starts; dpkg-shlibdeps, for the Debian packages' depends.
+  python3-pip dpkg-dev
+  # The command's man page, made from its --help; the Debian packages'
+  # checker; the Qt Designer plugin's interface and Designer's plugin loader.
+  help2man lintian qt6-tools-dev
+)
+fuzz=(
   # Fuzzing (scripts/fuzz.sh): clang, and its libFuzzer and sanitizer runtimes.
   clang-14 libclang-rt-14-dev
+)
+a11y=(
   # The screen-reader check (scripts/a11y-test.sh): a virtual display, a
   # private D-Bus session with the accessibility bus, the AT-SPI client for
   # Python and a sender of real keys and clicks.
   xvfb xauth dbus dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+)
+windows=(
   # The Windows build (scripts/test-windows.sh): the cross compiler, and Wine
   # to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
@@ -44,6 +75,8 @@ packages=(
   # The type library of paperkit.dll: widl reads the platform's interface
   # definitions that Wine's development files ship.
   libwine-dev
+)
+web=(
   # The browser build (scripts/build-web.sh): Debian's emscripten with its
   # frozen library cache, the header-only formatting and parsing of doubles
   # its C++ library lacks, and Chromium for the browser tests.
@@ -51,8 +84,23 @@ packages=(
   chromium
 )
 # Node.js and npm, unless the machine has them from elsewhere.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+command -v node >/dev/null || web+=(nodejs)
+command -v npm >/dev/null || web+=(npm)
+
+packages=()
+for purpose in "${purposes[@]}"; do
+  case "$purpose" in
+    example) packages+=("${example[@]}") ;;
+    native) packages+=("${example[@]}" "${native[@]}") ;;
+    fuzz) packages+=("${example[@]}" "${fuzz[@]}") ;;
+    a11y) packages+=("${example[@]}" "${native[@]}" "${a11y[@]}") ;;
+    windows) packages+=(build-essential cmake python3 nlohmann-json3-dev "${windows[@]}") ;;
+    web) packages+=(build-essential cmake python3 nlohmann-json3-dev "${web[@]}") ;;
+    test) packages+=("${example[@]}" "${native[@]}" "${fuzz[@]}" "${a11y[@]}" "${windows[@]}" "${web[@]}") ;;
+    *) echo "install-deps.sh: unknown purpose $purpose (example, native, fuzz, a11y, windows, web, test)" >&2
+       exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,8 +17,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   flags=(-DCMAKE_BUILD_TYPE=Debug -DPAPERLET_SANITIZE=ON -DPAPERLET_BENCH=OFF)
 fi
 
-scripts/install-deps.sh
-cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+scripts/install-deps.sh --for test
+cmake -S . -B "$dir" "${flags[@]}" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # Font and graphics libraries keep caches for the life of the process.

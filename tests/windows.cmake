@@ -7,14 +7,14 @@
 # paperlet_windows_test(<name> <source>...): a test program from test sources
 # (paths relative to tests/).
 function(paperlet_windows_test name)
-  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
-  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/test_main_windows.cpp)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main_windows.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Wine maps the build machine's root to drive Z:, so the source tree is
   # found wherever the program is started.
-  target_compile_definitions(${name} PRIVATE PAPERLET_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE PAPERLET_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:paperlet_host> paperlet_logic $<TARGET_NAME_IF_EXISTS:paperlet_win32> GTest::gtest GTest::gmock)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:${name}>)
 endfunction()
@@ -45,8 +45,8 @@ paperlet_windows_test(grid_tests
 # The toolkit tests every backend runs, here on the backends that
 # platform/toolkit_backends.h lists for Windows, and the Win32 backend's own
 # tests; the Linux build never sees the win32 folder.
-file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
-     ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
+file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests
+     ${PROJECT_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
 if(TARGET paperlet_win32)
   paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/outline_test.cpp ${win32_tests})
   # The process's memory, for the test of a huge hidden form.
@@ -56,20 +56,20 @@ endif()
 # The list is written once every directory has added its programs.
 function(paperlet_write_windows_test_list)
   get_property(programs GLOBAL PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS)
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/windows-tests.txt
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/windows-tests.txt
        CONTENT "$<JOIN:${programs},\n>\n")
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL paperlet_write_windows_test_list)
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL paperlet_write_windows_test_list)
 
 # paperlet.dll as a host loads it: through its import library, found beside
 # the test program.
 if(TARGET paperlet)
-  add_executable(c_abi_tests ${CMAKE_SOURCE_DIR}/tests/host/win32/c_abi_dll_test.cpp
-                             ${CMAKE_SOURCE_DIR}/tests/support/test_main_windows.cpp)
+  add_executable(c_abi_tests ${PROJECT_SOURCE_DIR}/tests/host/win32/c_abi_dll_test.cpp
+                             ${PROJECT_SOURCE_DIR}/tests/support/test_main_windows.cpp)
   target_link_libraries(c_abi_tests PRIVATE paperlet paperlet_platform GTest::gtest)
-  set_target_properties(c_abi_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(c_abi_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_custom_command(TARGET c_abi_tests POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperlet> ${CMAKE_BINARY_DIR}/tests/)
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperlet> ${PROJECT_BINARY_DIR}/tests/)
   add_test(NAME c_abi_tests COMMAND c_abi_tests)
   set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:c_abi_tests>)
 endif()
@@ -77,9 +77,9 @@ endif()
 # The long session on the Win32 backend: windows and GDI objects back to
 # where they were, resident memory flat (scripts/test-windows.sh runs it).
 if(TARGET paperlet_host)
-  add_executable(session_soak ${CMAKE_SOURCE_DIR}/tests/soak/session_soak.cpp)
-  target_compile_definitions(session_soak PRIVATE PAPERLET_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
-  target_include_directories(session_soak PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_executable(session_soak ${PROJECT_SOURCE_DIR}/tests/soak/session_soak.cpp)
+  target_compile_definitions(session_soak PRIVATE PAPERLET_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
+  target_include_directories(session_soak PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(session_soak PRIVATE paperlet_host psapi)
-  set_target_properties(session_soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(session_soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 endif()
