@@ -40,28 +40,56 @@ target_compile_features(paperlet_widget INTERFACE cxx_std_20)
 # The same names in a project that builds Paperlet inside its own.
 add_library(Paperlet::c ALIAS paperlet)
 add_library(Paperlet::paperlet ALIAS paperlet_widget)
+# Every file belongs to one of four components, which the Debian packages
+# split as a distribution does: lib (the shared library), dev (what builds
+# against it), command (the command, its manual, its completion and the
+# example forms) and python (the module).
 install(TARGETS paperlet EXPORT PaperletCTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS paperlet_widget EXPORT PaperletTargets)
-install(TARGETS paperlet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY include/paperlet DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_BINARY_DIR}/include/paperlet/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/paperlet)
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lib)
+install(TARGETS paperlet_widget EXPORT PaperletTargets COMPONENT dev)
+install(TARGETS paperlet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
+install(DIRECTORY include/paperlet DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
+install(FILES ${PROJECT_BINARY_DIR}/include/paperlet/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/paperlet
+        COMPONENT dev)
+
+# -- The command's manual, made from its own --help, and its bash completion --
+find_program(PAPERLET_HELP2MAN help2man)
+if(PAPERLET_HELP2MAN)
+  find_program(PAPERLET_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/paperlet.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${PAPERLET_HELP2MAN} --no-info --section 1 --source "Paperlet ${PROJECT_VERSION}"
+            --name "play a business document form description, render, print, dump or show it"
+            --output ${PROJECT_BINARY_DIR}/man/paperlet.1 $<TARGET_FILE:paperlet_cli>
+    COMMAND ${PAPERLET_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/paperlet.1
+    DEPENDS paperlet_cli
+    COMMENT "Making the manual page of paperlet from its --help")
+  add_custom_target(paperlet_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/paperlet.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/man/paperlet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
+else()
+  message(STATUS "help2man not found (Debian's help2man): the command's manual page is left out")
+endif()
+install(FILES cmake/paperlet-completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME paperlet COMPONENT command)
 
 # What an install holds, built by scripts/example.sh: everything below is
 # made by these targets.
 add_custom_target(paperlet_dist)
 add_dependencies(paperlet_dist paperlet paperlet_cli)
+if(TARGET paperlet_man)
+  add_dependencies(paperlet_dist paperlet_man)
+endif()
 
 # -- CMake package ----------------------------------------------------------------
-install(EXPORT PaperletCTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
-install(EXPORT PaperletTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
+install(EXPORT PaperletCTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR} COMPONENT dev)
+install(EXPORT PaperletTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR} COMPONENT dev)
 configure_package_config_file(cmake/PaperletConfig.cmake.in ${PROJECT_BINARY_DIR}/PaperletConfig.cmake
                               INSTALL_DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/PaperletConfigVersion.cmake
                                  COMPATIBILITY ${PAPERLET_COMPATIBILITY})
 install(FILES ${PROJECT_BINARY_DIR}/PaperletConfig.cmake ${PROJECT_BINARY_DIR}/PaperletConfigVersion.cmake
-        DESTINATION ${PAPERLET_INSTALL_CMAKEDIR})
+        DESTINATION ${PAPERLET_INSTALL_CMAKEDIR} COMPONENT dev)
 
 # -- pkg-config ---------------------------------------------------------------------
 # The paths are relative to the .pc file, so that the tree works wherever
@@ -79,7 +107,7 @@ set(PAPERLET_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
 paperlet_pc_path(PAPERLET_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 paperlet_pc_path(PAPERLET_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 configure_file(cmake/paperlet.pc.in ${PROJECT_BINARY_DIR}/paperlet.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/paperlet.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/paperlet.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # -- Python module ----------------------------------------------------------------
 # The module finds the library by the path from its own folder to the
@@ -89,29 +117,18 @@ file(RELATIVE_PATH python_to_lib ${CMAKE_INSTALL_PREFIX}/${PAPERLET_INSTALL_PYTH
 string(REGEX REPLACE "/$" "" python_to_lib "${python_to_lib}")
 set(PAPERLET_PYTHON_LIBRARY "${python_to_lib}/libpaperlet.so.${PAPERLET_SOVERSION}")
 configure_file(cmake/paperlet_installed.py.in ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py @ONLY)
-install(DIRECTORY python/paperlet DESTINATION ${PAPERLET_INSTALL_PYTHONDIR}
+install(DIRECTORY python/paperlet DESTINATION ${PAPERLET_INSTALL_PYTHONDIR} COMPONENT python
         PATTERN __pycache__ EXCLUDE)
-install(FILES ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py DESTINATION ${PAPERLET_INSTALL_PYTHONDIR}/paperlet)
+install(FILES ${PROJECT_BINARY_DIR}/python/paperlet/_installed.py DESTINATION ${PAPERLET_INSTALL_PYTHONDIR}/paperlet
+        COMPONENT python)
 
 # -- Examples -------------------------------------------------------------------------
 file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
-install(FILES ${PAPERLET_EXAMPLE_FORMS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(PROGRAMS python/examples/render_forms.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PAPERLET_EXAMPLE_FORMS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT command)
+install(PROGRAMS python/examples/render_forms.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT command)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT command)
 
-# -- Debian package (cpack -G DEB) ------------------------------------------------------
-# The same tree under /usr, where Debian's loader, CMake, pkg-config and
-# Python look. Its dependencies are what dpkg-shlibdeps finds the programs
-# and the library linked against (Qt 6 Widgets, zlib, the C++ runtime).
-set(CPACK_PACKAGE_NAME paperlet)
-set(CPACK_PACKAGE_VENDOR Paperlet)
-set(CPACK_PACKAGE_CONTACT "Paperlet developers <paperlet@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Business document forms for accounting applications: library, command, C, C++ and Python interfaces")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)
+# -- Debian packages (cpack -G DEB) ---------------------------------------------------
+if(PROJECT_IS_TOP_LEVEL)
+  include(cmake/debian.cmake)
+endif()

@@ -121,13 +121,27 @@ echo "== Quick start: the command"
 (cd "$tree" && QT_QPA_PLATFORM=offscreen run bash -e "$quick/command/run.sh")
 [ -s "$tree/invoice.png" ] && [ -s "$tree/invoice.pdf" ] && python3 -m json.tool "$tree/items.json" >/dev/null
 
-# -- The Debian package, unpacked and run from where it landed. --------------
-echo "== Debian package"
+# -- The Debian packages, checked and unpacked and run from where they landed.
+echo "== Debian packages"
 (cd "$build" && "$(dirname "$cmake")/cpack" -G DEB -B "$work/deb" >/dev/null)
-deb=$(find "$work/deb" -maxdepth 1 -name 'paperlet_*.deb' | head -n 1)
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6
-dpkg -x "$deb" "$work/root"
+version=$(dpkg-deb -f "$work"/deb/paperlet_*.deb Version)
+for package in libpaperlet0.1 libpaperlet-dev paperlet python3-paperlet; do
+  deb="$work/deb/${package}_${version}_$(dpkg --print-architecture).deb"
+  [ -f "$deb" ] || { echo "no package $package"; ls "$work/deb"; exit 1; }
+  dpkg-deb -c "$deb" | grep -q "/usr/share/doc/$package/copyright$" || { echo "$package has no copyright file"; exit 1; }
+  dpkg-deb -x "$deb" "$work/root"
+done
+dpkg-deb -f "$work"/deb/libpaperlet0.1_*.deb Depends | grep -q libqt6widgets6
+# Debian's checker: warnings are told, an error fails the test.
+if command -v lintian >/dev/null; then
+  lintian --no-cfg "$work"/deb/*.deb >"$work/lintian.txt" 2>&1 || true
+  grep -v "root privileges" "$work/lintian.txt" || true
+  ! grep -q '^E:' "$work/lintian.txt" || { echo "lintian found errors in the packages"; exit 1; }
+else
+  echo "lintian not found (Debian's lintian): the packages are not checked"
+fi
 root="$work/root"
+[ -f "$root/usr/share/man/man1/paperlet.1.gz" ] && [ -f "$root/usr/share/bash-completion/completions/paperlet" ]
 QT_QPA_PLATFORM=offscreen run "$root/usr/bin/paperlet" render "$root/usr/share/doc/paperlet/examples/invoice.json"   -o "$work/from-deb.png" --locale en_US
 [ -s "$work/from-deb.png" ]
 (
