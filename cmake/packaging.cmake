@@ -73,13 +73,31 @@ endif()
 install(FILES cmake/paperlet-completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME paperlet COMPONENT command)
 
+# -- The Qt Designer plugin, where Qt's Designer development files are
+# installed (Debian's qt6-tools-dev): the widget in Designer's widget box,
+# into Qt's plugin folder, which is Designer's.
+find_package(Qt6 QUIET COMPONENTS UiPlugin)
+if(Qt6UiPlugin_FOUND)
+  add_library(paperlet_designer MODULE src/designer/paperlet_designer_plugin.cpp
+                                       src/designer/paperlet_designer_plugin.h)
+  set_target_properties(paperlet_designer PROPERTIES AUTOMOC ON
+                        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/designer
+                        INSTALL_RPATH "$ORIGIN/../../..")
+  target_link_libraries(paperlet_designer PRIVATE paperlet_widget Qt6::UiPlugin)
+  install(TARGETS paperlet_designer LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer COMPONENT dev)
+else()
+  message(STATUS "Qt's UiPlugin not found (Debian's qt6-tools-dev): the Designer plugin is left out")
+endif()
+
 # What an install holds, built by scripts/example.sh: everything below is
 # made by these targets.
 add_custom_target(paperlet_dist)
 add_dependencies(paperlet_dist paperlet paperlet_cli)
-if(TARGET paperlet_man)
-  add_dependencies(paperlet_dist paperlet_man)
-endif()
+foreach(target paperlet_man paperlet_designer)
+  if(TARGET ${target})
+    add_dependencies(paperlet_dist ${target})
+  endif()
+endforeach()
 
 # -- CMake package ----------------------------------------------------------------
 install(EXPORT PaperletCTargets NAMESPACE Paperlet:: DESTINATION ${PAPERLET_INSTALL_CMAKEDIR} COMPONENT dev)

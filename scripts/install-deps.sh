@@ -51,6 +51,9 @@ native=(
   # The command's man page, made from its --help; the Debian packages'
   # checker; the Qt Designer plugin's interface and Designer's plugin loader.
   help2man lintian qt6-tools-dev
+  # QUiLoader, which places the plugin's widget on a form in the tests: its
+  # CMake package wants Qt's OpenGL development files.
+  libqt6opengl6-dev
 )
 fuzz=(
   # Fuzzing (scripts/fuzz.sh): clang, and its libFuzzer and sanitizer runtimes.
