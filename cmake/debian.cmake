@@ -1,7 +1,8 @@
 # The Debian packages, made by `cpack -G DEB` from the install's components,
 # split as a distribution splits a library:
 #   libpaperlet0.1    the shared library (the name carries its SONAME's version)
-#   libpaperlet-dev   the headers, the CMake and pkg-config packages, the .so link
+#   libpaperlet-dev   the headers, the CMake and pkg-config packages, the .so link,
+#                     the Qt Designer plugin
 #   paperlet          the command, its manual and completion, the example forms
 #   python3-paperlet  the Python module
 # Each has its copyright file and changelog in /usr/share/doc/PACKAGE, and
@@ -51,6 +52,10 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 # file and its ldconfig trigger come with it.
 set(CPACK_DEBIAN_LIB_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SHLIBDEPS ON)
+# The Designer plugin of the -dev package links the library of this build,
+# which dpkg-shlibdeps finds here; its package is in the depends by name.
+set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # The loader's cache is updated by the trigger that Debian's policy asks

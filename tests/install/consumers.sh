@@ -128,7 +128,8 @@ version=$(dpkg-deb -f "$work"/deb/paperlet_*.deb Version)
 for package in libpaperlet0.1 libpaperlet-dev paperlet python3-paperlet; do
   deb="$work/deb/${package}_${version}_$(dpkg --print-architecture).deb"
   [ -f "$deb" ] || { echo "no package $package"; ls "$work/deb"; exit 1; }
-  dpkg-deb -c "$deb" | grep -q "/usr/share/doc/$package/copyright$" || { echo "$package has no copyright file"; exit 1; }
+  dpkg-deb -c "$deb" >"$work/contents.txt"
+  grep -q "/usr/share/doc/$package/copyright$" "$work/contents.txt" || { echo "$package has no copyright file"; exit 1; }
   dpkg-deb -x "$deb" "$work/root"
 done
 dpkg-deb -f "$work"/deb/libpaperlet0.1_*.deb Depends | grep -q libqt6widgets6
