@@ -42,6 +42,20 @@ if(TARGET paperlet_win32)
   add_library(paperlet SHARED src/host/c_abi.cpp)
   target_link_libraries(paperlet PRIVATE paperlet_host)
   set_target_properties(paperlet PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  # MSVC hosts link the DLL through paperlet.lib, made from the exports the
+  # linker lists in paperlet.def.
+  target_link_options(paperlet PRIVATE -Wl,--output-def,${PROJECT_BINARY_DIR}/paperlet.def)
+  find_program(PAPERLET_DLLTOOL NAMES ${PAPERLET_MINGW_TRIPLE}-dlltool REQUIRED)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(dlltool_machine i386)
+  else()
+    set(dlltool_machine i386:x86-64)
+  endif()
+  add_custom_command(TARGET paperlet POST_BUILD
+    COMMAND ${PAPERLET_DLLTOOL} -m ${dlltool_machine} -d paperlet.def -D paperlet.dll -l paperlet.lib
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    BYPRODUCTS ${PROJECT_BINARY_DIR}/paperlet.def ${PROJECT_BINARY_DIR}/paperlet.lib
+    COMMENT "Writing paperlet.lib, the import library for MSVC")
 
   add_executable(paperlet_cli src/host/main.cpp)
   set_target_properties(paperlet_cli PROPERTIES OUTPUT_NAME paperlet RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
@@ -69,9 +83,15 @@ endif()
 # README's script, and a short text that says how to register and run.
 if(TARGET paperlet_host)
   install(TARGETS paperlet RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+  install(FILES ${PROJECT_BINARY_DIR}/paperlet.lib ${PROJECT_BINARY_DIR}/paperlet.def DESTINATION lib)
   install(TARGETS paperlet_cli RUNTIME DESTINATION bin)
   install(FILES include/paperlet/paperlet.h ${PROJECT_BINARY_DIR}/include/paperlet/version.h
           DESTINATION include/paperlet)
+  # The early-bound header of the control, which widl writes with the type
+  # library; the member reference; the licence.
+  install(FILES ${PAPERKIT_HEADER} DESTINATION include)
+  install(FILES docs/reference.md DESTINATION docs)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   file(GLOB PAPERLET_EXAMPLE_FORMS CONFIGURE_DEPENDS examples/*.json)
   # The script is the README's quick start for Windows, as it stands there.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
@@ -81,6 +101,20 @@ if(TARGET paperlet_host)
   endif()
   file(WRITE ${PROJECT_BINARY_DIR}/form.vbs "${CMAKE_MATCH_1}")
   install(FILES ${PAPERLET_EXAMPLE_FORMS} ${PROJECT_BINARY_DIR}/form.vbs DESTINATION examples)
+  # A 32-bit control registers with the 32-bit regsvr32 and is reached by
+  # the 32-bit script host, which 64-bit Windows keeps in SysWOW64; a command
+  # prompt's own are the 64-bit ones.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(PAPERLET_ZIP_BITS 32-bit)
+    set(PAPERLET_ZIP_REGSVR32 "%SystemRoot%\\SysWOW64\\regsvr32")
+    set(PAPERLET_ZIP_CSCRIPT "%SystemRoot%\\SysWOW64\\cscript")
+    set(PAPERLET_ZIP_NOTE "  On 32-bit Windows the plain regsvr32 and cscript are the 32-bit ones.\n")
+  else()
+    set(PAPERLET_ZIP_BITS 64-bit)
+    set(PAPERLET_ZIP_REGSVR32 regsvr32)
+    set(PAPERLET_ZIP_CSCRIPT cscript)
+    set(PAPERLET_ZIP_NOTE "")
+  endif()
   configure_file(cmake/windows-readme.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 

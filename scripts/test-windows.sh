@@ -254,6 +254,11 @@ log="$logs/hosts32.log"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/component/run_hosts.sh "$dir32" win32 >"$log" 2>&1 || status=$?
 tally hosts "$status" "$log" "hosts (32-bit)"
+# The 32-bit zip, used as its own README.txt says.
+log="$logs/zip32.log"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 tests/install/windows_zip.sh "$dir32" win32 >"$log" 2>&1 || status=$?
+tally zip "$status" "$log" "zip (32-bit)"
 win32_time=$(since "$start")
 
 echo "windows: build $build_time, 32-bit build $build32_time, wine prefix $prefix_time, tests $tests_time, hosts $hosts_time, zip $zip_time, shared vectors $vectors_time, dpi $dpi_time, soak $soak_time, backend forms $diff_time, 32-bit prefix and run $win32_time"
