@@ -59,7 +59,8 @@ if(PAPERLET_HELP2MAN)
   find_program(PAPERLET_GZIP gzip REQUIRED)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/paperlet.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${PAPERLET_HELP2MAN} --no-info --section 1 --source "Paperlet ${PROJECT_VERSION}"
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            ${PAPERLET_HELP2MAN} --no-info --section 1 --source "Paperlet ${PROJECT_VERSION}"
             --name "play a business document form description, render, print, dump or show it"
             --output ${PROJECT_BINARY_DIR}/man/paperlet.1 $<TARGET_FILE:paperlet_cli>
     COMMAND ${PAPERLET_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/paperlet.1
