@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The README's web quick start starts here: emscripten, Chromium and Node.js
+# come when they are missing.
+scripts/install-deps.sh --for web
 # Debian's emscripten runs its JavaScript tools with the node on PATH, which
 # may not look in Debian's own folder of node modules (acorn).
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
