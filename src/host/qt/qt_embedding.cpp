@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +115,16 @@ Status prepareEmbedding(std::string& why) {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const bool hostChose = chosen && *chosen;
     if (!hostChose) {
-        if (wayland && *wayland) platforms += "wayland;";
-        if (display && *display) platforms += "xcb;";
+        // Qt's own choice between the two: Wayland in a Wayland session
+        // other than GNOME's, where it prefers X11 through Xwayland.
+        const bool hasWayland = wayland && *wayland, hasX = display && *display;
+        const std::string session = std::getenv("XDG_SESSION_TYPE") ? std::getenv("XDG_SESSION_TYPE") : "";
+        std::string desktop = std::getenv("XDG_CURRENT_DESKTOP") ? std::getenv("XDG_CURRENT_DESKTOP") : "";
+        for (char& c : desktop) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const bool waylandFirst = hasWayland && (!hasX || (session == "wayland" && desktop.find("gnome") == std::string::npos));
+        if (hasWayland && waylandFirst) platforms += "wayland;";
+        if (hasX) platforms += "xcb;";
+        if (hasWayland && !waylandFirst) platforms += "wayland;";
         platforms += "offscreen";
         argv[1] = platformArg;
         argv[2] = platforms.data();
