@@ -516,6 +516,15 @@ class Paperlet:
                 failures.append(Failure(number, name, e))
         return failures
 
+    def play_json(self, text) -> None:
+        """Plays a form description from its JSON text (str or bytes, as read
+        from a form file) in the library, as `paperlet` plays a file: every
+        call, on past those that fail. Raises PaperletError with the status of
+        the first failed call, its message naming the call and counting the
+        others; INVALID_ARG for a text that is no form description."""
+        data = text.encode("utf-8", "surrogatepass") if isinstance(text, str) else bytes(text)
+        _check(self._lib, self._lib.paperlet_play_json(self._live(), data, len(data)))
+
     def _play_action(self, action: str, args: list) -> None:
         def shift_at(i):
             if len(args) <= i or args[i] is None:
