@@ -23,6 +23,9 @@ packages=(
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time
+  # The Python module's type stub, checked with mypy --strict over the
+  # README's Python quick start.
+  mypy
   # `pip install ./python` into a fresh environment, tried by the test of the
   # README's quick starts; dpkg-shlibdeps, for the Debian package's depends.
   python3-venv python3-pip dpkg-dev
