@@ -26,6 +26,9 @@ packages=(
   # The Python module's type stub, checked with mypy --strict over the
   # README's Python quick start.
   mypy
+  # Qt's Python binding on the system's Qt, for the test of a PyQt6 host
+  # that puts the form's widget in its window.
+  python3-pyqt6
   # `pip install ./python` into a fresh environment, tried by the test of the
   # README's quick starts; dpkg-shlibdeps, for the Debian package's depends.
   python3-venv python3-pip dpkg-dev

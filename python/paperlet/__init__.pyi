@@ -3,7 +3,7 @@
 import enum
 from os import PathLike
 from types import TracebackType
-from typing import Callable, Dict, Generic, List, Optional, Sequence, Tuple, Type, TypeVar, Union, overload
+from typing import Any, Callable, Dict, Generic, List, Optional, Sequence, Tuple, Type, TypeVar, Union, overload
 
 __version__: str
 
@@ -103,9 +103,9 @@ class Paperlet:
     def print_pdf(self, path: _Path, page_size: Optional[str] = None) -> None: ...
     def render_image(self, scale: float = 1.0) -> Image: ...
     def dump(self) -> Dict[str, object]: ...
-    def qwidget(self) -> object:
+    def qwidget(self, binding: Optional[str] = None) -> Any:
         """The form's widget as a QWidget of the Qt binding the host imported
-        (PyQt6 or PySide6); see paperlet.qt.widget."""
+        (PyQt6 or PySide6), for the host's layouts; see paperlet.qt."""
     def set_visible(self, visible: bool = True) -> None: ...
     @staticmethod
     def process_events() -> None: ...

@@ -479,6 +479,15 @@ class Paperlet:
             self._lib.paperlet_free_string(out)
         return json.loads(text.decode("utf-8"))
 
+    def qwidget(self, binding: Optional[str] = None):
+        """The form's widget as a QWidget of the Qt binding the host imported
+        (PyQt6 or PySide6, or `binding`), to put in the host's layouts. It
+        shares the host's QApplication and belongs to the form: form.close()
+        deletes it. See paperlet.qt."""
+        from . import qt
+
+        return qt.widget(self, binding)
+
     def set_visible(self, visible: bool = True) -> None:
         _check(self._lib, self._lib.paperlet_set_visible(self._live(), 1 if visible else 0))
 
