@@ -92,8 +92,13 @@ TEST(PlayJsonC, RefusesWhatIsNoFormDescriptionAndPlaysNothingOfIt) {
         EXPECT_EQ(message.rfind("paperlet_play_json: 0x80070057 ", 0), 0u) << message;
         EXPECT_NE(message.find(k.says), std::string::npos) << message;
     }
-    // The same bytes followed by more than `length` says: they are not read.
+    // A text beyond the limit is refused before it is parsed.
     CControl form;
+    const std::string large(host::kMaxFormBytes + 1, ' ');
+    EXPECT_EQ(paperlet_play_json(form.c, large.data(), large.size()), PAPERLET_E_INVALID_ARG);
+    EXPECT_NE(std::string(paperlet_last_error()).find("the most it may have is 67108864 (64 MiB)"), std::string::npos)
+        << paperlet_last_error();
+    // The same bytes followed by more than `length` says: they are not read.
     const char text[] = R"([["Width", 640]]this is not read)";
     EXPECT_EQ(paperlet_play_json(form.c, text, std::strlen(R"([["Width", 640]])")), PAPERLET_OK);
 }
