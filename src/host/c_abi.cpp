@@ -593,8 +593,8 @@ paperlet_status paperlet_play_json(paperlet_control* c, const char* text, size_t
         // The whole form is one call: the events of its calls and a
         // destruction asked for meanwhile wait until it ends.
         const Status raised = c->embedded->iface().guarded([&] {
-            played = paperlet::host::playFormText(std::string_view(text, length), *c->iface, &c->embedded->access(),
-                                              where);
+            played = paperlet::host::playFormText(std::string_view(text, length), *c->iface,
+                                                  &c->embedded->access(), where);
         });
         // The handle may be gone now: touch nothing of it.
         if (paperlet::failed(raised)) return code(fail(raised, where));
