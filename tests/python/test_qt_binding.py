@@ -6,7 +6,7 @@ import sys
 import pytest
 
 import paperlet
-from conftest import EXAMPLES
+from conftest import EXAMPLES, SOURCE_DIR
 
 pytest.importorskip("PyQt6.QtWidgets", reason="Debian's python3-pyqt6 is not installed (scripts/install-deps.sh)")
 
@@ -43,6 +43,13 @@ drawn = form.render_image()
 assert (shown.width(), shown.height()) == (drawn.width, drawn.height), (shown.size(), drawn.width, drawn.height)
 assert shown.constBits().asstring(shown.sizeInBytes()) == drawn.pixels, "the widget shows another picture"
 
+# The form's events reach the host through its own event loop.
+opened = []
+form.on("line_activated", lambda event: opened.append((event.column, event.row, event.line)))
+form.double_click("Qty", 0)
+app.processEvents()
+assert opened == [("Qty", 0, 1)], opened
+
 # The widget is the form's: closing the form takes it out of the window,
 # and the binding knows it is gone.
 form.close()
@@ -76,6 +83,13 @@ def test_what_cannot_give_a_widget_says_why(form):
     with pytest.raises(paperlet.PaperletError) as raised:
         form.qwidget()
     assert raised.value.status == paperlet.Status.INVALID_ARG
+
+
+def test_the_example_window_shows_a_form(tmp_path):
+    example = SOURCE_DIR / "python" / "examples" / "qt_window.py"
+    ran = subprocess.run([sys.executable, str(example), str(EXAMPLES / "invoice.json"), "--quit-after", "20"],
+                         capture_output=True, text=True, timeout=60)
+    assert ran.returncode == 0 and "shown: invoice.json" in ran.stdout, ran.stdout + ran.stderr
 
 
 @pytest.mark.parametrize(
