@@ -45,6 +45,12 @@ native=(
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time
+  # The Python module's type stub, checked with mypy --strict over the
+  # README's Python quick start.
+  mypy
+  # Qt's Python binding on the system's Qt, for the test of a PyQt6 host
+  # that puts the form's widget in its window.
+  python3-pyqt6
   # `pip install ./python` into a fresh environment, tried by the test of the
   # README's quick starts; dpkg-shlibdeps, for the Debian packages' depends.
   python3-pip dpkg-dev

@@ -32,8 +32,10 @@
 #include <paperlet/status.h>
 #include <paperlet/variant.h>
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QPagedPaintDevice;
@@ -43,6 +45,7 @@ class QPagedPaintDevice;
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The parameters of the Qt forms, by the type members.def names.
 #define PAPERLET_QT_TYPE_Int16 ::paperlet::Int16
@@ -109,6 +112,33 @@ public:
     Status invoke(std::string_view name, std::span<const Variant> args);
     Status invokeDispId(uint32_t dispid, std::span<const Variant> args);
     Status invokeSlot(int slot, std::span<const Variant> args);
+
+    // Plays a form description, as the `paperlet` command plays a form file:
+    // UTF-8 JSON, an array of calls, each the member name and its arguments
+    // in interface order (["Width", 640], ["AddTrans", "A-1", null, ...]),
+    // user actions ("@focus", "@key", ...) included. Every call is made, in
+    // order, also after one fails. Success when every call succeeded, else
+    // the status of the first that failed; a text that is no form
+    // description (malformed JSON, no array, larger than 64 MiB) plays
+    // nothing and gives InvalidArgument. `failures`, when given, receives a
+    // line for each failure ("playJson: call 3 (Widht): 0x80020006 Unknown
+    // name"), and nothing when none failed.
+    Status playJson(std::string_view json, std::vector<std::string>* failures = nullptr);
+    // The Qt form, for a text read with QFile::readAll() or made as a QString.
+    template <typename = void>
+    Status playJson(const QByteArray& json, QStringList* failures = nullptr) {
+        std::vector<std::string> lines;
+        const Status s = playJson(std::string_view(json.constData(), size_t(json.size())), failures ? &lines : nullptr);
+        if (failures) {
+            failures->clear();
+            for (const std::string& line : lines) failures->append(QString::fromStdString(line));
+        }
+        return s;
+    }
+    template <typename = void>
+    Status playJson(const QString& json, QStringList* failures = nullptr) {
+        return playJson(json.toUtf8(), failures);
+    }
 
     // The form as drawn, `scale` device pixels per surface pixel.
     QImage renderImage(double scale = 1.0) const;

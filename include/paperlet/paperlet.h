@@ -151,6 +151,20 @@ PAPERLET_API paperlet_status paperlet_print_pdf(paperlet_control* control, const
 PAPERLET_API paperlet_status paperlet_dump_json(paperlet_control* control, char** out_json);
 PAPERLET_API void paperlet_free_string(char* text);
 
+/* Plays a form description on the control, as the `paperlet` command plays
+ * a form file: `text` is `length` bytes of UTF-8 JSON (no terminating zero
+ * needed), an array of calls, each the member name and its arguments in
+ * interface order (["Width", 640], ["AddTrans", "A-1", null, ...]), user
+ * actions ("@focus", "@key", ...) included. Every call is made, in order,
+ * also after one fails. PAPERLET_OK when every call succeeded; else the
+ * status of the first call that failed, with paperlet_last_error naming it
+ * ("paperlet_play_json: call 3 (Widht): 0x80020006 Unknown name") and
+ * counting the others. A text that is no form description (malformed JSON,
+ * no array, larger than 64 MiB) plays nothing and gives
+ * PAPERLET_E_INVALID_ARG with the parser's reason; a NULL text
+ * PAPERLET_E_POINTER. */
+PAPERLET_API paperlet_status paperlet_play_json(paperlet_control* control, const char* text, size_t length);
+
 /* The control's QWidget*, for Qt hosts. */
 PAPERLET_API paperlet_status paperlet_qwidget(paperlet_control* control, void** out_widget);
 /* Shows or hides a control that has no parent window; showing it without a

@@ -1,12 +1,13 @@
 """The build backend of the Python module (PEP 517), with nothing to download.
 
-It makes a wheel of paperlet/ and, when it finds one, the library: the build
+It makes a wheel of paperlet/ and the library: the build
 tree's (../build/libpaperlet.so beside this folder, or the file named by the
 config setting `library`, as in `pip install ./python -C library=PATH`),
 copied into the package, where the module looks first after
 PAPERLET_LIBRARY. A wheel that carries the library is tagged for this
-platform; one without it is pure Python and finds an installed library
-through the system's loader."""
+platform. Without a library the build fails, unless `-C library=system` asks
+for a pure Python wheel that finds an installed library through the
+system's loader."""
 
 import base64
 import hashlib
@@ -28,14 +29,35 @@ def _project():
     return value("name"), value("version"), value("description"), value("requires-python")
 
 
+class NoLibrary(Exception):
+    """No library to put in the wheel, and none was asked to be left out."""
+
+
 def _library(config_settings):
     named = (config_settings or {}).get("library")
+    if named == "system":
+        return None
     path = Path(named) if named else PROJECT.parent / "build" / "libpaperlet.so"
     if not path.exists():
         if named:
-            raise FileNotFoundError("no library at %s" % named)
-        return None
+            raise NoLibrary("paperlet: no library at %s" % named)
+        # A wheel without the library would install and then fail at the
+        # first Paperlet(): refuse to make one unless asked for.
+        raise NoLibrary(
+            "paperlet: no library to put in the wheel: %s does not exist.\n"
+            "  Build it first (scripts/example.sh, or cmake --build build),\n"
+            "  name one: pip install ./python -C library=/path/to/libpaperlet.so,\n"
+            "  or make a wheel that uses the installed library: pip install ./python -C library=system" % path
+        )
     return path.resolve()
+
+
+def _package_files():
+    """The module's files: its sources, its type stub and the marker that it is typed."""
+    return sorted(
+        p for p in PACKAGE.rglob("*")
+        if p.is_file() and "__pycache__" not in p.parts and (p.suffix in (".py", ".pyi") or p.name == "py.typed")
+    )
 
 
 def _metadata(name, version, summary, python):
@@ -65,9 +87,8 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     library = _library(config_settings)
     tag = "py3-none-" + re.sub(r"[-.]", "_", sysconfig.get_platform()) if library else "py3-none-any"
     files = []
-    for source in sorted(PACKAGE.rglob("*.py")):
-        if "__pycache__" not in source.parts:
-            files.append(("paperlet/" + source.relative_to(PACKAGE).as_posix(), source.read_bytes()))
+    for source in _package_files():
+        files.append(("paperlet/" + source.relative_to(PACKAGE).as_posix(), source.read_bytes()))
     if library:
         files.append(("paperlet/" + library.name, library.read_bytes()))
     info = "%s-%s.dist-info" % (name, version)
@@ -96,7 +117,7 @@ def build_sdist(sdist_directory, config_settings=None):
     target = os.path.join(sdist_directory, base + ".tar.gz")
     with tarfile.open(target, "w:gz") as tar:
         for path in ["pyproject.toml", "README.md", "_build/paperlet_build.py"] + [
-            p.relative_to(PROJECT).as_posix() for p in sorted(PACKAGE.rglob("*.py")) if "__pycache__" not in p.parts
+            p.relative_to(PROJECT).as_posix() for p in _package_files()
         ]:
             if (PROJECT / path).exists():
                 tar.add(str(PROJECT / path), arcname=base + "/" + path)

@@ -18,6 +18,9 @@ from ._control import KEYS, Event, Failure, Image, Paperlet, PaperletError, Stat
 from ._members import Member, Param, find_member, members
 from . import _native
 
+# The module's version, that of the library it is made with (version()).
+__version__ = "0.1.0"
+
 # Shown as paperlet.PaperletError, paperlet.Paperlet, ... in tracebacks.
 for _public in (Event, Failure, Image, Paperlet, PaperletError, Status, Member, Param):
     _public.__module__ = __name__

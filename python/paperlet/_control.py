@@ -2,14 +2,16 @@
 
 import ctypes
 import enum
+import inspect
 import json
 import math
 import operator
+import textwrap
 import threading
 from dataclasses import dataclass
 from typing import Callable, Dict, List, Optional
 
-from . import _native
+from . import _member_docs, _native
 from ._members import Member, find_member, members
 
 
@@ -244,6 +246,15 @@ class _MemberHandle:
     def __repr__(self):
         return "<Paperlet member %s>" % self._member.signature()
 
+    # help() and inspect read these of the member itself.
+    @property
+    def __doc__(self):
+        return _member_doc(self._member.name)
+
+    @property
+    def __signature__(self) -> inspect.Signature:
+        return _signature(self._member)
+
     def _bind(self, args, named) -> list:
         m = self._member
         values = list(args)
@@ -265,6 +276,62 @@ class _MemberHandle:
             values += [None] * (i + 1 - len(values))
             values[i] = value
         return values
+
+
+_TYPES = {"Int16": int, "Int32": int, "Double": float, "Bool": bool, "String": str}
+_DOCS = {name: (text, statuses) for name, text, statuses in _member_docs.DOCS}
+
+
+def _member_doc(name: str) -> str:
+    """A member's text, its statuses of its own and its signature."""
+    text, statuses = _DOCS.get(name, ("", ()))
+    m = find_member(name)
+    head = name + str(_signature(m)) if m is not None else name
+    doc = head + "\n\n" + textwrap.fill(text, 79)
+    if statuses:
+        doc += "\n\nStatuses of its own (raised as PaperletError): " + ", ".join(statuses) + "."
+    return doc
+
+
+def _signature(m: Member) -> inspect.Signature:
+    """A member's parameters as Python names them: an optional one defaults
+    to None; the assigned value of a put whose arguments may be left out is
+    given by its name (AddTrans(..., Total=325))."""
+    P = inspect.Parameter
+    params = []
+    for p in m.index_params:
+        kind = _TYPES[p.type]
+        if p.optional:
+            params.append(P(p.name, P.POSITIONAL_OR_KEYWORD, default=None, annotation=Optional[kind]))
+        else:
+            params.append(P(p.name, P.POSITIONAL_OR_KEYWORD, annotation=kind))
+    if not m.is_method:
+        value = m.params[-1]
+        kind = P.KEYWORD_ONLY if any(p.optional for p in m.index_params) else P.POSITIONAL_OR_KEYWORD
+        params.append(P(value.name, kind, annotation=_TYPES[value.type]))
+    return inspect.Signature(params, return_annotation=None)
+
+
+class _MemberAttribute:
+    """A member of the interface as an attribute of the class, so that
+    help(Paperlet), dir() and editors list it with its text."""
+
+    def __init__(self, name: str, text: str, statuses: tuple):
+        self.name = name
+        self.__doc__ = text + (
+            "\n\nStatuses of its own (raised as PaperletError): " + ", ".join(statuses) + "." if statuses else ""
+        )
+
+    def __get__(self, form, owner=None):
+        if form is None:
+            return self
+        return form._member_attribute(self.name)
+
+    def __set__(self, form, value) -> None:
+        Paperlet.__setattr__(form, self.name, value)
+
+    def __repr__(self):
+        return "<Paperlet member %s>" % self.name
 
 
 class Paperlet:
@@ -330,8 +397,14 @@ class Paperlet:
     # -- Members ------------------------------------------------------------------
 
     def __getattr__(self, name: str):
-        # Only names that are no attribute of the class reach here.
-        m = find_member(name) if not name.startswith("_") else None
+        # Only names that are no attribute of the class reach here: a member
+        # in another letter case.
+        if name.startswith("_"):
+            raise AttributeError("Paperlet has no member %r" % name)
+        return self._member_attribute(name)
+
+    def _member_attribute(self, name: str):
+        m = find_member(name)
         if m is None:
             raise AttributeError("Paperlet has no member %r" % name)
         if m.is_method or m.index_params:
@@ -405,6 +478,15 @@ class Paperlet:
         finally:
             self._lib.paperlet_free_string(out)
         return json.loads(text.decode("utf-8"))
+
+    def qwidget(self, binding: Optional[str] = None):
+        """The form's widget as a QWidget of the Qt binding the host imported
+        (PyQt6 or PySide6, or `binding`), to put in the host's layouts. It
+        shares the host's QApplication and belongs to the form: form.close()
+        deletes it. See paperlet.qt."""
+        from . import qt
+
+        return qt.widget(self, binding)
 
     def set_visible(self, visible: bool = True) -> None:
         _check(self._lib, self._lib.paperlet_set_visible(self._live(), 1 if visible else 0))
@@ -516,6 +598,15 @@ class Paperlet:
                 failures.append(Failure(number, name, e))
         return failures
 
+    def play_json(self, text) -> None:
+        """Plays a form description from its JSON text (str or bytes, as read
+        from a form file) in the library, as `paperlet` plays a file: every
+        call, on past those that fail. Raises PaperletError with the status of
+        the first failed call, its message naming the call and counting the
+        others; INVALID_ARG for a text that is no form description."""
+        data = text.encode("utf-8", "surrogatepass") if isinstance(text, str) else bytes(text)
+        _check(self._lib, self._lib.paperlet_play_json(self._live(), data, len(data)))
+
     def _play_action(self, action: str, args: list) -> None:
         def shift_at(i):
             if len(args) <= i or args[i] is None:
@@ -541,3 +632,9 @@ class Paperlet:
         if what in ("@focus", "@key", "@tab", "@scroll", "@doubleclick"):
             raise _refused(Status.BAD_PARAM_COUNT, action, "wrong number of arguments")
         raise _refused(Status.UNKNOWN_NAME, action, "the user actions are @focus, @key, @tab, @scroll and @doubleclick")
+
+
+for _name, _text, _statuses in _member_docs.DOCS:
+    if _name not in Paperlet.__dict__:
+        setattr(Paperlet, _name, _MemberAttribute(_name, _text, _statuses))
+del _name, _text, _statuses

@@ -82,6 +82,7 @@ _PROTOTYPES = {
     "paperlet_free_image": (None, [_bytes]),
     "paperlet_dump_json": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_free_string": (None, [ctypes.c_void_p]),
+    "paperlet_play_json": (_status, [_handle, ctypes.c_char_p, ctypes.c_size_t]),
     "paperlet_qwidget": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_set_visible": (_status, [_handle, ctypes.c_int]),
     "paperlet_process_events": (_status, []),

@@ -9,6 +9,7 @@
 
 #include "core/arg_view.h"
 #include "host/embedding.h"
+#include "host/form_player.h"
 #include "host/widget_dump.h"
 #include "platform/utf.h"
 
@@ -581,6 +582,35 @@ paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
 }
 
 void paperlet_free_string(char* text) { std::free(text); }
+
+paperlet_status paperlet_play_json(paperlet_control* c, const char* text, size_t length) {
+    const char* where = "paperlet_play_json";
+    try {
+        tThread.lastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!text) return code(fail(Status::InvalidPointer, where, "the text is NULL"));
+        paperlet::host::PlayedText played;
+        // The whole form is one call: the events of its calls and a
+        // destruction asked for meanwhile wait until it ends.
+        const Status raised = c->embedded->iface().guarded([&] {
+            played = paperlet::host::playFormText(std::string_view(text, length), *c->iface,
+                                                  &c->embedded->access(), where);
+        });
+        // The handle may be gone now: touch nothing of it.
+        if (paperlet::failed(raised)) return code(fail(raised, where));
+        if (played.failures.empty()) return PAPERLET_OK;
+        std::string message = played.failures.front();
+        if (played.failures.size() > 1)
+            message += " (and " + std::to_string(played.failures.size() - 1) + " more of " +
+                       std::to_string(played.calls) + " calls failed)";
+        tThread.lastError.set(message);
+        return code(played.status);
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
 
 paperlet_status paperlet_qwidget(paperlet_control* c, void** out_widget) {
     const char* where = "paperlet_qwidget";

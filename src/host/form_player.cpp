@@ -419,6 +419,28 @@ PlayResult play(const json& calls, Interface& target, HostAccess* toolkit) {
     return result;
 }
 
+PlayedText playFormText(std::string_view text, Interface& target, HostAccess* toolkit, std::string_view where) {
+    PlayedText played;
+    const LoadedForm form = parseForm(text);
+    if (!form.ok) {
+        played.status = Status::InvalidArgument;
+        played.failures.push_back(std::string(where) + ": " + statusHex(played.status) + " " +
+                                  std::string(statusMessage(played.status)) +
+                                  ": not a form description: " + form.error);
+        return played;
+    }
+    size_t number = 0;
+    for (const json& call : form.calls) {
+        const CallResult r = playCall(call, target, toolkit);
+        ++number;
+        if (!failed(r.status)) continue;
+        if (!failed(played.status)) played.status = r.status;
+        played.failures.push_back(describeFailure(where, number, r));
+    }
+    played.calls = number;
+    return played;
+}
+
 int exitStatus(const PlayResult& result) { return result.anyFailed() ? kExitCallFailed : kExitSuccess; }
 
 std::string statusHex(Status s) {

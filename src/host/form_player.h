@@ -88,6 +88,20 @@ std::optional<Variant> argumentOf(const nlohmann::json& value);
 PlayResult play(const nlohmann::json& calls, Interface& target, HostAccess* toolkit);
 CallResult playCall(const nlohmann::json& call, Interface& target, HostAccess* toolkit);
 
+// A form description played from its text, as the C interface and the Qt
+// widget play one: every call in order, going on past those that fail.
+// `status` is Success when every call succeeded, else the status of the
+// first that failed; a text that is no form description (malformed JSON, no
+// array, larger than kMaxFormBytes) plays nothing and is InvalidArgument.
+// `failures` holds a line for each failure, named after `where`:
+// "WHERE: call 3 (Widht): 0x80020006 Unknown name".
+struct PlayedText {
+    Status status = Status::Success;
+    size_t calls = 0;  // the calls played
+    std::vector<std::string> failures;
+};
+PlayedText playFormText(std::string_view text, Interface& target, HostAccess* toolkit, std::string_view where);
+
 // kExitSuccess, or kExitCallFailed when any call failed.
 int exitStatus(const PlayResult& result);
 

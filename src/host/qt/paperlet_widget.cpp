@@ -5,6 +5,7 @@
 
 #include "host/qt/paperlet_internal.h"
 #include "grid/print_layout.h"
+#include "host/form_player.h"
 #include "host/widget_dump.h"
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_locale.h"
@@ -136,6 +137,19 @@ Status Paperlet::invokeDispId(uint32_t dispid, std::span<const Variant> args) {
 Status Paperlet::invokeSlot(int slot, std::span<const Variant> args) {
     if (!onWidgetThread(*this)) return Status::WrongThread;
     return paperlet::invokeSlot(impl_->iface, slot, args);
+}
+
+Status Paperlet::playJson(std::string_view json, std::vector<std::string>* failures) {
+    if (failures) failures->clear();
+    if (!onWidgetThread(*this)) return Status::WrongThread;
+    host::PlayedText played;
+    // The whole form is one call: its events are emitted when it ends, and
+    // a slot may then delete this widget; nothing of it is touched after.
+    const Status raised = impl_->iface.guarded(
+        [&] { played = host::playFormText(json, impl_->iface, &impl_->toolkit, "playJson"); });
+    if (failed(raised)) return raised;
+    if (failures) *failures = std::move(played.failures);
+    return played.status;
 }
 
 QImage Paperlet::renderImage(double scale) const {

@@ -90,6 +90,24 @@ TEST(CInterfaceDll, BuildsAFormAndReadsItBack) {
     EXPECT_EQ(paperlet_destroy(c), PAPERLET_E_INVALID_ARG);
 }
 
+// A form description played in the DLL, user actions on the native controls
+// included, with the player's statuses.
+TEST(CInterfaceDll, PlaysAFormDescription) {
+    paperlet_control* c = nullptr;
+    ASSERT_EQ(paperlet_create(nullptr, &c), PAPERLET_OK);
+    const std::string form = R"([["Width", 320], ["Height", 200], ["FormType", 1], ["Start"], ["AddTextBox"],
+        ["tbSetDimensions", 8, 8, 120, 20], ["tbToolTip", "played"], ["Widht", 1], ["Finish"],
+        ["@focus", "TotalTotal"]])";
+    EXPECT_EQ(paperlet_play_json(c, form.data(), form.size()), PAPERLET_E_UNKNOWN_NAME);
+    EXPECT_EQ(std::string(paperlet_last_error()), "paperlet_play_json: call 8 (Widht): 0x80020006 Unknown name");
+    const std::string d = dump(c);
+    EXPECT_NE(d.find("\"played\""), std::string::npos);
+    EXPECT_NE(d.find("\"focus\": \"TotalTotal\""), std::string::npos);
+    EXPECT_EQ(paperlet_play_json(c, "[[", 2), PAPERLET_E_INVALID_ARG);
+    EXPECT_EQ(paperlet_play_json(c, nullptr, 0), PAPERLET_E_POINTER);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+}
+
 TEST(CInterfaceDll, EmbedsInTheHostsWindow) {
     HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
