@@ -392,7 +392,8 @@ public:
     void update(size_t done, size_t failed) {
         if (!shown_) return;
         const auto now = std::chrono::steady_clock::now();
-        if (done < total_ && drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+        // The first form done gives the first rate; then ten times a second.
+        if (done > 1 && done < total_ && drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         const double rate = seconds > 0 ? double(done) / seconds : 0;
