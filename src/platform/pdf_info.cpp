@@ -83,7 +83,9 @@ bool setPdfInfo(std::string& pdf, std::optional<int64_t> created, std::string_vi
     if (info == std::string::npos) return false;
     int object = 0;
     if (std::sscanf(pdf.c_str() + info + 6, "%d", &object) != 1 || object <= 0) return false;
-    const std::string head = "\n" + std::to_string(object) + " 0 obj\n<<\n";
+    std::string head = "\n";
+    head += std::to_string(object);
+    head += " 0 obj\n<<\n";
     const size_t dict = pdf.find(head);
     if (dict == std::string::npos) return false;
     const size_t open = dict + head.size();
