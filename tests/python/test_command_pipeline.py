@@ -238,3 +238,12 @@ def test_a_batch_on_a_terminal_shows_its_progress(command, tmp_path, quiet):
     last = shown.rsplit("\r\x1b[K", 1)[1]
     assert re.fullmatch(r"paperlet: 12/12 forms, 1 failed, [0-9.]+/s, [0-9.]+ s\r?\n", last), repr(last)
     assert re.search(r"paperlet: \d+/12 forms, [01] failed, [0-9.]+/s, [0-9.]+ s left", shown), repr(shown)
+
+
+def test_standard_input_joins_a_batch_as_stdin(command, tmp_path):
+    r = run(command, "render", "-", EXAMPLES / "items.json", "-d", tmp_path, "-f", "pdf", "--locale", "en_US",
+            stdin=INVOICE.read_bytes())
+    assert r.returncode == 0, r.stderr
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["items.pdf", "stdin.pdf"]
+    r = run(command, "dump", "-", "--locale", "en_US", stdin=INVOICE.read_bytes())
+    assert r.returncode == 0 and json.loads(r.stdout)["widgets"]
