@@ -215,14 +215,19 @@ std::string shownName(const std::string& form) { return form == "-" ? "<stdin>" 
 // overwrite each other's output: an error message names them, empty when
 // the names are all different.
 std::string batchOutputs(Options& o, const std::string& dir) {
-    std::map<std::string, std::string> taken;
-    for (const std::string& form : o.forms) {
+    // A long batch's names are most of what its bookkeeping holds: each is
+    // kept once, in o.outputs, and looked up by view.
+    o.outputs.reserve(o.forms.size());
+    std::map<std::string_view, size_t> taken;
+    for (size_t i = 0; i < o.forms.size(); ++i) {
+        const std::string& form = o.forms[i];
         std::filesystem::path name =
             form == "-" ? std::filesystem::path("stdin") : std::filesystem::path(form).filename();
-        const std::filesystem::path image = std::filesystem::path(dir) / name.replace_extension(o.format.extensions[0]);
-        const auto [at, fresh] = taken.emplace(image.string(), form);
-        if (!fresh) return shownName(at->second) + " and " + shownName(form) + " would both be saved as " + image.string();
-        o.outputs.push_back(image.string());
+        o.outputs.push_back((std::filesystem::path(dir) / name.replace_extension(o.format.extensions[0])).string());
+        const auto [at, fresh] = taken.emplace(o.outputs.back(), i);
+        if (!fresh)
+            return shownName(o.forms[at->second]) + " and " + shownName(form) + " would both be saved as " +
+                   o.outputs.back();
     }
     return "";
 }
@@ -350,7 +355,7 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
         if (output) return "render takes -o OUT for one form or -d DIR, not both";
         if (positional.empty()) return "render -d takes one or more form descriptions";
         if (o.titleGiven && positional.size() > 1) return "--title names one document; -d titles each with its name";
-        o.forms = positional;
+        o.forms = std::move(positional);
         if (std::string problem = batchOutputs(o, *dir); !problem.empty()) return problem;
     } else {
         if (positional.size() != 1) return o.command + " takes one form description";
