@@ -30,6 +30,7 @@ import os
 import re
 import shutil
 import statistics
+import textwrap
 import subprocess
 import sys
 import time
@@ -168,6 +169,35 @@ class Bench:
             peaks[n] = rss
             shutil.rmtree(folder)
         return peaks, long_n
+
+    def worker_memory(self, long_n):
+        """A Python worker's peak resident set after 100 invoices and after
+        long_n, rendered one control each as a Dask worker renders them."""
+        script = textwrap.dedent("""
+            import json, sys
+            from pathlib import Path
+            import paperlet
+            from paperlet import _batch
+            calls = json.loads(Path(sys.argv[1]).read_text())
+            out = Path(sys.argv[2])
+            out.mkdir(parents=True, exist_ok=True)
+            paperlet.use_locale("en_US")
+            for i in range(1, int(sys.argv[3]) + 1):
+                r = _batch.render_one(("invoice", calls), out, "pdf", output=out / ("invoice%d.pdf" % (i % 2)))
+                if not r.ok:
+                    raise SystemExit("invoice %d: %s" % (i, r.error or r.failures))
+                paperlet.Paperlet.process_events()
+                if i in (100, int(sys.argv[3])):
+                    hwm = [l for l in open("/proc/self/status") if l.startswith("VmHWM")][0].split()[1]
+                    print(i, hwm, flush=True)
+            """)
+        out = subprocess.run([sys.executable, "-c", script, str(INVOICE), str(self.work / "worker"), str(long_n)],
+                             env=self.python_env, capture_output=True, text=True, timeout=7200)
+        if out.returncode != 0:
+            raise Refused("the worker failed: " + out.stderr[-400:])
+        peaks = dict(tuple(map(int, line.split())) for line in out.stdout.split("\n") if line.strip())
+        check([self.work / "worker" / "invoice0.pdf"], pages_of_paperlet(self))
+        return peaks
 
     # -- Dask ---------------------------------------------------------------------------
     def workers(self):
@@ -309,9 +339,14 @@ def main():
         peaks, long_n = bench.memory()
         ratio = peaks[long_n] / peaks[100]
         failed |= ratio > 1.1
-        report("memory of one process: peak resident %d MiB after 100 invoices, %d MiB after %d: %.2fx "
-               "(goal <= 1.1x) %s" % (peaks[100] // 1024, peaks[long_n] // 1024, long_n, ratio,
-                                     "met" if ratio <= 1.1 else "NOT MET"))
+        report("memory of a worker, peak resident after 100 invoices and after %d (goal <= 1.1x):" % long_n)
+        report("  paperlet render -d:    %5.1f MiB, %5.1f MiB: %.3fx %s (the %d names it is given included)" % (
+            peaks[100] / 1024, peaks[long_n] / 1024, ratio, "met" if ratio <= 1.1 else "NOT MET", long_n))
+        worker = bench.worker_memory(long_n)
+        ratio = worker[long_n] / worker[100]
+        failed |= ratio > 1.1
+        report("  a Python/Dask worker:  %5.1f MiB, %5.1f MiB: %.3fx %s" % (
+            worker[100] / 1024, worker[long_n] / 1024, ratio, "met" if ratio <= 1.1 else "NOT MET"))
     except Refused as e:
         report("memory: refused: %s" % e)
         failed = True
