@@ -13,6 +13,10 @@
 #   scripts/bench.sh --quick       fewer pairs and no callgrind: rougher figures, sooner
 #   scripts/bench.sh --no-profile  everything but callgrind
 #   scripts/bench.sh web           the browser backend against plain HTML in Chromium
+#   scripts/bench.sh scale [--quick]  documents at scale only: the invoice to PDF
+#                                  against WeasyPrint and wkhtmltopdf, a batch's
+#                                  memory, Dask's speed-up; plots into docs/
+#                                  (bench/scale/scale_bench.py; part of the full run)
 #
 # The report is also kept in build-bench/bench/report.txt, the figures one a
 # line in build-bench/bench/results.tsv, the peers' .ui file and the
@@ -30,13 +34,19 @@ if [ "${1:-}" = "web" ]; then
   exec node web/bench/run.mjs "$@"
 fi
 
+scale_only=0
+if [ "${1:-}" = "scale" ]; then
+  scale_only=1
+  shift
+fi
+
 quick=0
 profile=1
 for a in "$@"; do
   case "$a" in
     --quick) quick=1; profile=0 ;;
     --no-profile) profile=0 ;;
-    -h|--help) sed -n 2,19p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,23p "$0"; exit 0 ;;
     *) echo "bench.sh: unknown option $a" >&2; exit 2 ;;
   esac
 done
@@ -45,6 +55,8 @@ scripts/install-deps.sh
 # Beyond the build: QUiLoader (Qt's UI tools, whose CMake package wants Qt's
 # OpenGL development files), an X server without a screen, and valgrind.
 extra=(qt6-tools-dev libqt6opengl6-dev xvfb xauth valgrind)
+# Documents at scale: the peers that make PDFs from HTML, Dask, the plots.
+extra+=(weasyprint wkhtmltopdf python3-distributed python3-matplotlib poppler-utils)
 missing=()
 for p in "${extra[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -61,7 +73,7 @@ fi
 
 dir=build-bench
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" -j2 --target paperlet_bench label_grab paperlet_cli
+cmake --build "$dir" -j2 --target paperlet_bench label_grab paperlet_cli paperlet
 
 bench="$dir/bench/paperlet_bench"
 work="$dir/bench/work"
@@ -71,6 +83,23 @@ rm -f "$PAPERLET_BENCH_RESULTS"
 if [ "$quick" = 1 ]; then export PAPERLET_BENCH_QUICK=1; fi
 report="$dir/bench/report.txt"
 status=0
+
+# Documents at scale, with the Release command and library.
+scale() {
+  echo
+  if ! command -v weasyprint >/dev/null || ! command -v wkhtmltopdf >/dev/null; then
+    echo "No WeasyPrint or wkhtmltopdf: documents at scale are left out."
+    return 1
+  fi
+  local args=("$dir/paperlet" "$PWD/$dir/libpaperlet.so" "$work/scale")
+  if [ "$quick" = 1 ]; then args+=(--quick); fi
+  /usr/bin/python3 bench/scale/scale_bench.py "${args[@]}"
+}
+
+if [ "$scale_only" = 1 ]; then
+  scale 2>&1 | grep -v '^QStandardPaths: XDG_RUNTIME_DIR' | tee "$dir/bench/scale-report.txt"
+  exit "${PIPESTATUS[0]}"
+fi
 
 run() {
   echo
@@ -110,6 +139,8 @@ run() {
       fi
     done
   fi
+
+  scale || status=1
 
   echo
   echo "Summary (ratio = median over the pairs; goal on the ratio)"

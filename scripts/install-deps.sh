@@ -42,6 +42,11 @@ native=(
   xvfb xauth
   # The print tests read the PDFs back (pdfinfo, pdftotext, pdftoppm).
   poppler-utils
+  # The archival PDF's structure checked by qpdf in the command's tests.
+  qpdf
+  # Batches spread over Dask's workers (paperlet.dask) and a progress bar
+  # of the field around render_many, in the Python module's tests.
+  python3-distributed python3-tqdm
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time

@@ -17,12 +17,13 @@ by the system's loader. The member table comes from the library itself.
 from ._control import KEYS, Event, Failure, Image, Paperlet, PaperletError, Status, event_names
 from ._members import Member, Param, find_member, members
 from . import _native
+from ._batch import RenderResult, render_many, use_locale
 
 # The module's version, that of the library it is made with (version()).
 __version__ = "0.1.0"
 
 # Shown as paperlet.PaperletError, paperlet.Paperlet, ... in tracebacks.
-for _public in (Event, Failure, Image, Paperlet, PaperletError, Status, Member, Param):
+for _public in (Event, Failure, Image, Paperlet, PaperletError, Status, Member, Param, RenderResult):
     _public.__module__ = __name__
 del _public
 
@@ -34,11 +35,14 @@ __all__ = [
     "Param",
     "Paperlet",
     "PaperletError",
+    "RenderResult",
     "Status",
     "KEYS",
     "event_names",
     "find_member",
     "members",
+    "render_many",
+    "use_locale",
     "library_path",
     "version",
 ]

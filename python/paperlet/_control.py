@@ -59,6 +59,10 @@ class PaperletError(Exception):
         self.message = self.detail[at + len(head):] if at >= 0 else short
         super().__init__(self.detail)
 
+    def __reduce__(self):
+        # Sent as it was made, to another process (a batch's worker).
+        return (PaperletError, (int(self.status), self.detail))
+
 
 def _refused(status: int, where: str, why: str) -> PaperletError:
     """A failure found on this side, told as the library tells its own."""
@@ -332,6 +336,13 @@ class _MemberAttribute:
 
     def __repr__(self):
         return "<Paperlet member %s>" % self.name
+# Whether the process has tried to make a control: the toolkit has then
+# taken its regional settings.
+_made_controls = False
+
+
+def controls_made() -> bool:
+    return _made_controls
 
 
 class Paperlet:
@@ -360,6 +371,8 @@ class Paperlet:
         lib = _native.library()
         object.__setattr__(self, "_lib", lib)
         handle = ctypes.c_void_p()
+        global _made_controls
+        _made_controls = True
         _check(lib, lib.paperlet_create(parent_window, ctypes.byref(handle)))
         object.__setattr__(self, "_handle", handle)
 

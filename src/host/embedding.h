@@ -9,6 +9,7 @@
 
 #include <paperlet/status.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,18 +29,30 @@ public:
     virtual void setVisible(bool visible) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
 
-    // Prints the form as a PDF file at `path` (UTF-8) on `size` paper, or the
-    // paper of the user's regional settings without one: a page for every
-    // page of the grid's stored lines. InvalidArgument when the file cannot
-    // be written, NotImplemented on a backend that cannot print; `why` says
-    // what went wrong.
-    virtual Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) {
+    // Prints the form as a PDF file at `path` (UTF-8), as `options` say: a
+    // page for every page of the grid's stored lines. InvalidArgument when
+    // the file cannot be written, NotImplemented on a backend that cannot
+    // print; `why` says what went wrong.
+    virtual Status printPdf(const std::string& path, const PdfOptions& options, std::string& why) {
         (void)path;
-        (void)size;
+        (void)options;
         why = "this backend cannot print";
         return Status::NotImplemented;
     }
+    // The same on `size` paper, or the paper of the user's regional settings
+    // without one, titled with the file's name and dated SOURCE_DATE_EPOCH
+    // when that is set.
+    Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why);
 };
+
+inline Status EmbeddedControl::printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) {
+    PdfOptions options;
+    options.size = size;
+    const std::u8string stem = std::filesystem::u8path(path).stem().u8string();
+    options.title.assign(stem.begin(), stem.end());
+    options.created = sourceDateEpoch();
+    return printPdf(path, options, why);
+}
 
 // Make ready what the backend needs in the process (the application object);
 // on failure `why` says what is wrong.
@@ -63,6 +76,11 @@ enum class ImageFormat { Png, Jpeg, Bmp, Tiff };
 bool canWriteImage(ImageFormat format);
 // Write an image in a format; false when it cannot be written.
 bool saveImage(const Image& image, const std::string& path, ImageFormat format);
+
+// Whether the backend reads texts under the locale `name` ("en_US",
+// "de_DE.UTF-8"): the language, and the territory when one is named, are
+// ones it has the conventions of.
+bool knowsLocale(const std::string& name);
 
 // Keep the backend's own notes (a missing runtime directory, a font fallback)
 // off stderr, where they would bury the report of failed calls, unless

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -45,7 +46,7 @@ const char* typeName(const json& v) {
 }
 
 CallResult malformed(std::string member, Status status, std::string detail) {
-    return CallResult{std::move(member), status, std::move(detail)};
+    return CallResult{std::move(member), status, std::move(detail), 0, {}};
 }
 
 // A whole number that fits 32 bits, or nothing.
@@ -121,7 +122,7 @@ CallResult userAction(const std::string& action, const json& call, HostAccess* t
         auto t = target(call, 1, error);
         if (!t) return malformed(action, Status::InvalidArgument, error);
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
-        return {action, toolkit->userFocus(t->name, t->index), {}};
+        return {action, toolkit->userFocus(t->name, t->index), {}, 0, {}};
     }
     if (sameWord(action, "@key")) {
         if (call.size() < 4 || call.size() > 5)
@@ -135,28 +136,28 @@ CallResult userAction(const std::string& action, const json& call, HostAccess* t
         const std::optional<bool> shift = shiftAt(call, 4);
         if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
-        return {action, toolkit->userKey(t->name, t->index, *key, *shift), {}};
+        return {action, toolkit->userKey(t->name, t->index, *key, *shift), {}, 0, {}};
     }
     if (sameWord(action, "@tab")) {
         if (call.size() > 2) return malformed(action, Status::BadParamCount, "expected [\"@tab\"] or [\"@tab\", \"Shift\"]");
         const std::optional<bool> shift = shiftAt(call, 1);
         if (!shift) return malformed(action, Status::InvalidArgument, "the only modifier is \"Shift\"");
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
-        return {action, toolkit->userTab(*shift), {}};
+        return {action, toolkit->userTab(*shift), {}, 0, {}};
     }
     if (sameWord(action, "@scroll")) {
         if (call.size() != 2) return malformed(action, Status::BadParamCount, "expected [\"@scroll\", value]");
         const std::optional<int32_t> value = wholeNumber(call[1]);
         if (!value) return malformed(action, Status::InvalidArgument, "the scroll value must be a whole number");
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
-        return {action, toolkit->userScroll("InvoiceVScroll", *value), {}};
+        return {action, toolkit->userScroll("InvoiceVScroll", *value), {}, 0, {}};
     }
     if (sameWord(action, "@doubleclick")) {
         if (call.size() > 3) return malformed(action, Status::BadParamCount, "expected [\"@doubleclick\", name, row]");
         auto t = target(call, 1, error);
         if (!t) return malformed(action, Status::InvalidArgument, error);
         if (!toolkit) return malformed(action, Status::NotImplemented, "user actions need a toolkit");
-        return {action, toolkit->userDoubleClick(t->name, t->index), {}};
+        return {action, toolkit->userDoubleClick(t->name, t->index), {}, 0, {}};
     }
     return malformed(action, Status::UnknownName,
                      "the user actions are @focus, @key, @tab, @scroll and @doubleclick");
@@ -389,6 +390,46 @@ LoadedForm readForm(const std::filesystem::path& path) {
     return parseForm(text);
 }
 
+std::string printable(std::string_view name);
+
+namespace {
+
+// An argument as the form writes it, for a message: a text in quotes, cut
+// to a length a terminal shows.
+std::string writtenValue(const json& value) {
+    if (value.is_string()) return "'" + printable(value.get_ref<const std::string&>()) + "'";
+    // A number beyond a double's range was read as the infinity it overflows to.
+    if (value.is_number_float() && std::isinf(value.get<double>())) return value.get<double>() > 0 ? "infinity" : "-infinity";
+    return printable(value.dump());
+}
+
+// Names the argument a failed call's status is about, where one can tell:
+// the first that does not convert to its parameter's type with that
+// status, or else the value a property put assigns, which is what a put
+// checks once its indexes have converted.
+void blameArgument(CallResult& result, const json& call, const std::vector<Variant>& args) {
+    const MemberInfo* member = findMember(result.member);
+    if (!member || args.size() > member->params.size()) return;
+    const Status s = result.status;
+    if (s != Status::TypeMismatch && s != Status::Overflow && s != Status::InvalidPropertyValue) return;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].isEmpty()) continue;
+        Variant converted;
+        if (coerce(args[i], member->params[i].type, converted) == s) {
+            result.argument = i + 1;
+            result.value = writtenValue(call[i + 1]);
+            return;
+        }
+    }
+    if (member->kind == MemberKind::PropertyPut && args.size() == member->params.size() &&
+        !args.back().isEmpty()) {
+        result.argument = args.size();
+        result.value = writtenValue(call[args.size()]);
+    }
+}
+
+}  // namespace
+
 CallResult playCall(const json& call, Interface& target, HostAccess* toolkit) {
     if (!call.is_array())
         return malformed("", Status::InvalidArgument,
@@ -408,7 +449,9 @@ CallResult playCall(const json& call, Interface& target, HostAccess* toolkit) {
                                  "; arguments are numbers, Booleans, strings or null");
         args.push_back(std::move(*v));
     }
-    return {name, invoke(target, name, args), {}};
+    CallResult result{name, invoke(target, name, args), {}, 0, {}};
+    if (failed(result.status)) blameArgument(result, call, args);
+    return result;
 }
 
 PlayResult play(const json& calls, Interface& target, HostAccess* toolkit) {
@@ -465,6 +508,7 @@ std::string describeFailure(std::string_view formName, size_t number, const Call
     std::string line(formName);
     line += ": call " + std::to_string(number);
     if (!call.member.empty()) line += " (" + printable(call.member) + ")";
+    if (call.argument) line += ": argument " + std::to_string(call.argument) + " " + call.value;
     line += ": " + statusHex(call.status) + " " + std::string(statusMessage(call.status));
     if (!call.detail.empty()) line += ": " + call.detail;
     return line;

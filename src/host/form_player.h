@@ -51,6 +51,10 @@ struct CallResult {
     std::string member;  // the call's name as written, empty when it has none
     Status status = Status::Success;
     std::string detail;  // why a malformed call failed; empty otherwise
+    // The argument that failed, counting from 1, and its value as the form
+    // writes it ("'312.40'"); 0 when the status names no one argument.
+    size_t argument = 0;
+    std::string value;
 };
 
 struct PlayResult {
@@ -105,7 +109,8 @@ PlayedText playFormText(std::string_view text, Interface& target, HostAccess* to
 // kExitSuccess, or kExitCallFailed when any call failed.
 int exitStatus(const PlayResult& result);
 
-// "FORM.json: call 12 (tbSetDimensions): 0x800A017C Invalid property value";
+// "FORM.json: call 12 (tbSetDimensions): 0x800A017C Invalid property value",
+// "FORM.json: call 352 (TextBox): argument 2 '312.40': 0x80020005 Type mismatch";
 // `number` counts from 1.
 std::string describeFailure(std::string_view formName, size_t number, const CallResult& call);
 

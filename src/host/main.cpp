@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
+#include <fstream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,11 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -40,8 +47,8 @@ using namespace paperlet;
 using namespace paperlet::host;
 
 constexpr const char* kSynopsis =
-    "usage: paperlet render FORM.json -o OUT [--scale N | --page SIZE] [--locale NAME]\n"
-    "       paperlet render FORM.json... -d DIR [--scale N] [--locale NAME]\n"
+    "usage: paperlet render FORM.json -o OUT [--format F] [--scale N | PDF options] [--locale NAME]\n"
+    "       paperlet render FORM.json... -d DIR [--format F] [--scale N | PDF options] [--locale NAME] [--quiet]\n"
     "       paperlet dump FORM.json [--locale NAME]\n"
     "       paperlet show FORM.json [--locale NAME]\n"
     "       paperlet members\n";
@@ -50,22 +57,36 @@ constexpr const char* kHelp =
     "Plays a form description, a JSON list of member calls, on a Paperlet control.\n"
     "\n"
     "Commands:\n"
-    "  render    play the form and save it in the format OUT's extension names:\n"
-    "            .png, .jpg or .jpeg, .bmp, .tif or .tiff, or .pdf to print it;\n"
-    "            with -d, each form as DIR/FORM.png, in one process\n"
+    "  render    play the form and save it in the format --format or OUT's\n"
+    "            extension names: .png, .jpg or .jpeg, .bmp, .tif or .tiff, or .pdf\n"
+    "            to print it; with -d, each form as DIR/FORM.png (or the format's\n"
+    "            extension), in one process. FORM.json '-' reads standard input,\n"
+    "            -o - writes standard output\n"
     "  dump      play the form, print its widgets as JSON\n"
     "  show      play the form, show it in a window\n"
     "  members   list the members of the interface\n"
     "\n"
     "Options:\n"
-    "  -o, --output FILE      the file render writes\n"
+    "  -o, --output FILE      the file render writes; - for standard output\n"
     "  -d, --output-dir DIR   the folder render -d writes\n"
+    "  -f, --format FORMAT    what render writes: png, jpeg, bmp, tiff or pdf\n"
+    "                         (without it, what OUT's extension names; png for -d)\n"
     "  --scale N              image pixels per pixel of the form, above 0, at most 16\n"
-    "  --page SIZE            the paper of a PDF: A4, Letter, Legal or A5\n"
+    "  -q, --quiet            no progress line for render -d on a terminal\n"
+    "\n"
+    "PDF options:\n"
+    "  --page SIZE            the paper: A4, Letter, Legal or A5\n"
     "                         (without it, the paper of the regional settings)\n"
+    "  --title TEXT           the document's title (without it, OUT's name)\n"
+    "  --author TEXT          the document's author\n"
+    "  --pdfa                 an archival PDF/A-1b file\n"
+    "  --timestamp            date the file now; without it the file has no date\n"
+    "                         (SOURCE_DATE_EPOCH's, when that is set), so that the\n"
+    "                         same form gives the same bytes\n"
     "  --locale NAME          read the form's dates, numbers and truth values, and\n"
     "                         choose its paper, under this locale (C, en_US, de_DE,\n"
-    "                         ...) rather than the user's regional settings\n"
+    "                         ...) rather than the user's regional settings;\n"
+    "                         a locale the system has no conventions for is refused\n"
     "  -h, --help             show this help\n"
     "  -v, --version          show the version\n"
     "\n"
@@ -80,18 +101,51 @@ int usage(const std::string& problem) {
     return kExitBadForm;
 }
 
-// What `render -o` writes: an image, or a printed PDF.
+// What `render` writes: an image, or a printed PDF. Every format the
+// command knows is in kFormats, named as --format takes it, with the
+// extensions that name it (the first is what -d writes).
+enum class OutputKind { Image, Pdf };
+
 struct OutputFormat {
-    bool pdf = false;
+    const char* name = "png";
+    const char* label = "PNG";
+    OutputKind kind = OutputKind::Image;
     ImageFormat image = ImageFormat::Png;
-    const char* name = "PNG";
+    const char* extensions[3] = {".png"};
+
+    bool pdf() const { return kind == OutputKind::Pdf; }
 };
+
+const OutputFormat kFormats[] = {
+    {"png", "PNG", OutputKind::Image, ImageFormat::Png, {".png"}},
+    {"jpeg", "JPEG", OutputKind::Image, ImageFormat::Jpeg, {".jpg", ".jpeg"}},
+    {"bmp", "BMP", OutputKind::Image, ImageFormat::Bmp, {".bmp"}},
+    {"tiff", "TIFF", OutputKind::Image, ImageFormat::Tiff, {".tiff", ".tif"}},
+    {"pdf", "PDF", OutputKind::Pdf, ImageFormat::Png, {".pdf"}},
+};
+
+// "png, jpeg, bmp, tiff or pdf"; with `dotted`, every extension instead.
+std::string formatList(bool dotted) {
+    std::vector<std::string> names;
+    for (const OutputFormat& f : kFormats) {
+        if (!dotted) names.push_back(f.name);
+        for (const char* ext : f.extensions)
+            if (dotted && ext) names.push_back(ext);
+    }
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? (dotted ? " and " : " or ") : ", ") + names[i];
+    return list;
+}
 
 struct Options {
     std::string command;
     std::string form;
     std::string output;
     OutputFormat format;
+    PdfOptions pdf;
+    bool titleGiven = false;
+    bool quiet = false;
     std::vector<std::string> forms;   // render -d: every form, in order
     std::vector<std::string> outputs; // the image of each
     double scale = 1.0;
@@ -108,11 +162,20 @@ std::string lower(std::string text) {
 // The output's extension names its format; none for an extension that names none.
 std::optional<OutputFormat> outputFormat(const std::string& output) {
     const std::string ext = lower(std::filesystem::path(output).extension().string());
-    if (ext == ".png") return OutputFormat{false, ImageFormat::Png, "PNG"};
-    if (ext == ".pdf") return OutputFormat{true, ImageFormat::Png, "PDF"};
-    if (ext == ".jpg" || ext == ".jpeg") return OutputFormat{false, ImageFormat::Jpeg, "JPEG"};
-    if (ext == ".bmp") return OutputFormat{false, ImageFormat::Bmp, "BMP"};
-    if (ext == ".tif" || ext == ".tiff") return OutputFormat{false, ImageFormat::Tiff, "TIFF"};
+    for (const OutputFormat& f : kFormats)
+        for (const char* e : f.extensions)
+            if (e && ext == e) return f;
+    return std::nullopt;
+}
+
+// The format --format names: its name or one of its extensions, in any case.
+std::optional<OutputFormat> formatByName(const std::string& name) {
+    const std::string wanted = lower(name);
+    for (const OutputFormat& f : kFormats) {
+        if (wanted == f.name) return f;
+        for (const char* e : f.extensions)
+            if (e && "." + wanted == e) return f;
+    }
     return std::nullopt;
 }
 
@@ -144,17 +207,27 @@ bool isLocaleName(const std::string& name) {
     return i == name.size();
 }
 
-// The image of each form in `dir`: its file name with .png for its
-// extension. Two forms of one name would overwrite each other's image: an
-// error message names them, empty when the names are all different.
+// A form's name in messages: its file, or "<stdin>" for standard input.
+std::string shownName(const std::string& form) { return form == "-" ? "<stdin>" : form; }
+
+// The output of each form in `dir`: its file name with the format's
+// extension (standard input's form is "stdin"). Two forms of one name would
+// overwrite each other's output: an error message names them, empty when
+// the names are all different.
 std::string batchOutputs(Options& o, const std::string& dir) {
-    std::map<std::string, std::string> taken;
-    for (const std::string& form : o.forms) {
-        const std::filesystem::path image =
-            std::filesystem::path(dir) / std::filesystem::path(form).filename().replace_extension(".png");
-        const auto [at, fresh] = taken.emplace(image.string(), form);
-        if (!fresh) return at->second + " and " + form + " would both be saved as " + image.string();
-        o.outputs.push_back(image.string());
+    // A long batch's names are most of what its bookkeeping holds: each is
+    // kept once, in o.outputs, and looked up by view.
+    o.outputs.reserve(o.forms.size());
+    std::map<std::string_view, size_t> taken;
+    for (size_t i = 0; i < o.forms.size(); ++i) {
+        const std::string& form = o.forms[i];
+        std::filesystem::path name =
+            form == "-" ? std::filesystem::path("stdin") : std::filesystem::path(form).filename();
+        o.outputs.push_back((std::filesystem::path(dir) / name.replace_extension(o.format.extensions[0])).string());
+        const auto [at, fresh] = taken.emplace(o.outputs.back(), i);
+        if (!fresh)
+            return shownName(o.forms[at->second]) + " and " + shownName(form) + " would both be saved as " +
+                   o.outputs.back();
     }
     return "";
 }
@@ -186,16 +259,27 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
     if (o.command != "render" && o.command != "dump" && o.command != "show" && o.command != "members")
         return "unknown command '" + o.command + "'";
 
+    // An option takes a value, or is a flag when `value` is null.
     struct Option {
         const char* shortName;
         const char* longName;
         bool renderOnly;
         std::optional<std::string>* value;
+        bool* flag = nullptr;
     };
-    std::optional<std::string> output, dir, scale, page, locale;
+    std::optional<std::string> output, dir, scale, page, locale, format, title, author;
+    bool pdfa = false, timestamp = false;
     const Option options[] = {
-        {"-o", "--output", true, &output},   {"-d", "--output-dir", true, &dir},
-        {nullptr, "--scale", true, &scale},  {nullptr, "--page", true, &page},
+        {"-o", "--output", true, &output},
+        {"-d", "--output-dir", true, &dir},
+        {"-f", "--format", true, &format},
+        {nullptr, "--scale", true, &scale},
+        {nullptr, "--page", true, &page},
+        {nullptr, "--title", true, &title},
+        {nullptr, "--author", true, &author},
+        {nullptr, "--pdfa", true, nullptr, &pdfa},
+        {nullptr, "--timestamp", true, nullptr, &timestamp},
+        {"-q", "--quiet", true, nullptr, &o.quiet},
         {nullptr, "--locale", false, &locale},
     };
 
@@ -218,6 +302,11 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
             if ((opt.shortName && key == opt.shortName) || key == opt.longName) found = &opt;
         if (!found || o.command == "members" || (found->renderOnly && o.command != "render"))
             return "unknown option '" + key + "'" + (found ? " for " + o.command : "");
+        if (found->flag) {
+            if (key.size() != a.size()) return key + " takes no value";
+            *found->flag = true;
+            continue;
+        }
         if (key.size() != a.size()) {
             *found->value = a.substr(eq + 1);
         } else {
@@ -239,31 +328,55 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
     }
     if (locale) {
         if (!isLocaleName(*locale)) return "--locale takes a locale's name (C, en_US, de_DE.UTF-8), not '" + *locale + "'";
+#ifndef _WIN32
+        if (!knowsLocale(*locale)) return "--locale: the system has no locale '" + *locale + "'";
+#endif
         o.locale = *locale;
     }
+    if (format) {
+        const std::optional<OutputFormat> f = formatByName(*format);
+        if (!f) return "--format takes " + formatList(false) + ", not '" + *format + "'";
+        o.format = *f;
+    }
+    if (title) o.pdf.title = *title, o.titleGiven = true;
+    if (author) o.pdf.author = *author;
+    o.pdf.archival = pdfa;
+    if (timestamp) o.pdf.created = int64_t(std::time(nullptr));
+    else o.pdf.created = sourceDateEpoch();
+    const bool pdfOptions = page || title || author || pdfa || timestamp;
 
     if (o.command == "members") {
         if (!positional.empty()) return "members takes no arguments";
         return "";
     }
+    // Standard input holds one form.
+    if (std::count(positional.begin(), positional.end(), "-") > 1) return "standard input ('-') holds one form";
     if (o.command == "render" && dir) {
         if (output) return "render takes -o OUT for one form or -d DIR, not both";
-        if (o.page) return "--page is for a PDF (-o OUT.pdf), and -d saves PNGs";
         if (positional.empty()) return "render -d takes one or more form descriptions";
-        o.forms = positional;
-        return batchOutputs(o, *dir);
+        if (o.titleGiven && positional.size() > 1) return "--title names one document; -d titles each with its name";
+        o.forms = std::move(positional);
+        if (std::string problem = batchOutputs(o, *dir); !problem.empty()) return problem;
+    } else {
+        if (positional.size() != 1) return o.command + " takes one form description";
+        o.form = positional[0];
+        if (o.command != "render") return "";
+        if (!output) return "render needs -o OUT or -d DIR";
+        o.output = *output;
+        if (!format) {
+            if (o.output == "-") return "-o - writes standard output, which has no extension: name the format with --format";
+            const std::optional<OutputFormat> named = outputFormat(o.output);
+            if (!named)
+                return "cannot tell the format of '" + o.output + "': render writes " + formatList(true) +
+                       ", or name the format with --format";
+            o.format = *named;
+        }
     }
-    if (positional.size() != 1) return o.command + " takes one form description";
-    o.form = positional[0];
-    if (o.command != "render") return "";
-    if (!output) return "render needs -o OUT or -d DIR";
-    o.output = *output;
-    const std::optional<OutputFormat> format = outputFormat(o.output);
-    if (!format)
-        return "cannot tell the format of '" + o.output + "': render writes .png, .jpg, .jpeg, .bmp, .tif, .tiff and .pdf";
-    o.format = *format;
-    if (o.format.pdf && o.scaleGiven) return "--scale is for an image; a PDF is drawn at the resolution of the paper";
-    if (!o.format.pdf && o.page) return "--page is for a PDF (-o OUT.pdf)";
+    if (o.format.pdf() && o.scaleGiven) return "--scale is for an image; a PDF is drawn at the resolution of the paper";
+    if (!o.format.pdf() && pdfOptions)
+        return std::string(page ? "--page" : title ? "--title" : author ? "--author" : pdfa ? "--pdfa" : "--timestamp") +
+               " is for a PDF (--format pdf)";
+    o.pdf.size = o.page;
     return "";
 }
 
@@ -273,58 +386,192 @@ int listMembers() {
     return std::cout ? kExitSuccess : kExitBadForm;
 }
 
+// The progress line of `render -d` on a terminal: the forms done, of how
+// many, the failures, the rate and the time left, redrawn at most ten times
+// a second on stderr. Messages clear it first (err()), so they start at the
+// left of their own line.
+class Progress {
+public:
+    Progress(size_t total, bool shown) : total_(total), shown_(shown), start_(std::chrono::steady_clock::now()) {}
+
+    void update(size_t done, size_t failed) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        // The first form done gives the first rate; then ten times a second.
+        if (done > 1 && done < total_ && drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const double rate = seconds > 0 ? double(done) / seconds : 0;
+        char line[160];
+        std::snprintf(line, sizeof line, "\r\x1b[Kpaperlet: %zu/%zu forms, %zu failed, %.1f/s", done, total_, failed,
+                      rate);
+        std::string text = line;
+        if (done < total_ && rate > 0) text += ", " + duration(double(total_ - done) / rate) + " left";
+        if (done == total_) text += ", " + duration(seconds) + "\n";
+        std::cerr << text << std::flush;
+        drawn_ = done < total_;
+    }
+    void clear() {
+        if (!drawn_) return;
+        std::cerr << "\r\x1b[K";
+        drawn_ = false;
+    }
+
+private:
+    static std::string duration(double seconds) {
+        char buf[32];
+        if (seconds < 60) std::snprintf(buf, sizeof buf, "%.1f s", seconds);
+        else std::snprintf(buf, sizeof buf, "%d min %02d s", int(seconds) / 60, int(seconds) % 60);
+        return buf;
+    }
+
+    size_t total_;
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point start_, last_;
+};
+
+Progress* gProgress = nullptr;
+
+// Where messages go: stderr, with the progress line taken off first.
+std::ostream& err() {
+    if (gProgress) gProgress->clear();
+    return std::cerr;
+}
+
 // Plays the form on a fresh control; reports every failed call on stderr.
 PlayResult playForm(const std::string& name, const LoadedForm& form, EmbeddedControl& control) {
     PlayResult result = play(form.calls, control.iface(), &control.access());
     for (size_t i = 0; i < result.calls.size(); ++i)
-        if (failed(result.calls[i].status)) std::cerr << describeFailure(name, i + 1, result.calls[i]) << "\n";
+        if (failed(result.calls[i].status)) err() << describeFailure(shownName(name), i + 1, result.calls[i]) << "\n";
     return result;
 }
 
-int render(const std::string& name, const std::string& output, ImageFormat format, double scale,
-           const PlayResult& result, EmbeddedControl& control) {
+// Reads a form from a file, or from standard input for "-".
+LoadedForm loadForm(const std::string& name) {
+    if (name != "-") return readForm(name);
+#ifndef _WIN32
+    // A form typed at a terminal is a mistake more often than not: a
+    // command that waits there looks hung.
+    if (isatty(STDIN_FILENO)) {
+        LoadedForm form;
+        form.error = "standard input is a terminal: pipe or redirect the form to it";
+        return form;
+    }
+#else
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    std::string text;
+    char buf[1 << 16];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+        text.append(buf, size_t(std::cin.gcount()));
+        // Past the limit the rest is not read: parseForm refuses the whole.
+        if (text.size() > kMaxFormBytes) break;
+    }
+    if (std::cin.bad()) {
+        LoadedForm form;
+        form.error = "cannot read standard input";
+        return form;
+    }
+    return parseForm(text);
+}
+
+// Saves the played form as `format` into `output`; `shown` names it in messages.
+int writeOutput(const std::string& name, const std::string& output, const std::string& shown, const OutputFormat& format,
+          const Options& o, const PdfOptions& pdf, const PlayResult& result, EmbeddedControl& control) {
     const HostAccess& toolkit = control.access();
-    const double w = std::ceil(double(toolkit.surfaceWidth()) * scale);
-    const double h = std::ceil(double(toolkit.surfaceHeight()) * scale);
+    if (format.pdf()) {
+        if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1)) {
+            err() << shownName(name) << ": the form has no area to print (set Width and Height)\n";
+            return kExitBadForm;
+        }
+        std::string why;
+        const Status s = control.printPdf(output, pdf, why);
+        if (s == Status::InvalidArgument) {
+            err() << "paperlet: cannot write " << shown << "\n";
+            return kExitBadForm;
+        }
+        if (failed(s)) {
+            err() << "paperlet: cannot print " << shownName(name) << ": " << statusHex(s) << " " << why << "\n";
+            return kExitBadForm;
+        }
+        return exitStatus(result);
+    }
+    const double w = std::ceil(double(toolkit.surfaceWidth()) * o.scale);
+    const double h = std::ceil(double(toolkit.surfaceHeight()) * o.scale);
     if (!(w >= 1 && h >= 1)) {
-        std::cerr << name << ": the form has no area to render (set Width and Height)\n";
+        err() << shownName(name) << ": the form has no area to render (set Width and Height)\n";
         return kExitBadForm;
     }
     if (w * h > kMaxImagePixels) {
-        std::cerr << name << ": the form is too large to render at this scale\n";
+        err() << shownName(name) << ": the form is too large to render at this scale\n";
         return kExitBadForm;
     }
-    const Image image = toolkit.renderImage(scale);
+    const Image image = toolkit.renderImage(o.scale);
     if (image.null()) {
-        std::cerr << name << ": out of memory: the system refused what drawing the form needs\n";
+        err() << shownName(name) << ": out of memory: the system refused what drawing the form needs\n";
         return kExitBadForm;
     }
-    if (!saveImage(image, output, format)) {
-        std::cerr << "paperlet: cannot write " << output << "\n";
+    if (!saveImage(image, output, format.image)) {
+        err() << "paperlet: cannot write " << shown << "\n";
         return kExitBadForm;
     }
     return exitStatus(result);
 }
 
-// Prints the form as a PDF: a page for every page of the grid's lines.
-int print(const std::string& name, const std::string& output, std::optional<PageSize> page,
-          const PlayResult& result, EmbeddedControl& control) {
-    const HostAccess& toolkit = control.access();
-    if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1)) {
-        std::cerr << name << ": the form has no area to print (set Width and Height)\n";
+// A new empty file in the temporary folder, for what goes to standard
+// output; empty when none can be made.
+std::string temporaryFile() {
+#ifdef _WIN32
+    char dir[MAX_PATH + 1], file[MAX_PATH + 1];
+    if (!GetTempPathA(sizeof dir, dir) || !GetTempFileNameA(dir, "ppl", 0, file)) return "";
+    return file;
+#else
+    std::error_code ec;
+    std::string path = (std::filesystem::temp_directory_path(ec) / "paperlet-XXXXXX").string();
+    if (ec) path = "/tmp/paperlet-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return "";
+    close(fd);
+    return path;
+#endif
+}
+
+// Every output goes through here: the form saved as `format` to the file
+// `output`, or to standard output for "-", through a temporary file that
+// the writers fill as they fill any other.
+int save(const std::string& name, const std::string& output, const OutputFormat& format, const Options& o,
+         const PlayResult& result, EmbeddedControl& control) {
+    PdfOptions pdf = o.pdf;
+    if (!o.titleGiven) {
+        const std::string& titled = output != "-" ? output : name != "-" ? name : std::string();
+        const std::u8string stem = std::filesystem::u8path(titled).stem().u8string();
+        pdf.title.assign(stem.begin(), stem.end());
+    }
+    if (output != "-") return writeOutput(name, output, output, format, o, pdf, result, control);
+
+    const std::string file = temporaryFile();
+    if (file.empty()) {
+        err() << "paperlet: cannot make a temporary file for standard output\n";
         return kExitBadForm;
     }
-    std::string why;
-    const Status s = control.printPdf(output, page, why);
-    if (s == Status::InvalidArgument) {
-        std::cerr << "paperlet: cannot write " << output << "\n";
-        return kExitBadForm;
+    int status = writeOutput(name, file, "standard output", format, o, pdf, result, control);
+    if (status != kExitBadForm) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        std::ifstream in(file, std::ios::binary);
+        std::cout.flush();
+        std::cout << in.rdbuf();
+        std::cout.flush();
+        if (!in || !std::cout) {
+            err() << "paperlet: cannot write standard output\n";
+            status = kExitBadForm;
+        }
     }
-    if (failed(s)) {
-        std::cerr << "paperlet: cannot print " << name << ": " << statusHex(s) << " " << why << "\n";
-        return kExitBadForm;
-    }
-    return exitStatus(result);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return status;
 }
 
 std::unique_ptr<EmbeddedControl> newControl() {
@@ -372,23 +619,37 @@ int renderEach(const Options& o) {
         std::cerr << "paperlet: cannot make the folder " << dir.string() << ": " << ec.message() << "\n";
         return kExitBadForm;
     }
+#ifdef _WIN32
+    const bool terminal = _isatty(_fileno(stderr));
+#else
+    const bool terminal = isatty(STDERR_FILENO);
+#endif
+    Progress progress(o.forms.size(), terminal && !o.quiet);
+    gProgress = &progress;
     int exit = kExitSuccess;
+    size_t failures = 0;
     for (size_t i = 0; i < o.forms.size(); ++i) {
-        const LoadedForm form = readForm(o.forms[i]);
+        progress.update(i, failures);
+        const LoadedForm form = loadForm(o.forms[i]);
         if (!form.ok) {
-            std::cerr << o.forms[i] << ": " << form.error << "\n";
+            err() << shownName(o.forms[i]) << ": " << form.error << "\n";
             exit = worse(exit, kExitBadForm);
+            ++failures;
             continue;
         }
         std::unique_ptr<EmbeddedControl> control = newControl();
         if (!control) return kExitBadForm;
         const PlayResult result = playForm(o.forms[i], form, *control);
-        exit = worse(exit, render(o.forms[i], o.outputs[i], ImageFormat::Png, o.scale, result, *control));
+        const int status = save(o.forms[i], o.outputs[i], o.format, o, result, *control);
+        if (status != kExitSuccess) ++failures;
+        exit = worse(exit, status);
         control.reset();
         // What the control left for the event loop (deferred deletions) goes
         // now, so that a long batch does not pile it up.
         processEvents();
     }
+    progress.update(o.forms.size(), failures);
+    gProgress = nullptr;
     return exit;
 }
 
@@ -429,9 +690,9 @@ int run(int argc, char** argv) {
 
     LoadedForm form;
     if (o.forms.empty()) {
-        form = readForm(o.form);
+        form = loadForm(o.form);
         if (!form.ok) {
-            std::cerr << o.form << ": " << form.error << "\n";
+            std::cerr << shownName(o.form) << ": " << form.error << "\n";
             return kExitBadForm;
         }
     }
@@ -447,15 +708,15 @@ int run(int argc, char** argv) {
         std::cerr << "paperlet: " << why << "\n";
         return kExitBadForm;
     }
-    if (o.command == "render" && !o.format.pdf && !canWriteImage(o.format.image)) {
-        std::cerr << "paperlet: this build cannot write " << o.format.name << " images\n";
+    if (o.command == "render" && !o.format.pdf() && !canWriteImage(o.format.image)) {
+        std::cerr << "paperlet: this build cannot write " << o.format.label << " images\n";
         return kExitBadForm;
     }
     if (!o.forms.empty()) return endWithoutTeardown(renderEach(o));
 
     std::unique_ptr<EmbeddedControl> control = newControl();
     if (!control) return kExitBadForm;
-    control->setWindowTitle(o.form + " - Paperlet");
+    control->setWindowTitle(shownName(o.form) + " - Paperlet");
     // A window only for show; for render and dump the toolkit shows the
     // (offscreen) window itself when a user action needs the focus.
     if (o.command == "show") control->setVisible(true);
@@ -465,10 +726,7 @@ int run(int argc, char** argv) {
 
     const PlayResult result = playForm(o.form, form, *control);
 
-    if (o.command == "render" && o.format.pdf)
-        return endWithoutTeardown(print(o.form, o.output, o.page, result, *control));
-    if (o.command == "render")
-        return endWithoutTeardown(render(o.form, o.output, o.format.image, o.scale, result, *control));
+    if (o.command == "render") return endWithoutTeardown(save(o.form, o.output, o.format, o, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
         const bool written = writeDump(std::cout, control->access(), result.calls, events.latest());

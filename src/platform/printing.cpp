@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 
 namespace paperlet {
 
@@ -43,6 +45,16 @@ PageSize customPageSize(std::string_view territoryCode) {
     for (std::string_view t : kLetterTerritories)
         if (sameLetters(territoryCode, t)) return PageSize::Letter;
     return PageSize::A4;
+}
+
+std::optional<int64_t> sourceDateEpoch() {
+    const char* v = std::getenv("SOURCE_DATE_EPOCH");
+    if (!v || !*v) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(v, &end, 10);
+    if (errno || *end || seconds < 0) return std::nullopt;
+    return int64_t(seconds);
 }
 
 }  // namespace paperlet

@@ -29,6 +29,22 @@ std::optional<PageSize> pageSizeByName(std::string_view name);
 // code that names no territory.
 PageSize customPageSize(std::string_view territoryCode);
 
+// What a printed PDF says of itself besides its pages. The same form gives
+// the same bytes whatever the day, so that an archive can tell copies
+// apart from changes: the file carries a date only when one is given.
+struct PdfOptions {
+    std::optional<PageSize> size;  // none: the paper of the regional settings
+    std::string title;             // UTF-8; empty: none
+    std::string author;            // UTF-8; empty: none
+    bool archival = false;         // PDF/A-1b, for long-term archives
+    // The date it was made, in seconds since 1970 UTC; none: no date.
+    std::optional<int64_t> created;
+};
+
+// The time SOURCE_DATE_EPOCH gives, as reproducible builds set it: the date
+// a PDF carries when none is asked for; none when it is unset or no number.
+std::optional<int64_t> sourceDateEpoch();
+
 // How one widget shows on a printed page.
 struct PrintedWidget {
     // Whether it draws the frame it has on screen.

@@ -192,7 +192,7 @@ public:
 private:
     void record(std::string member, Status s) {
         if (!knownStatus(s)) broken("an unexpected status", member + " " + host::statusHex(s));
-        calls.push_back({std::move(member), s, {}});
+        calls.push_back({std::move(member), s, {}, 0, {}});
     }
 
     std::u16string text(size_t units) {

@@ -536,5 +536,5 @@ TEST_F(Cli, RenderingSeveralFormsGoesOnPastABadOneAndExitsWithTheWorst) {
     }
     // The failing call is reported as the one-form command reports it.
     const Outcome r = run({"render", failing.string(), "-d", out.string()});
-    EXPECT_NE(r.err.find(failing.string() + ": call 2 (Height): 0x80020005 Type mismatch"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(failing.string() + ": call 2 (Height): argument 1 'tall': 0x80020005 Type mismatch"), std::string::npos) << r.err;
 }

@@ -114,6 +114,30 @@ TEST(FormPlayerArguments, RefuseWhatTheMemberCannotTake) {
     }
 }
 
+TEST(FormPlayerFailures, NameTheArgumentThatDidNotConvert) {
+    struct {
+        const char* call;
+        size_t argument;
+        const char* value;
+    } const kCases[] = {
+        {R"(["Width", "wide"])", 1, "'wide'"},
+        {R"(["tbSetDimensions", 1, 2, 3, "x"])", 4, "'x'"},
+        {R"(["Width", 3000000000])", 1, "3000000000"},
+        {R"(["tbFontSize", 40000])", 1, "40000"},
+        {R"(["Width", 1e400])", 1, "infinity"},
+        {R"(["Width", null])", 0, ""},  // not optional: no value to name
+        {R"(["NoSuchMember", "x"])", 0, ""},
+    };
+    for (const auto& c : kCases) {
+        RecordingInterface t;
+        const LoadedForm f = parseForm(std::string("[") + c.call + "]");
+        ASSERT_TRUE(f.ok) << c.call;
+        const CallResult r = playCall(f.calls[0], t, nullptr);
+        EXPECT_EQ(r.argument, c.argument) << c.call;
+        EXPECT_EQ(r.value, c.value) << c.call;
+    }
+}
+
 TEST(FormPlayerMalformedCalls, FailWithAMessageAndPlayingGoesOn) {
     struct {
         const char* call;
@@ -165,14 +189,16 @@ TEST(FormPlayerMalformedCalls, WellFormedUserActionsWithoutAToolkitAreNotImpleme
 }
 
 TEST(FormPlayerFailures, AreDescribedWithTheirNumberMemberAndMessage) {
-    EXPECT_EQ(describeFailure("form.json", 12, {"tbSetDimensions", Status::InvalidPropertyValue, {}}),
+    EXPECT_EQ(describeFailure("form.json", 12, {"tbSetDimensions", Status::InvalidPropertyValue, {}, 0, {}}),
               "form.json: call 12 (tbSetDimensions): 0x800A017C Invalid property value");
-    EXPECT_EQ(describeFailure("f.json", 3, {"@key", Status::InvalidArgument, "bad key"}),
+    EXPECT_EQ(describeFailure("f.json", 3, {"@key", Status::InvalidArgument, "bad key", 0, {}}),
               "f.json: call 3 (@key): 0x80070057 Invalid argument: bad key");
-    EXPECT_EQ(describeFailure("f.json", 1, {"", Status::InvalidArgument, "not an array"}),
+    EXPECT_EQ(describeFailure("f.json", 1, {"", Status::InvalidArgument, "not an array", 0, {}}),
               "f.json: call 1: 0x80070057 Invalid argument: not an array");
+    EXPECT_EQ(describeFailure("f.json", 352, {"TextBox", Status::TypeMismatch, {}, 2, "'312.40'"}),
+              "f.json: call 352 (TextBox): argument 2 '312.40': 0x80020005 Type mismatch");
     // A name from the form cannot put control characters on the terminal.
-    const std::string line = describeFailure("f.json", 2, {"\x1b[2JWidth\n", Status::UnknownName, {}});
+    const std::string line = describeFailure("f.json", 2, {"\x1b[2JWidth\n", Status::UnknownName, {}, 0, {}});
     EXPECT_EQ(line.find('\x1b'), std::string::npos);
     EXPECT_EQ(line.find('\n'), std::string::npos);
 }

@@ -168,7 +168,7 @@ def cases():
     return out
 
 
-FAILURE = re.compile(r": call (\d+)(?: \([^)]*\))?: (0x[0-9A-F]{8}) ")
+FAILURE = re.compile(r": call (\d+)(?: \([^)]*\))?(?:: argument \d+ .*?)?: (0x[0-9A-F]{8}) ")
 
 
 def peak_of(paperlet, command, form, folder):

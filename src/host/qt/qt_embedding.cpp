@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
 #include <QString>
 #include <QThread>
 #include <QWindow>
@@ -53,21 +55,30 @@ public:
     void setWindowTitle(const std::string& title) override {
         widget_->setWindowTitle(QString::fromStdString(title));
     }
-    Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) override {
+    Status printPdf(const std::string& path, const PdfOptions& options, std::string& why) override {
         const PrintLayout layout(PaperletAccess::control(*widget_).control());
-        const QString file = QString::fromStdString(path);
-        // A file that cannot be written is told to the host by the status
-        // alone; left to the PDF writer, Qt would also print its own warning
-        // on the host's stderr.
-        if (QFile probe(file); !probe.open(QIODevice::WriteOnly)) {
+        // Written whole or not at all: a failed print leaves no part of a
+        // file, nor a file that was there before half overwritten. A file
+        // that cannot be written is told to the host by the status alone.
+        QSaveFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly)) {
             why = "the file cannot be written";
             return Status::InvalidArgument;
         }
-        const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout, file,
-                                      size.value_or(qt::regionalPageSize()), QFileInfo(file).completeBaseName());
-        if (failed(s)) why = "the file cannot be written";
-        return s;
+        QByteArray pdf;
+        const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout,
+                                      options.size.value_or(qt::regionalPageSize()), options, pdf);
+        if (failed(s)) {
+            why = "the PDF cannot be made";
+            return s;
+        }
+        if (file.write(pdf) != pdf.size() || !file.commit()) {
+            why = "the file cannot be written";
+            return Status::InvalidArgument;
+        }
+        return Status::Success;
     }
+    using EmbeddedControl::printPdf;
 
 private:
     Paperlet* widget_ = nullptr;
@@ -208,6 +219,20 @@ bool saveImage(const Image& image, const std::string& path, ImageFormat format) 
     QImageWriter writer(QString::fromStdString(path), qtFormat(format));
     if (format == ImageFormat::Jpeg) writer.setQuality(90);
     return writer.write(pixels);
+}
+
+bool knowsLocale(const std::string& name) {
+    if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return true;
+    // The language and territory; the code set and modifier are the C
+    // library's business, and Qt reads the texts in Unicode whatever they say.
+    const std::string base = name.substr(0, name.find_first_of(".@"));
+    const QLocale locale(QString::fromStdString(base));
+    // Qt takes a name it does not know for the C locale, and a territory it
+    // does not know for the language's main one.
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) return false;
+    if (QLocale::languageToCode(locale.language()).toStdString() != base.substr(0, base.find('_'))) return false;
+    const size_t bar = base.find('_');
+    return bar == std::string::npos || QLocale::territoryToCode(locale.territory()).toStdString() == base.substr(bar + 1);
 }
 
 void quietBackendMessages() {

@@ -87,6 +87,9 @@ bool saveImage(const Image& image, const std::string& path, ImageFormat format) 
     return format == ImageFormat::Png && writePng(image, path);
 }
 
+// The Windows programs read with the user's locale and take no other.
+bool knowsLocale(const std::string&) { return false; }
+
 void quietBackendMessages() {}
 
 int runUntilClosed() {

@@ -11,6 +11,7 @@
 
 #include <paperlet/status.h>
 
+#include <QByteArray>
 #include <QPageSize>
 #include <QString>
 
@@ -29,8 +30,10 @@ QPageSize::PageSizeId pageSizeId(PageSize size);
 // painted on.
 Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPaintDevice& device);
 
-// The same as a PDF file on `size` paper, portrait, with half-inch margins.
-Status writePdf(const QtToolkit& toolkit, const PrintSource& source, const QString& path, PageSize size,
-                const QString& title = {});
+// The same as a PDF on `size` paper, portrait, with half-inch margins, into
+// `out`: the same bytes for the same form, a date only when `options` gives
+// one, a PDF/A-1b file when it asks for an archival one.
+Status writePdf(const QtToolkit& toolkit, const PrintSource& source, PageSize size, const PdfOptions& options,
+                QByteArray& out);
 
 }  // namespace paperlet::qt
