@@ -42,7 +42,7 @@ HEAD = '''\
 import enum
 from os import PathLike
 from types import TracebackType
-from typing import Any, Callable, Dict, Generic, List, Optional, Sequence, Tuple, Type, TypeVar, Union, overload
+from typing import Any, Callable, Dict, Generic, Iterable, Iterator, List, Optional, Sequence, Tuple, Type, TypeVar, Union, overload
 
 __version__: str
 
@@ -116,6 +116,31 @@ class Member:
 
 KEYS: Dict[str, int]
 
+class RenderResult:
+    """One form of a batch: `form` its name, `path` the file written (None
+    when none was), `status` as the command's exit status (0 every call
+    succeeded, 1 a call failed and the form was still written, 2 nothing was
+    written), `failures` the calls that failed and `error` why nothing was
+    written."""
+    form: str
+    path: Optional["PathLike[str]"]
+    status: int
+    failures: List[Failure]
+    error: Optional[str]
+    @property
+    def ok(self) -> bool: ...
+
+_Form = Union[_Path, Tuple[str, List[List[_Argument]]]]
+
+def render_many(
+    forms: Iterable[_Form],
+    out_dir: _Path,
+    format: str = ...,
+    locale: Optional[str] = ...,
+    page_size: Optional[str] = ...,
+    scale: float = ...,
+) -> Iterator[RenderResult]: ...
+def use_locale(locale: Optional[str]) -> None: ...
 def event_names() -> List[str]: ...
 def find_member(name: str) -> Optional[Member]: ...
 def members() -> Tuple[Member, ...]: ...
