@@ -57,7 +57,8 @@ class Form {
     const api = {
       focus: (n, byTab, backwards) => module._paperlet_focus(this.handle, n, byTab ? 1 : 0, backwards ? 1 : 0),
       blur: () => module._paperlet_blur(this.handle),
-      key: (n, vk, shift) => module._paperlet_key(this.handle, n, vk, shift) !== 0,
+      key: (n, name, shift) =>
+        module.ccall('paperlet_key', 'number', ['number', 'number', 'string', 'number'], [this.handle, n, name, shift]) !== 0,
     };
     this.surface = new Surface(element, api);
     surfaces.set(id, this.surface);

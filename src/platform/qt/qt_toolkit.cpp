@@ -116,7 +116,9 @@ struct QtToolkit::Impl final : WidgetOwner {
     void gridFocusOut(Qt::FocusReason reason) override { tk.reportGridFocusOut(fromQt(reason)); }
     void cellClicked(WidgetSettings& cell) override { tk.focusCell(cell, FocusReason::Mouse); }
     void cellDoubleClicked(WidgetSettings& cell) override { tk.reportDoubleClick(cell); }
-    bool surfaceTabMove(bool next, bool wrap) override { return tk.tabMove(next, wrap); }
+    void surfaceTab(TabDirection direction, const std::function<bool(TabDirection)>& leave) override {
+        tk.tabKey(direction, leave);
+    }
     bool surfaceEntered(bool next) override {
         entering = true;
         const bool moved = tk.tabMove(next, false);

@@ -6,6 +6,7 @@
 #include "core/control_interface.h"
 #include "host/form_player.h"
 #include "host/widget_dump.h"
+#include "platform/input_policy.h"
 #include "platform/web/web_locale.h"
 #include "platform/web/web_toolkit.h"
 
@@ -94,9 +95,9 @@ EMSCRIPTEN_KEEPALIVE void paperlet_blur(WebControl* c) {
     c->toolkit.flush();
 }
 
-// Whether the page should leave the key alone.
-EMSCRIPTEN_KEEPALIVE int paperlet_key(WebControl* c, uintptr_t widget, int vk, int shift) {
-    const bool taken = c->toolkit.pageKey(widget, vk, shift);
+// A key by the page's name for it: whether the page should leave it alone.
+EMSCRIPTEN_KEEPALIVE int paperlet_key(WebControl* c, uintptr_t widget, const char* name, int shift) {
+    const bool taken = c->toolkit.pageKey(widget, keyNamed(name ? name : ""), shift);
     c->toolkit.flush();
     return taken ? 1 : 0;
 }

@@ -89,9 +89,6 @@ private:
 
     WidgetSettings* widgetOf(uintptr_t widget) const;
     void send(DomOp op, const WidgetSettings* w, const std::string& payload) const;
-    // Whether a key moves the focus by the Tab key's order; false at the end,
-    // where the page's own order goes on.
-    bool tabKey(bool shift);
 
     // web_paint.cpp and web_accessible.cpp
     nlohmann::json widgetJson(const WidgetSettings& w) const;

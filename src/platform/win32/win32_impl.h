@@ -112,6 +112,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     HWND tips = nullptr;
     bool topLevel = false;
     bool gridFocused = false;  // the surface's focus is the current cell's
+    WheelSteps wheelSteps;     // the turns of the wheel over the cells, as lines
     bool clearing = false;     // the toolkit itself takes the focus away
     // While a widget hears of its loss: the window gaining the focus, as the
     // message names it, for focusedWidget().
@@ -190,7 +191,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // The Tab key (Shift+Tab: `next` false) in the form: to the next stop, or
     // past the last one out to the host's next control, or round to the first
     // where the host has none.
-    void tabKey(bool next);
+    void tabKey(TabDirection direction);
     bool leaveForm(bool next);
     std::function<bool(bool next)> leaving;
     // A window about to go: it reports nothing more, and its tool tip goes.
@@ -250,6 +251,10 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // -- Messages
     LRESULT colorMessage(HDC dc, HWND control);
     void scrollMessage(WPARAM wp, HWND bar);
+    // A user's step of a bar, and the value a user moves it to: the native
+    // bar shows it and the toolkit reports it.
+    void step(WidgetSettings& bar, ScrollStep s);
+    void scrollTo(WidgetSettings& bar, int32_t value);
     void wheel(int delta, POINT screen);
     void paintNow(HWND h);
 };
