@@ -174,6 +174,28 @@ TEST_F(Win32Form, TheGridsCellsTakeTheFocusAndScrollWithRealKeyMessages) {
     EXPECT_EQ(tk.focusName(), std::optional<std::string>("Description[2]"));
 }
 
+// The wheel over the cells scrolls three lines a notch; a fine wheel's parts
+// of a notch add up to lines; over no cell it scrolls nothing.
+TEST_F(Win32Form, TheWheelOverTheCellsScrollsByTheSharedStep) {
+    play("invoice.json");
+    HWND grid = hwnd(tk.gridWindow());
+    ASSERT_NE(grid, nullptr);
+    const WidgetState cell = *tk.widgetState("Description[2]");
+    const auto turn = [&](int delta, POINT at) {
+        ClientToScreen(grid, &at);
+        SendMessageW(grid, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(delta))), MAKELPARAM(at.x, at.y));
+    };
+    const POINT overCell{int(cell.left) + 3, int(cell.top) + 3};
+    turn(-WHEEL_DELTA, overCell);
+    EXPECT_EQ(scrollValue(), 3);
+    for (int i = 0; i < 4; ++i) turn(-WHEEL_DELTA / 4, overCell);
+    EXPECT_EQ(scrollValue(), 6);
+    turn(WHEEL_DELTA, overCell);
+    EXPECT_EQ(scrollValue(), 3);
+    turn(-WHEEL_DELTA, POINT{1, 1});
+    EXPECT_EQ(scrollValue(), 3);
+}
+
 // Min above Max turns the bar round: Min at the top, for the native bar, its
 // thumb as drawn, and the value a drag of the thumb reports.
 TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {
