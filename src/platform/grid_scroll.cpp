@@ -21,6 +21,16 @@ PixelRect shifted(const PixelRect& r, int dy) { return {r.x, r.y + dy, r.w, r.h}
 
 }  // namespace
 
+int rowPitch(const CellGrid& grid) {
+    const auto& columns = grid.columns();
+    if (columns.empty() || columns.front()->size() < 2) return 0;
+    const WidgetSettings* a = (*columns.front())[0];
+    const WidgetSettings* b = (*columns.front())[1];
+    if (!a || !b) return 0;
+    const int64_t pitch = int64_t(b->bounds.y) - a->bounds.y;
+    return pitch > 0 && pitch < 4096 ? int(pitch) : 0;
+}
+
 void GridPixelScroll::Look::take(const WidgetSettings& cell, bool isFocused) {
     text.assign(cell.text);
     font = cell.font.get();

@@ -36,6 +36,10 @@ struct GridOverlay {
     const WidgetSettings* line = nullptr;
 };
 
+// From one row of cells to the next, in pixels: what one line's scroll moves
+// the rows by. 0 without two rows.
+int rowPitch(const CellGrid& grid);
+
 class GridPixelScroll {
 public:
     // The pixels to move and what to paint after the move.

@@ -7,6 +7,7 @@
 
 #include "platform/win32/win32_toolkit.h"
 
+#include "platform/grid_scroll.h"
 #include "platform/win32/win32_accessible.h"
 
 #include <windows.h>
@@ -255,6 +256,23 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // bar shows it and the toolkit reports it.
     void step(WidgetSettings& bar, ScrollStep s);
     void scrollTo(WidgetSettings& bar, int32_t value);
+
+    // -- Scrolling the cells by moving pixels (win32_grid_scroll.cpp)
+    // A user's move of the cells' bar: the rows in sight are moved with
+    // ScrollWindowEx where that gives what painting them would, and only
+    // what comes in is painted.
+    void scrollCells(WidgetSettings& bar, int32_t value);
+    bool beginPixelScroll();
+    bool finishPixelScroll(int dy);
+    GridPixelScroll pixelScroll;
+    std::vector<GridOverlay> overlays;
+    bool deferring = false;      // the cells' marks are held back while a step runs
+    bool othersChanged = false;  // something but the cells changed meanwhile
+    PixelRect heldBack;          // the cells' marks held back
+    uint64_t surfacePaints = 0;  // WM_PAINTs of the surface
+    uint64_t paintsAtStep = 0;   // surfacePaints as the step began
+    RECT scrollSight{};          // the part of the surface in sight as the step began
+    HWND scrollFocus = nullptr;  // the focus as the step began
     void wheel(int delta, POINT screen);
     void paintNow(HWND h);
 };

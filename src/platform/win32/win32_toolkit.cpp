@@ -304,6 +304,7 @@ void Win32Toolkit::Impl::step(WidgetSettings& bar, ScrollStep s) { scrollTo(bar,
 
 void Win32Toolkit::Impl::scrollTo(WidgetSettings& bar, int32_t v) {
     if (HWND h = hwndOf(bar)) SetScrollPos(h, SB_CTL, barPosition(bar, v), TRUE);
+    if (&bar == tk.cellsScrollBar() && !deferring) return scrollCells(bar, v);
     tk.reportScroll(bar, v);
 }
 
@@ -323,6 +324,7 @@ void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
 
 void Win32Toolkit::Impl::paintNow(HWND h) {
     if (restackDue) restack();
+    ++surfacePaints;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     // BeginPaint takes the whole update region, the cells' with it.
@@ -1037,6 +1039,7 @@ void Win32Toolkit::nativeCreateGrid(WidgetSettings& anchor) { impl_->gridPlace =
 
 void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     Impl& d = *impl_;
+    if (d.deferring && c != Change::Scroll && c != Change::ToolTip) d.othersChanged = true;
     if (c == Change::Visible || c == Change::Geometry) d.scheduleRestack();
     if (isPaintedItem(w.kind)) {
         // Painted by the surface: wherever it was or is now.
@@ -1164,6 +1167,10 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
 
 void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
+    if (impl_->deferring) {
+        impl_->heldBack = impl_->heldBack.united(r);
+        return;
+    }
     RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
     // A cell shown, hidden or moved over a window made before the grid.
@@ -1173,6 +1180,7 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
 void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     Impl& d = *impl_;
     if (!d.surface) return;
+    if (d.deferring) d.othersChanged = true;
     switch (c) {
     case SurfaceChange::Size: {
         RECT rc{0, 0, d.dev(surfacePixelWidth()), d.dev(surfacePixelHeight())};
