@@ -91,9 +91,19 @@ bool Win32Toolkit::Impl::finishPixelScroll(int dy) {
     // What the move uncovers, and what it could not bring from out of sight,
     // is invalidated with it.
     ScrollWindowEx(surface, 0, dev(dy), &band, &band, nullptr, nullptr, SW_INVALIDATE);
-    for (const PixelRect& r : plan->repaint) {
-        const RECT rc = devRect(r);
-        InvalidateRect(surface, &rc, FALSE);
+    // One region for what to paint: each call to the window manager costs
+    // more than the region's arithmetic.
+    if (!plan->repaint.empty()) {
+        HRGN all = CreateRectRgn(0, 0, 0, 0);
+        HRGN one = CreateRectRgn(0, 0, 0, 0);
+        for (const PixelRect& r : plan->repaint) {
+            const RECT rc = devRect(r);
+            SetRectRgn(one, rc.left, rc.top, rc.right, rc.bottom);
+            CombineRgn(all, all, one, RGN_OR);
+        }
+        InvalidateRgn(surface, all, FALSE);
+        DeleteObject(one);
+        DeleteObject(all);
     }
     // The refill's marks were never handed to the window; the cells they
     // marked are taken care of above.
