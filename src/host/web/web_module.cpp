@@ -5,6 +5,7 @@
 
 #include "core/control_interface.h"
 #include "host/form_player.h"
+#include "host/host_session.h"
 #include "host/widget_dump.h"
 #include "platform/input_policy.h"
 #include "platform/web/web_locale.h"
@@ -22,15 +23,13 @@ namespace {
 
 using namespace paperlet;
 
+// A control of the page: its session, with the page's locale.
 struct WebControl {
-    WebControl(int surface, std::string locale) : toolkit(surface), locale(std::move(locale)), iface(toolkit, this->locale) {
-        iface.setEventListener([this](const ControlEvent& e) { events.add(e); });
-    }
-    web::WebToolkit toolkit;
-    web::WebLocaleConversions locale;
-    ControlInterface iface;
-    std::vector<host::CallResult> calls;  // every call played so far, for the dump
-    host::EventLog events;                // the events raised, for the dump
+    WebControl(int surface, std::string locale)
+        : session(std::make_tuple(surface), std::make_tuple(std::move(locale))) {}
+    host::HostSession<web::WebToolkit, web::WebLocaleConversions> session;
+    web::WebToolkit& toolkit = session.toolkit;
+    ControlInterface& iface = session.iface;
 };
 
 // The text a function hands to the page: valid until the next call.
@@ -67,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
         return give(out.dump());
     }
     for (const nlohmann::json& call : form.calls) {
-        host::CallResult r = host::playCall(call, c->iface, &c->toolkit);
+        host::CallResult r = c->session.play(call);
         c->toolkit.flush();
         nlohmann::json entry{{"member", r.member}, {"status", host::statusHex(r.status)}, {"code", int32_t(r.status)}};
         if (failed(r.status)) {
@@ -76,13 +75,12 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
             entry["message"] = message;
         }
         out.push_back(std::move(entry));
-        c->calls.push_back(std::move(r));
     }
     return give(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
-    return give(host::dumpText(host::dumpWidgets(c->toolkit, c->calls, c->events.latest())));
+    return give(host::dumpText(c->session.dump()));
 }
 
 EMSCRIPTEN_KEEPALIVE void paperlet_focus(WebControl* c, uintptr_t widget, int byTab, int backwards) {
