@@ -236,7 +236,7 @@ function apply(el, look, cell) {
 // One control's surface element and the elements on it.
 export class Surface {
   constructor(host, calls) {
-    this.calls = calls;  // focus(number, byTab, backwards), blur(), key(number, keyName, shift)
+    this.calls = calls;  // focus(number, byTab, backwards), blur(), key(number, keyName, shift), wheel(number, delta)
     this.host = host;
     this.root = document.createElement('div');
     this.root.className = 'paperlet-surface';
@@ -291,6 +291,15 @@ export class Surface {
       if (e.relatedTarget && this.root.contains(e.relatedTarget)) return;
       this.calls.blur();
     });
+    // The wheel over the cells scrolls the document's lines by the form's
+    // own step. The page's units become the wheel's: a notch is 120, and
+    // a browser's notch is 100 pixels, 3 lines or a page.
+    this.root.addEventListener('wheel', (e) => {
+      const n = this.numberOf(e.target);
+      if (n <= END || !e.deltaY) return;
+      const notch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
+      if (this.calls.wheel(n, Math.round((-e.deltaY / notch) * 120))) e.preventDefault();
+    }, { passive: false });
     this.root.addEventListener('keydown', (e) => {
       const n = this.numberOf(e.target);
       if (n <= END) return;

@@ -57,6 +57,7 @@ class Form {
     const api = {
       focus: (n, byTab, backwards) => module._paperlet_focus(this.handle, n, byTab ? 1 : 0, backwards ? 1 : 0),
       blur: () => module._paperlet_blur(this.handle),
+      wheel: (n, delta) => module._paperlet_wheel(this.handle, n, delta) !== 0,
       key: (n, name, shift) =>
         module.ccall('paperlet_key', 'number', ['number', 'number', 'string', 'number'], [this.handle, n, name, shift]) !== 0,
     };

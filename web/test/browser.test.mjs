@@ -180,6 +180,25 @@ test('Tab goes through the page and the form; Down past the last row scrolls; Sh
   await page.close();
 });
 
+test('the wheel over the cells scrolls three lines a notch, and the page not at all', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  const value = async () => (await dumpOf(page)).widgets.find((w) => w.name === 'InvoiceVScroll').value;
+  // The browser delivers a wheel turn after the call that makes it returns.
+  const turn = async (deltaY, want) => {
+    await page.mouse.wheel({ deltaY });
+    for (let i = 0; i < 80 && (await value()) !== want; i++) await new Promise((r) => setTimeout(r, 25));
+    assert.equal(await value(), want);
+  };
+  await page.hover('[data-name="Description[2]"]');
+  const before = await page.evaluate(() => window.scrollY);
+  await turn(100, 3);
+  await turn(100, 6);
+  await turn(-100, 3);
+  assert.equal(await page.evaluate(() => window.scrollY), before);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('the focus highlight is the system selection colours', async () => {
   const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
   await page.focus('#before');

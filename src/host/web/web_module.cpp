@@ -100,6 +100,14 @@ EMSCRIPTEN_KEEPALIVE int paperlet_key(WebControl* c, uintptr_t widget, const cha
     return taken ? 1 : 0;
 }
 
+// The wheel turned over a widget, in the wheel's units (a notch is 120, away
+// from the user positive): whether the page should leave the turn alone.
+EMSCRIPTEN_KEEPALIVE int paperlet_wheel(WebControl* c, uintptr_t widget, int delta) {
+    const bool taken = c->toolkit.pageWheel(widget, delta);
+    c->toolkit.flush();
+    return taken ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void paperlet_scroll(WebControl* c, uintptr_t widget, int value) {
     c->toolkit.pageScroll(widget, value);
     c->toolkit.flush();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 // The page's side of every message: web/src/dom.js sets Module.paperletDom
@@ -131,6 +132,18 @@ bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
     }
     if (action.scroll && focusedWidget() == w) reportScroll(*w, scrolledValue(*w, *action.scroll));
     return action.ours;
+}
+
+bool WebToolkit::pageWheel(uintptr_t widget, int delta) {
+    WidgetSettings* w = widgetOf(widget);
+    if (!w || !w->cell || !cellsScrollBar()) return false;
+    const int lines = wheelSteps_.lines(delta);
+    for (int i = 0; i < std::abs(lines) && alive(); ++i) {
+        WidgetSettings* bar = cellsScrollBar();
+        if (!bar) break;
+        reportScroll(*bar, scrolledValue(*bar, lines < 0 ? ScrollStep::LineUp : ScrollStep::LineDown));
+    }
+    return true;
 }
 
 void WebToolkit::pageScroll(uintptr_t widget, int32_t value) {
