@@ -65,6 +65,7 @@ class Form {
     surfaces.set(id, this.surface);
     this.surfaceId = id;
     this.handle = module.ccall('paperlet_create', 'number', ['number', 'string'], [id, options.locale ?? '']);
+    if (options.tabWraps) module._paperlet_tab_wraps(this.handle, 1);
   }
 
   // Plays calls [["Member", args...], ...]; the result of each, failures
@@ -126,7 +127,8 @@ for (const m of MEMBERS) {
 
 export const Paperlet = {
   // A form on `element` (an empty element of the page), under the page's
-  // locale or `options.locale` (a BCP 47 tag).
+  // locale or `options.locale` (a BCP 47 tag). With `options.tabWraps` the
+  // Tab key goes round the form past its last stop, not on to the page.
   async create(element, options = {}) {
     const module = await loadModule();
     return new Form(module, element, options);

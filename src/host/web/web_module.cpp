@@ -53,6 +53,12 @@ EMSCRIPTEN_KEEPALIVE WebControl* paperlet_create(int surface, const char* locale
 
 EMSCRIPTEN_KEEPALIVE void paperlet_destroy(WebControl* c) { delete c; }
 
+// Where the Tab key goes past the form's last stop: on to the page's next
+// element (0, the default), or round to the form's first stop (1).
+EMSCRIPTEN_KEEPALIVE void paperlet_tab_wraps(WebControl* c, int wraps) {
+    c->toolkit.setTabPastEnd(wraps ? TabPastEnd::WrapAround : TabPastEnd::LeaveForm);
+}
+
 // Plays a JSON array of calls; the results as a JSON array of
 // {"member", "status", "message"} (the message only for a failed call).
 EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) {
