@@ -86,7 +86,7 @@ function(paperkit_test name)
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperkit> ${PROJECT_BINARY_DIR}/tests/)
   add_test(NAME ${name} COMMAND ${name})
-  set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 endfunction()
 
 file(GLOB paperkit_tests CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests

@@ -24,7 +24,8 @@ add_library(paperlet_logic STATIC
 target_link_libraries(paperlet_logic PUBLIC paperlet_platform paperlet_third_party)
 
 file(GLOB PAPERLET_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/platform/web/*.h)
-add_executable(paperlet_web ${PAPERLET_WEB_SOURCES} src/host/form_player.cpp src/host/widget_dump.cpp)
+add_executable(paperlet_web ${PAPERLET_WEB_SOURCES} src/host/web/web_module.cpp src/host/form_player.cpp
+               src/host/widget_dump.cpp)
 target_link_libraries(paperlet_web PRIVATE paperlet_logic)
 set_target_properties(paperlet_web PROPERTIES OUTPUT_NAME paperlet SUFFIX .mjs)
 # An ES module that makes one instance per call of its default export; the

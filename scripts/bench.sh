@@ -5,7 +5,8 @@
 # case where any form call failed, a step did not land or a process did not
 # exit cleanly is refused, not reported. Last, callgrind counts the
 # instructions of a scroll step at 1,925 rows, of building the invoice and of
-# member puts, and the top costs are listed.
+# member puts, and the top costs are listed. With mingw-w64 and Wine, the
+# Win32 backend's one-line scroll against a report list view joins them.
 #
 # Neither scripts/test.sh nor CI runs this; the normal build only compiles it.
 #
@@ -101,6 +102,36 @@ if [ "$scale_only" = 1 ]; then
   exit "${PIPESTATUS[0]}"
 fi
 
+win32_scroll_bench() {
+  local windir=build-win-bench prefix line rc=0
+  cmake -S . -B "$windir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$windir" -j2 --target paperlet_win32_scroll_bench >/dev/null
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/paperlet-bench-wine.XXXXXX")
+  (
+    export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+    # The null graphics driver: windows paint without a display.
+    printf '%s\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' >"$prefix/null.reg"
+    wine regedit /S "$(winepath -w "$prefix/null.reg")" >/dev/null 2>&1
+    wineserver -w
+    pairs=300
+    if [ "$quick" = 1 ]; then pairs=60; fi
+    rc=0
+    wine "$windir/bench/paperlet_win32_scroll_bench.exe" 40 "$pairs" || rc=$?
+    wineserver -k >/dev/null 2>&1 || true
+    exit $rc
+  ) >"$work/win32_scroll.tsv" || rc=$?
+  rm -rf "$prefix"
+  line=$(grep -E '^(RESULT|REFUSED)' "$work/win32_scroll.tsv" | head -1)
+  if [ -z "$line" ]; then
+    line=$(printf 'REFUSED\tWin32 one-line scroll vs a report list view (Wine)\t\t\t\tthe bench printed no figure\t')
+    rc=1
+  fi
+  if [ -n "${PAPERLET_BENCH_RESULTS:-}" ]; then printf '%s\n' "$line" >>"$PAPERLET_BENCH_RESULTS"; fi
+  return "$rc"
+}
+
 run() {
   echo
   echo "Paperlet benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(git rev-parse --short HEAD 2>/dev/null || echo '?')" \
@@ -119,6 +150,15 @@ run() {
   fi
 
   "$bench" procs "$dir/paperlet" "$dir/bench/label_grab" examples "$work" || status=1
+
+  # The Windows backend's one-line scroll against a report list view of the
+  # same lines, cross-built and run under Wine in a prefix of its own.
+  echo
+  if command -v x86_64-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; then
+    win32_scroll_bench || status=1
+  else
+    echo "No mingw-w64 or Wine: the Win32 scroll case is left out."
+  fi
 
   if [ "$profile" = 1 ] && command -v valgrind >/dev/null; then
     for what in scroll build member; do

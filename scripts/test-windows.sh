@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with mingw-w64, for 64-bit Windows in
 # build-win/ and for 32-bit Windows in build-win32/, and runs the test
-# programs of each build under Wine, headless, in a fresh Wine prefix of its
-# own: everything below with the 64-bit build, then the 32-bit build's test
-# programs and its script clients under the 32-bit script host.
+# programs of each build with ctest, which starts them under Wine (the
+# toolchain file's cross-compiling emulator), headless, in a fresh Wine prefix
+# of its own: everything below with the 64-bit build, then the 32-bit build's
+# test programs and its script clients under the 32-bit script host.
 #   scripts/test-windows.sh
-# Ends with "windows: N passed, M failed" (tests; a program that ends without
-# a test summary counts as one failure) and a non-zero status on any failure.
+# Ends with "windows: N passed, M failed" (a test program of ctest's counts
+# as one, as does each check after them) and a non-zero status on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,8 +28,8 @@ cmake --build "$dir32" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 build32_time=$(since "$start")
 
 for d in "$dir" "$dir32"; do
-  if ! grep -q . "$d/windows-tests.txt" 2>/dev/null; then
-    echo "test-windows: no test programs listed in $d/windows-tests.txt" >&2
+  if ! ctest --test-dir "$d" -N | grep -q '^Total Tests: [1-9]'; then
+    echo "test-windows: ctest finds no test programs in $d" >&2
     echo "windows: 0 passed, 1 failed"
     exit 1
   fi
@@ -78,27 +79,25 @@ use_prefix() {
 
 passed=0 failed=0
 
-# run_programs BUILD-DIR SUFFIX: every test program the build lists, in the
-# current prefix; SUFFIX follows each program's name in what is printed.
+# run_programs BUILD-DIR SUFFIX: every test program of the build, with
+# ctest, in the current prefix, one at a time (they share its desktop);
+# SUFFIX follows the report's name.
 run_programs() {
-  local exe name log status ok bad programs
-  mapfile -t programs < <(grep -v '^$' "$1/windows-tests.txt")
-  for exe in "${programs[@]}"; do
-    name=$(basename "$exe")$2
-    log="$logs/$name.log"
-    status=0
-    (cd "$(dirname "$exe")" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$exe" --gtest_color=no) >"$log" 2>&1 || status=$?
-    ok=$(sed -n 's/^\[  PASSED  \] \([0-9][0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
-    bad=$(sed -n 's/^\[  FAILED  \] \([0-9][0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -n 1)
-    passed=$((passed + ${ok:-0}))
-    if [ "$status" -eq 0 ] && [ -n "$ok" ] && ! grep -q '^\[  FAILED  \]' "$log"; then
-      echo "$name: ${ok} passed"
-    else
-      failed=$((failed + ${bad:-1}))
-      echo "$name: FAILED (exit status $status, ${ok:-no} passed, ${bad:-no summary of} failed)"
-      cat "$log"
-    fi
-  done
+  local log="$logs/ctest$(basename "$1").log" status=0 total bad
+  total=$(ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p')
+  env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$1" --output-on-failure --timeout 600 >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    passed=$((passed + total))
+    echo "test programs$2: $total passed"
+  else
+    # ctest lists the programs that failed, one a line, at its end.
+    bad=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -cE '^[[:space:]]+[0-9]+ - ' || true)
+    [ "${bad:-0}" -gt 0 ] || bad=1
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    echo "test programs$2: FAILED (ctest exit status $status)"
+    cat "$log"
+  fi
 }
 
 # tally NAME STATUS LOG [SHOWN-NAME]: counts a checker that ends its LOG with

@@ -1,8 +1,9 @@
 # The test programs of the Windows build, included from cmake/windows.cmake.
 # They are the Linux build's programs less the tests that need Qt: the logic on
 # the recording toolkit proves that it runs on Windows as it runs on Linux.
-# Each program is written to build-win/tests/<name>.exe and listed, one path
-# a line, in build-win/windows-tests.txt, which scripts/test-windows.sh runs.
+# Each program is written to build-win/tests/<name>.exe and is a test of
+# ctest's, which runs it under Wine (the toolchain file's cross-compiling
+# emulator); scripts/test-windows.sh makes the Wine prefix and runs ctest.
 
 # paperlet_windows_test(<name> <source>...): a test program from test sources
 # (paths relative to tests/).
@@ -16,7 +17,7 @@ function(paperlet_windows_test name)
   target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:paperlet_host> paperlet_logic $<TARGET_NAME_IF_EXISTS:paperlet_win32> GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 endfunction()
 
 paperlet_windows_test(core_tests
@@ -53,14 +54,6 @@ if(TARGET paperlet_win32)
   target_link_libraries(platform_tests PRIVATE psapi)
 endif()
 
-# The list is written once every directory has added its programs.
-function(paperlet_write_windows_test_list)
-  get_property(programs GLOBAL PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS)
-  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/windows-tests.txt
-       CONTENT "$<JOIN:${programs},\n>\n")
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL paperlet_write_windows_test_list)
-
 # paperlet.dll as a host loads it: through its import library, found beside
 # the test program.
 if(TARGET paperlet)
@@ -71,7 +64,7 @@ if(TARGET paperlet)
   add_custom_command(TARGET c_abi_tests POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperlet> ${PROJECT_BINARY_DIR}/tests/)
   add_test(NAME c_abi_tests COMMAND c_abi_tests)
-  set_property(GLOBAL APPEND PROPERTY PAPERLET_WINDOWS_TEST_PROGRAMS $<TARGET_FILE:c_abi_tests>)
+  set_tests_properties(c_abi_tests PROPERTIES WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 endif()
 
 # The long session on the Win32 backend: windows and GDI objects back to

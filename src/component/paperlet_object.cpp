@@ -32,15 +32,11 @@ HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source) {
 }
 
 PaperletObject::PaperletObject() {
-    iface_.setEventListener([this](const ControlEvent& e) { raiseEvent(e); });
+    session_.onEvent([this](const ControlEvent& e) { raiseEvent(e); });
 }
 
 void PaperletObject::raiseEvent(const ControlEvent& e) {
-    try {
-        eventLog_.add(e);
-    } catch (const std::bad_alloc&) {
-        // The record is for reading back; the event is still told.
-    }
+    // The session has recorded it.
     if (frozen_ > 0) return;
     // A sink may release the last reference: the object goes once the
     // delivery is over (Release waits for it), not under this call.
@@ -84,7 +80,7 @@ HRESULT PaperletObject::create(REFIID iid, void** out) {
     return hr;
 }
 
-host::Dump PaperletObject::dump() const { return host::dumpWidgets(toolkit_, calls_, eventLog_.latest()); }
+host::Dump PaperletObject::dump() const { return session_.dump(); }
 
 template <typename F>
 HRESULT PaperletObject::memberCall(const char* name, F&& call) {
@@ -99,12 +95,7 @@ HRESULT PaperletObject::memberCall(const char* name, F&& call) {
     } catch (const std::bad_alloc&) {
         s = Status::OutOfMemory;
     }
-    try {
-        if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
-        calls_.push_back({name, s, {}});
-    } catch (const std::bad_alloc&) {
-        // The record of calls is for reading back; the call itself stands.
-    }
+    session_.recordCall({name, s, {}});
     return reportStatus(s, IID__Paperlet, L"Paperkit.Paperlet");
 }
 

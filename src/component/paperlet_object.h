@@ -21,6 +21,7 @@
 #include "component/module.h"
 #include "core/control_interface.h"
 #include "host/form_player.h"
+#include "host/host_session.h"
 #include "host/widget_dump.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
@@ -183,11 +184,11 @@ private:
 
     ObjectCount count_;
     long refs_ = 1;
-    win32::Win32Toolkit toolkit_;
-    win32::Win32LocaleConversions locale_;  // the user's regional settings
-    ControlInterface iface_{toolkit_, locale_};
-    std::vector<host::CallResult> calls_;
-    host::EventLog eventLog_;
+    // The user's regional settings; the latest kKeptCalls calls recorded.
+    host::HostSession<win32::Win32Toolkit, win32::Win32LocaleConversions> session_{std::tuple<>(), std::tuple<>(),
+                                                                                    kKeptCalls};
+    win32::Win32Toolkit& toolkit_ = session_.toolkit;
+    ControlInterface& iface_ = session_.iface;
     int frozen_ = 0;  // FreezeEvents(TRUE) calls not yet undone
     Ref<ITypeInfo> vtableInfo_;
     ConnectionPoint events_{*this, DIID___Paperlet};

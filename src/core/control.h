@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace paperlet {
@@ -218,6 +219,19 @@ private:
     static Record& currentRecord(std::vector<Record>& table, int16_t count) {
         if (count < 1 || static_cast<size_t>(count) > table.size()) raise(Status::SubscriptOutOfRange);
         return table[static_cast<size_t>(count) - 1];
+    }
+    // A setter that the four text-bearing kinds share (their font, colours
+    // and tool tip): the current item's record keeps the value, then the
+    // item's widget takes it as property `p`.
+    template <typename Record, typename Field>
+    void setShared(std::vector<Record>& table, int16_t count, Widget array, Field TextBearingItem::*field,
+                   const Field& value, Prop p) {
+        currentRecord(table, count).*field = value;
+        const WidgetRef w = element(array, count - 1);
+        if constexpr (std::is_same_v<Field, std::u16string>) setText(w, p, value);
+        else if constexpr (std::is_same_v<Field, int32_t>) setInt(w, p, value);
+        else if (p == Prop::FontSize) setFloat(w, p, static_cast<float>(value));
+        else setBool(w, p, value != 0);
     }
     // Record `number` (1-based) of a table; SubscriptOutOfRange when absent.
     template <typename Record>

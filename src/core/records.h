@@ -9,87 +9,52 @@
 
 namespace paperlet {
 
-struct ComboItem {
-    int32_t BackColor = 0;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Width = 0;
-    int16_t TabIndex = 0;
-    int16_t TabStop = 0;
-    std::u16string ToolTip;
-    int16_t Visible = 0;
-    int16_t PrintIt = 0;
-    int16_t PrintBorder = 0;
+// What the four text-bearing kinds (combo boxes, check boxes, text boxes and
+// labels) all hold: the font, the colours, the place but for the height, the
+// tool tip, and whether the item shows and prints.
+struct TextBearingItem {
     std::u16string FontName;
     int16_t FontSize = 0;
     int16_t FontBold = 0;
     int16_t FontItalic = 0;
     int16_t FontStrikeThrough = 0;
     int16_t FontUnderline = 0;
+    int32_t BackColor = 0;
     int32_t ForeColor = 0;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    std::u16string ToolTip;
+    int16_t Visible = 0;
+    int16_t PrintIt = 0;
 };
 
-struct CheckItem {
-    int32_t BackColor = 0;
+// No member sets a combo box's height.
+struct ComboItem : TextBearingItem {
+    int16_t TabIndex = 0;
+    int16_t TabStop = 0;
+    int16_t PrintBorder = 0;
+};
+
+struct CheckItem : TextBearingItem {
     std::u16string Text;
     int32_t Height = 0;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Width = 0;
     int16_t TabIndex = 0;
     int16_t TabStop = 0;
-    std::u16string ToolTip;
-    int16_t PrintIt = 0;
-    std::u16string FontName;
-    int16_t FontSize = 0;
-    int16_t FontBold = 0;
-    int16_t FontItalic = 0;
-    int16_t FontStrikeThrough = 0;
-    int16_t FontUnderline = 0;
-    int32_t ForeColor = 0;
-    int16_t Visible = 0;
 };
 
-struct TextItem {
+struct TextItem : TextBearingItem {
     std::u16string Text;
-    std::u16string FontName;
-    int16_t FontSize = 0;
-    int16_t FontBold = 0;
-    int16_t FontItalic = 0;
-    int16_t FontStrikeThrough = 0;
-    int16_t FontUnderline = 0;
-    int32_t Left = 0;
-    int32_t Top = 0;
     int32_t Height = 0;
-    int32_t Width = 0;
     int16_t TabStop = 0;
     int16_t TabIndex = 0;
-    std::u16string ToolTip;
-    int16_t Visible = 0;
-    int16_t PrintIt = 0;
     int16_t PrintBorder = 0;
-    int32_t BackColor = 0;
-    int32_t ForeColor = 0;
 };
 
-struct LabelItem {
+struct LabelItem : TextBearingItem {
     std::u16string Caption;
-    std::u16string FontName;
-    int16_t FontSize = 0;
-    int16_t FontBold = 0;
-    int16_t FontItalic = 0;
-    int16_t FontStrikeThrough = 0;
-    int16_t FontUnderline = 0;
-    int32_t Left = 0;
-    int32_t Top = 0;
     int32_t Height = 0;
-    int32_t Width = 0;
-    std::u16string ToolTip;
-    int16_t Visible = 0;
-    int16_t PrintIt = 0;
     std::u16string Alignment;
-    int32_t BackColor = 0;
-    int32_t ForeColor = 0;
     int16_t Border = 0;
 };
 

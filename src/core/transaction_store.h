@@ -24,6 +24,24 @@ struct TransactionLine {
     double LineTotal = 0;
 };
 
+// The field of a line that a grid column shows: one of the three texts, or
+// one of the six numbers.
+struct LineField {
+    std::u16string TransactionLine::*text = nullptr;
+    double TransactionLine::*number = nullptr;
+};
+
+// The fields of the grid's columns, in column order.
+inline constexpr LineField kLineFields[] = {
+    {&TransactionLine::InventoryNumber, nullptr}, {&TransactionLine::Description, nullptr},
+    {&TransactionLine::Unit, nullptr},            {nullptr, &TransactionLine::Quantity},
+    {nullptr, &TransactionLine::UnitPrice},       {nullptr, &TransactionLine::Discount},
+    {nullptr, &TransactionLine::SubTotal},        {nullptr, &TransactionLine::Tax},
+    {nullptr, &TransactionLine::LineTotal},
+};
+// The column of the quantity, which a refill writes in the general form.
+inline constexpr size_t kQuantityColumn = 3;
+
 // The text AddTrans writes for a line into the cell of grid column `column`
 // (0 to 8, in column order): the three texts as given, the six numbers in the
 // "Fixed" form. A zero number has no text: false, with `out` empty. Printing

@@ -60,22 +60,13 @@ void Control::InvoiceVScroll_Change() {
 
 std::u16string_view refilledLineText(const TransactionLine& line, size_t column, char16_t separator,
                                      std::u16string& buffer) {
-    double number = 0;
-    switch (column) {
-    case 0: return line.InventoryNumber;
-    case 1: return line.Description;
-    case 2: return line.Unit;
-    case 3: number = line.Quantity; break;
-    case 4: number = line.UnitPrice; break;
-    case 5: number = line.Discount; break;
-    case 6: number = line.SubTotal; break;
-    case 7: number = line.Tax; break;
-    case 8: number = line.LineTotal; break;
-    default: return {};
-    }
+    if (column >= std::size(kLineFields)) return {};
+    const LineField& field = kLineFields[column];
+    if (field.text) return line.*field.text;
+    const double number = line.*field.number;
     // After a scroll a quantity reads 2, not 2.00, and a zero reads empty.
     if (number == 0) return {};
-    if (column == 3)
+    if (column == kQuantityColumn)
         FormatGeneral(number, separator, buffer);
     else
         FormatFixed(number, separator, buffer);

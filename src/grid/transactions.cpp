@@ -7,7 +7,11 @@
 #include "core/control.h"
 #include "grid/number_format.h"
 
+#include <iterator>
+
 namespace paperlet {
+
+static_assert(std::size(kLineFields) == kGridColumns.size(), "a field for every grid column");
 
 void Control::TransactionCount(Int32 count) {
     // The store is sized before the count is checked, so a count past the
@@ -29,19 +33,16 @@ void Control::TransactionCount(Int32 count) {
 }
 
 bool addedLineText(const TransactionLine& line, size_t column, char16_t decimalSeparator, std::u16string& out) {
-    double number = 0;
-    switch (column) {
-        case 0: out = line.InventoryNumber; return true;
-        case 1: out = line.Description; return true;
-        case 2: out = line.Unit; return true;
-        case 3: number = line.Quantity; break;
-        case 4: number = line.UnitPrice; break;
-        case 5: number = line.Discount; break;
-        case 6: number = line.SubTotal; break;
-        case 7: number = line.Tax; break;
-        case 8: number = line.LineTotal; break;
-        default: out.clear(); return false;
+    if (column >= std::size(kLineFields)) {
+        out.clear();
+        return false;
     }
+    const LineField& field = kLineFields[column];
+    if (field.text) {
+        out = line.*field.text;
+        return true;
+    }
+    const double number = line.*field.number;
     if (number == 0) {
         out.clear();
         return false;

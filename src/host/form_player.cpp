@@ -6,6 +6,7 @@
 #include "core/float_chars.h"
 
 #include "platform/host_access.h"
+#include "platform/input_policy.h"
 #include "platform/utf.h"
 
 #include <paperlet/members.h>
@@ -74,12 +75,7 @@ bool sameWord(std::string_view a, std::string_view b) {
 
 std::optional<int> keyCode(const json& v) {
     if (v.is_string()) {
-        static constexpr struct {
-            std::string_view name;
-            int code;
-        } kKeys[] = {{"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}, {"Tab", 9}, {"Enter", 13}};
-        for (const auto& k : kKeys)
-            if (sameWord(v.get_ref<const std::string&>(), k.name)) return k.code;
+        if (const int code = keyNamed(v.get_ref<const std::string&>())) return code;
         return std::nullopt;
     }
     if (auto n = wholeNumber(v); n && *n >= 0 && *n <= 0xFFFF) return *n;

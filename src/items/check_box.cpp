@@ -18,13 +18,11 @@ WidgetRef currentCheck(int16_t count) { return element(Checks, count - 1); }
 }  // namespace
 
 void Control::cbBackColor(Int32 value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).BackColor = value;
-    setInt(currentCheck(state_.ItemCounts.checkBoxes), Prop::BackColor, value);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::BackColor, value, Prop::BackColor);
 }
 
 void Control::cbFontName(const String& value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).FontName = value;
-    setText(currentCheck(state_.ItemCounts.checkBoxes), Prop::FontName, value);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::FontName, value, Prop::FontName);
 }
 
 void Control::cbText(const String& value) {
@@ -33,33 +31,30 @@ void Control::cbText(const String& value) {
 }
 
 void Control::cbFontSize(Int16 value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).FontSize = value;
-    setFloat(currentCheck(state_.ItemCounts.checkBoxes), Prop::FontSize, static_cast<float>(value));
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::FontSize, value, Prop::FontSize);
 }
 
 void Control::cbFontBold(Bool value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).FontBold = value;
-    setBool(currentCheck(state_.ItemCounts.checkBoxes), Prop::FontBold, value != 0);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::FontBold, value, Prop::FontBold);
 }
 
 void Control::cbFontItalic(Bool value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).FontItalic = value;
-    setBool(currentCheck(state_.ItemCounts.checkBoxes), Prop::FontItalic, value != 0);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::FontItalic, value,
+              Prop::FontItalic);
 }
 
 void Control::cbFontStrikeThrough(Bool value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).FontStrikeThrough = value;
-    setBool(currentCheck(state_.ItemCounts.checkBoxes), Prop::FontStrikethru, value != 0);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::FontStrikeThrough, value,
+              Prop::FontStrikethru);
 }
 
 void Control::cbFontUnderline(Bool value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).FontUnderline = value;
-    setBool(currentCheck(state_.ItemCounts.checkBoxes), Prop::FontUnderline, value != 0);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::FontUnderline, value,
+              Prop::FontUnderline);
 }
 
 void Control::cbForeColor(Int32 value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).ForeColor = value;
-    setInt(currentCheck(state_.ItemCounts.checkBoxes), Prop::ForeColor, value);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::ForeColor, value, Prop::ForeColor);
 }
 
 void Control::cbSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) {
@@ -85,8 +80,7 @@ void Control::cbTabIndex(Int16 value) {
 }
 
 void Control::cbToolTip(const String& value) {
-    currentRecord(state_.Checks, state_.ItemCounts.checkBoxes).ToolTip = value;
-    setText(currentCheck(state_.ItemCounts.checkBoxes), Prop::ToolTipText, value);
+    setShared(state_.Checks, state_.ItemCounts.checkBoxes, Checks, &TextBearingItem::ToolTip, value, Prop::ToolTipText);
 }
 
 void Control::cbVisible(Bool value) {

@@ -15,43 +15,37 @@ WidgetRef currentCombo(int16_t count) { return element(Combos, count - 1); }
 }  // namespace
 
 void Control::cBackColor(Int32 value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).BackColor = value;
-    setInt(currentCombo(state_.ItemCounts.combos), Prop::BackColor, value);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::BackColor, value, Prop::BackColor);
 }
 
 void Control::cFontName(const String& value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).FontName = value;
-    setText(currentCombo(state_.ItemCounts.combos), Prop::FontName, value);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::FontName, value, Prop::FontName);
 }
 
 void Control::cFontSize(Int16 value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).FontSize = value;
-    setFloat(currentCombo(state_.ItemCounts.combos), Prop::FontSize, static_cast<float>(value));
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::FontSize, value, Prop::FontSize);
 }
 
 void Control::cFontBold(Bool value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).FontBold = value;
-    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontBold, value != 0);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::FontBold, value, Prop::FontBold);
 }
 
 void Control::cFontItalic(Bool value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).FontItalic = value;
-    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontItalic, value != 0);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::FontItalic, value, Prop::FontItalic);
 }
 
 void Control::cFontStrikeThrough(Bool value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).FontStrikeThrough = value;
-    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontStrikethru, value != 0);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::FontStrikeThrough, value,
+              Prop::FontStrikethru);
 }
 
 void Control::cFontUnderline(Bool value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).FontUnderline = value;
-    setBool(currentCombo(state_.ItemCounts.combos), Prop::FontUnderline, value != 0);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::FontUnderline, value,
+              Prop::FontUnderline);
 }
 
 void Control::cForeColor(Int32 value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).ForeColor = value;
-    setInt(currentCombo(state_.ItemCounts.combos), Prop::ForeColor, value);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::ForeColor, value, Prop::ForeColor);
 }
 
 // No member sets a combo box's height: it keeps the one the toolkit gives it.
@@ -77,8 +71,7 @@ void Control::cTabIndex(Int16 value) {
 }
 
 void Control::cToolTip(const String& value) {
-    currentRecord(state_.Combos, state_.ItemCounts.combos).ToolTip = value;
-    setText(currentCombo(state_.ItemCounts.combos), Prop::ToolTipText, value);
+    setShared(state_.Combos, state_.ItemCounts.combos, Combos, &TextBearingItem::ToolTip, value, Prop::ToolTipText);
 }
 
 void Control::cVisible(Bool value) { currentRecord(state_.Combos, state_.ItemCounts.combos).Visible = value; }

@@ -39,8 +39,7 @@ void Control::llAlignment(const String& value) {
 }
 
 void Control::llBackColor(Int32 value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).BackColor = value;
-    setInt(currentLabel(state_.ItemCounts.labels), Prop::BackColor, value);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::BackColor, value, Prop::BackColor);
 }
 
 // Any non-zero value frames the label with a single fixed border.
@@ -50,38 +49,33 @@ void Control::llBorder(Bool value) {
 }
 
 void Control::llFontName(const String& value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).FontName = value;
-    setText(currentLabel(state_.ItemCounts.labels), Prop::FontName, value);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::FontName, value, Prop::FontName);
 }
 
 void Control::llFontSize(Int16 value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).FontSize = value;
-    setFloat(currentLabel(state_.ItemCounts.labels), Prop::FontSize, static_cast<float>(value));
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::FontSize, value, Prop::FontSize);
 }
 
 void Control::llFontBold(Bool value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).FontBold = value;
-    setBool(currentLabel(state_.ItemCounts.labels), Prop::FontBold, value != 0);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::FontBold, value, Prop::FontBold);
 }
 
 void Control::llFontItalic(Bool value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).FontItalic = value;
-    setBool(currentLabel(state_.ItemCounts.labels), Prop::FontItalic, value != 0);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::FontItalic, value, Prop::FontItalic);
 }
 
 void Control::llFontStrikeThrough(Bool value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).FontStrikeThrough = value;
-    setBool(currentLabel(state_.ItemCounts.labels), Prop::FontStrikethru, value != 0);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::FontStrikeThrough, value,
+              Prop::FontStrikethru);
 }
 
 void Control::llFontUnderline(Bool value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).FontUnderline = value;
-    setBool(currentLabel(state_.ItemCounts.labels), Prop::FontUnderline, value != 0);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::FontUnderline, value,
+              Prop::FontUnderline);
 }
 
 void Control::llForeColor(Int32 value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).ForeColor = value;
-    setInt(currentLabel(state_.ItemCounts.labels), Prop::ForeColor, value);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::ForeColor, value, Prop::ForeColor);
 }
 
 void Control::llSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) {
@@ -96,8 +90,7 @@ void Control::llSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) 
 void Control::llPrintIt(Bool value) { currentRecord(state_.Labels, state_.ItemCounts.labels).PrintIt = value; }
 
 void Control::llToolTip(const String& value) {
-    currentRecord(state_.Labels, state_.ItemCounts.labels).ToolTip = value;
-    setText(currentLabel(state_.ItemCounts.labels), Prop::ToolTipText, value);
+    setShared(state_.Labels, state_.ItemCounts.labels, Labels, &TextBearingItem::ToolTip, value, Prop::ToolTipText);
 }
 
 void Control::llVisible(Bool value) { currentRecord(state_.Labels, state_.ItemCounts.labels).Visible = value; }

@@ -17,43 +17,37 @@ WidgetRef currentText(int16_t count) { return element(Texts, count - 1); }
 }  // namespace
 
 void Control::tbBackColor(Int32 value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).BackColor = value;
-    setInt(currentText(state_.ItemCounts.textBoxes), Prop::BackColor, value);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::BackColor, value, Prop::BackColor);
 }
 
 void Control::tbFontName(const String& value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).FontName = value;
-    setText(currentText(state_.ItemCounts.textBoxes), Prop::FontName, value);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::FontName, value, Prop::FontName);
 }
 
 void Control::tbFontSize(Int16 value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).FontSize = value;
-    setFloat(currentText(state_.ItemCounts.textBoxes), Prop::FontSize, static_cast<float>(value));
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::FontSize, value, Prop::FontSize);
 }
 
 void Control::tbFontBold(Bool value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).FontBold = value;
-    setBool(currentText(state_.ItemCounts.textBoxes), Prop::FontBold, value != 0);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::FontBold, value, Prop::FontBold);
 }
 
 void Control::tbFontItalic(Bool value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).FontItalic = value;
-    setBool(currentText(state_.ItemCounts.textBoxes), Prop::FontItalic, value != 0);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::FontItalic, value, Prop::FontItalic);
 }
 
 void Control::tbFontStrikeThrough(Bool value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).FontStrikeThrough = value;
-    setBool(currentText(state_.ItemCounts.textBoxes), Prop::FontStrikethru, value != 0);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::FontStrikeThrough, value,
+              Prop::FontStrikethru);
 }
 
 void Control::tbFontUnderline(Bool value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).FontUnderline = value;
-    setBool(currentText(state_.ItemCounts.textBoxes), Prop::FontUnderline, value != 0);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::FontUnderline, value,
+              Prop::FontUnderline);
 }
 
 void Control::tbForeColor(Int32 value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).ForeColor = value;
-    setInt(currentText(state_.ItemCounts.textBoxes), Prop::ForeColor, value);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::ForeColor, value, Prop::ForeColor);
 }
 
 void Control::tbSetDimensions(Int32 Left, Int32 Top, Int32 Width, Int32 Height) {
@@ -79,8 +73,7 @@ void Control::tbTabIndex(Int16 value) {
 }
 
 void Control::tbToolTip(const String& value) {
-    currentRecord(state_.Texts, state_.ItemCounts.textBoxes).ToolTip = value;
-    setText(currentText(state_.ItemCounts.textBoxes), Prop::ToolTipText, value);
+    setShared(state_.Texts, state_.ItemCounts.textBoxes, Texts, &TextBearingItem::ToolTip, value, Prop::ToolTipText);
 }
 
 void Control::tbVisible(Bool value) { currentRecord(state_.Texts, state_.ItemCounts.textBoxes).Visible = value; }

@@ -35,20 +35,22 @@ void MemoryFocusToolkit::activateWindow() {
 }
 
 void MemoryFocusToolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
-    reportKey(target, vk, modifiersOfKey(vk, shift));
+    const int16_t modifiers = modifiersOfKey(vk, shift);
+    reportKey(target, vk, modifiers);
     if (!alive()) return;
-    if (vk == 9) {
-        // The form in a window of its own: past the last stop the Tab key goes round.
-        tabMove(!shift, true);
+    const KeyAction action = keyAction(target.kind, vk, modifiers);
+    if (action.tab) {
+        // The form in a window of its own: past the last stop nothing
+        // outside takes the focus, and the Tab key goes round.
+        tabKey(*action.tab, nullptr);
         return;
     }
-    if (target.kind != WidgetKind::VScrollBar || focusedWidget() != &target) return;
-    if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(target, scrolledValue(target, *step));
+    if (action.scroll && focusedWidget() == &target) reportScroll(target, scrolledValue(target, *action.scroll));
 }
 
 void MemoryFocusToolkit::pressTab(bool shift) {
     if (WidgetSettings* w = focusedWidget())
-        pressKey(*w, 9, shift);
+        pressKey(*w, key::Tab, shift);
     else
         tabMove(!shift, true);
 }

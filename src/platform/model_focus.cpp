@@ -174,6 +174,13 @@ void ModelToolkit::reportScroll(WidgetSettings& bar, int32_t value) {
     setScrollValue(bar, std::clamp<int32_t>(value, std::min(bar.min, bar.max), std::max(bar.min, bar.max)), true);
 }
 
+void ModelToolkit::tabKey(TabDirection direction, const std::function<bool(TabDirection)>& leave) {
+    const bool next = direction == TabDirection::Forward;
+    if (tabMove(next, false) || !alive_) return;
+    if (tabPastEnd_ == TabPastEnd::LeaveForm && leave && leave(direction)) return;
+    tabMove(next, true);
+}
+
 bool ModelToolkit::tabMove(bool next, bool wrap) {
     if (!alive_) return true;
     const std::vector<WidgetSettings*>& order = tabs_.sorted();

@@ -205,40 +205,6 @@ Status ModelToolkit::userDoubleClick(std::string_view name, std::optional<int32_
 
 // [SECTION] Keys, scroll steps and rendering --------------------------------------
 
-bool ModelToolkit::isPressableKey(int vk) {
-    // Letters, digits, the keypad's digits and operators, F1 to F24.
-    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 107) || (vk >= 109 && vk <= 111) ||
-        (vk >= 112 && vk <= 135))
-        return true;
-    // Backspace, Tab, Clear, Enter, the modifiers, Pause, Caps Lock, Escape,
-    // Space to Help (the page, arrow and editing keys among them), the
-    // Windows and menu keys, Num Lock, Scroll Lock and the punctuation.
-    static constexpr int kOthers[] = {8,  9,  12, 13, 16, 17, 18, 19, 20, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
-                                      43, 44, 45, 46, 47, 91, 93, 144, 145, 186, 187, 188, 189, 190, 191, 192, 219, 220,
-                                      221, 222};
-    return std::find(std::begin(kOthers), std::end(kOthers), vk) != std::end(kOthers);
-}
-
-int16_t ModelToolkit::modifiersOfKey(int vk, bool shift) {
-    int16_t s = shift ? 1 : 0;
-    if (vk == 16) s |= 1;  // Shift
-    if (vk == 17) s |= 2;  // Ctrl
-    if (vk == 18) s |= 4;  // Alt
-    return s;
-}
-
-std::optional<ScrollStep> ModelToolkit::scrollStepOfKey(int vk) {
-    switch (vk) {
-    case 38: return ScrollStep::LineUp;    // Up
-    case 40: return ScrollStep::LineDown;  // Down
-    case 33: return ScrollStep::PageUp;    // Page Up
-    case 34: return ScrollStep::PageDown;  // Page Down
-    case 36: return ScrollStep::Top;       // Home
-    case 35: return ScrollStep::Bottom;    // End
-    default: return std::nullopt;
-    }
-}
-
 int32_t ModelToolkit::scrolledValue(const WidgetSettings& bar, ScrollStep step) {
     const int64_t low = std::min(bar.min, bar.max), high = std::max(bar.min, bar.max);
     int64_t v = bar.value;

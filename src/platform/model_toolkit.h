@@ -10,6 +10,7 @@
 
 #include "platform/accessible_form.h"
 #include "platform/cell_grid.h"
+#include "platform/input_policy.h"
 #include "platform/tab_order.h"
 #include "platform/host_access.h"
 #include "platform/widget_model.h"
@@ -28,13 +29,6 @@ namespace paperlet {
 
 // Why the focus moves, as a backend reports it.
 enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Popup };
-
-// What a user does to a scroll bar: an arrow (a line), the track beside the
-// thumb (a page), or the Home and End keys.
-enum class ScrollStep : uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
-
-// Lines a notch of the mouse wheel scrolls over the grid's cells.
-inline constexpr int kWheelLines = 3;
 
 class ModelToolkit : public WidgetToolkit, public HostAccess {
 public:
@@ -92,15 +86,11 @@ public:
     // The settings of a widget by name ("Texts[3]", "Starting"), or null.
     const WidgetSettings* findWidget(std::string_view fullName) const;
 
-    // Whether a user's keyboard gives the virtual-key code: what `userKey`
-    // presses on every backend.
-    static bool isPressableKey(int vk);
-    // The modifier state (bit 0 Shift, bit 1 Ctrl, bit 2 Alt) that a press of
-    // `vk` reports, Shift held with `shift`: a modifier key is down while its
-    // own press is reported, as on every platform's keyboard.
-    static int16_t modifiersOfKey(int vk, bool shift);
-    // The scroll step a key makes on a focused scroll bar, if any.
-    static std::optional<ScrollStep> scrollStepOfKey(int vk);
+    // Where the Tab key goes past the form's last stop: the embedding's
+    // choice, LeaveForm unless it says otherwise.
+    void setTabPastEnd(TabPastEnd policy) { tabPastEnd_ = policy; }
+    TabPastEnd tabPastEnd() const { return tabPastEnd_; }
+
     // The value a step takes the bar to: within its range, whichever way
     // round Min and Max are.
     static int32_t scrolledValue(const WidgetSettings& bar, ScrollStep step);
@@ -199,6 +189,11 @@ protected:
     // the form has it. With `wrap` the search goes round past the end; without,
     // it stops there. Whether a widget took the focus.
     bool tabMove(bool next, bool wrap);
+    // The Tab key pressed in the form: the next stop (the one before, back);
+    // past the last, as the embedding chose, out of the form through
+    // `leave` (which says whether something outside took the focus) or
+    // round to the form's other end.
+    void tabKey(TabDirection direction, const std::function<bool(TabDirection)>& leave);
     // The scroll bar that the mouse wheel over the grid's cells turns: the
     // form's one vertical scroll bar while it is shown; none otherwise.
     WidgetSettings* cellsScrollBar() const;
@@ -270,6 +265,7 @@ private:
     void fillState(const WidgetSettings& w, WidgetState& s) const;
 
     bool alive_ = true;
+    TabPastEnd tabPastEnd_ = TabPastEnd::LeaveForm;
     uint64_t textChanges_ = 0;
     ToolkitEvents* sink_ = nullptr;
     std::vector<std::unique_ptr<Array>> arrays_;  // in creation order

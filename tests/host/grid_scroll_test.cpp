@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -225,6 +226,41 @@ TEST(GridScroll, AScrolledFormShowsWhatAFreshPaintOfItShows) {
             }
         }
     }
+}
+
+// The wheel over the cells scrolls three lines a notch, a line at a time as
+// the bar's arrows do; a fine wheel's parts of a notch add up to lines.
+TEST(GridScroll, TheWheelOverTheCellsStepsTheLinesByTheSharedStep) {
+    Host host(scrollForm(20, 80), {460, 480});
+    QScrollBar* bar = host.bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(host.cells(), nullptr);
+    std::vector<int> heard;
+    QObject::connect(host.form, &Paperlet::scrolled, host.form, [&](int value, int) { heard.push_back(value); });
+    // The surface takes the mouse for the widgets over it.
+    QWidget* surface = host.cells()->parentWidget();
+    while (surface && !surface->inherits("paperlet::qt::SurfaceWidget")) surface = surface->parentWidget();
+    ASSERT_NE(surface, nullptr);
+    const std::optional<WidgetState> cell = PaperletAccess::toolkit(*host.form).widgetState("Qty[0]");
+    ASSERT_TRUE(cell);
+    const QPointF at(cell->left + 2, cell->top + 2);
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &wheel);
+        QApplication::processEvents();
+    };
+    const int step = bar->singleStep();
+    turn(-120);
+    EXPECT_EQ(bar->value(), 3 * step);
+    EXPECT_EQ(heard, (std::vector<int>{step, 2 * step, 3 * step}));
+    heard.clear();
+    for (int i = 0; i < 4; ++i) turn(-30);
+    EXPECT_EQ(bar->value(), 6 * step);
+    EXPECT_EQ(heard.size(), 3u);
+    turn(120);
+    EXPECT_EQ(bar->value(), 3 * step);
+    EXPECT_EQ(host.unlikeFresh(), "");
 }
 
 // A host that changes the form while it hears of the step: the step paints

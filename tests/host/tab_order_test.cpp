@@ -184,6 +184,22 @@ TEST(HostTabKey, EntersTheFormAndLeavesItAtEitherEnd) {
     EXPECT_EQ(backward, (std::vector<std::string>{"Texts[1]", "Texts[0]", "before"}));
 }
 
+// An embedding that keeps the Tab key in the form: past the last stop (before
+// the first) it goes round the form, though the window has widgets of its own
+// on either side.
+TEST(HostTabKey, WrapAroundKeepsTheTabKeyInTheForm) {
+    HostWindow host;
+    playOn(*host.form, join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                             R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}));
+    PaperletAccess::toolkit(*host.form).setTabPastEnd(TabPastEnd::WrapAround);
+    host.show();
+    host.before->setFocus(Qt::OtherFocusReason);
+    std::vector<std::string> forward;
+    for (int i = 0; i < 3; ++i) forward.push_back(pressTab(false));
+    EXPECT_EQ(forward, (std::vector<std::string>{"Texts[0]", "Texts[1]", "Texts[0]"}));
+    EXPECT_EQ(pressTab(true), "Texts[1]");
+}
+
 // First in its window's chain, the form takes the focus when the window is
 // activated, at its first stop.
 TEST(HostTabKey, AFormFirstInTheWindowHasTheFocusWhenItOpens) {

@@ -803,7 +803,7 @@ TYPED_TEST(TabOrder, EveryCodeAKeyboardGivesReachesTheSinkAndNoOther) {
             ASSERT_EQ(tk.focusName(), "Texts[0]");
             log.take();
             const bool pressable = keyboardGives(vk);
-            EXPECT_EQ(ModelToolkit::isPressableKey(vk), pressable);
+            EXPECT_EQ(isPressableKey(vk), pressable);
             EXPECT_EQ(tk.userKey("Texts", 0, vk, shift), pressable ? Status::Success : Status::InvalidArgument);
             std::vector<std::string> expected;
             // A modifier key is down while its own press is reported.
@@ -935,9 +935,10 @@ TYPED_TEST(Toolkit, TheScrollBarReportsEveryChangeOfItsValue) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"value Bar", "value Bar"}));
 }
 
-// The keys of a focused scroll bar: the arrows step it by SmallChange, the
-// page keys by LargeChange, Home and End take it to its ends; each change is
-// reported after the key.
+// The keys of a focused scroll bar: the arrows step it by SmallChange (left
+// and right as up and down, as the platforms' bars do), the page keys by
+// LargeChange, Home and End take it to its ends; each change is reported
+// after the key, and other keys leave it.
 TYPED_TEST(Toolkit, AFocusedScrollBarStepsWithItsKeys) {
     auto& tk = this->tk;
     auto& log = this->log;
@@ -953,6 +954,7 @@ TYPED_TEST(Toolkit, AFocusedScrollBarStepsWithItsKeys) {
         int32_t value;
     } kSteps[] = {
         {40, 2}, {40, 4}, {34, 9}, {38, 7}, {35, 20}, {34, 20}, {33, 15}, {36, 0}, {38, 0},
+        {39, 2}, {37, 0}, {32, 0}, {65, 0},
     };
     int32_t before = 0;
     for (const auto& s : kSteps) {

@@ -236,7 +236,7 @@ function apply(el, look, cell) {
 // One control's surface element and the elements on it.
 export class Surface {
   constructor(host, calls) {
-    this.calls = calls;  // focus(number, byTab, backwards), blur(), key(number, vk, shift)
+    this.calls = calls;  // focus(number, byTab, backwards), blur(), key(number, keyName, shift), wheel(number, delta)
     this.host = host;
     this.root = document.createElement('div');
     this.root.className = 'paperlet-surface';
@@ -291,13 +291,21 @@ export class Surface {
       if (e.relatedTarget && this.root.contains(e.relatedTarget)) return;
       this.calls.blur();
     });
+    // The wheel over the cells scrolls the document's lines by the form's
+    // own step. The page's units become the wheel's: a notch is 120, and
+    // a browser's notch is 100 pixels, 3 lines or a page.
+    this.root.addEventListener('wheel', (e) => {
+      const n = this.numberOf(e.target);
+      if (n <= END || !e.deltaY) return;
+      const notch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
+      if (this.calls.wheel(n, Math.round((-e.deltaY / notch) * 120))) e.preventDefault();
+    }, { passive: false });
     this.root.addEventListener('keydown', (e) => {
       const n = this.numberOf(e.target);
       if (n <= END) return;
-      const vk = virtualKey(e);
-      if (!vk) return;
+      // The module knows the keys by the page's names for them.
       const shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-      if (this.calls.key(n, vk, shift)) e.preventDefault();
+      if (this.calls.key(n, e.key, shift)) e.preventDefault();
     });
   }
 
@@ -426,27 +434,4 @@ export class Surface {
       if (active && this.root.contains(active)) active.blur();
     });
   }
-}
-
-// The virtual-key code of a key, as the control's key map knows them.
-export function virtualKey(e) {
-  switch (e.key) {
-    case 'Tab': return 9;
-    case 'Enter': return 13;
-    case 'Escape': return 27;
-    case ' ': return 32;
-    case 'PageUp': return 33;
-    case 'PageDown': return 34;
-    case 'End': return 35;
-    case 'Home': return 36;
-    case 'ArrowLeft': return 37;
-    case 'ArrowUp': return 38;
-    case 'ArrowRight': return 39;
-    case 'ArrowDown': return 40;
-    case 'Delete': return 46;
-    default: break;
-  }
-  if (/^F([1-9]|1[0-2])$/.test(e.key)) return 111 + Number(e.key.slice(1));
-  if (/^[a-z0-9]$/i.test(e.key)) return e.key.toUpperCase().charCodeAt(0);
-  return 0;
 }

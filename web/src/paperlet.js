@@ -57,12 +57,15 @@ class Form {
     const api = {
       focus: (n, byTab, backwards) => module._paperlet_focus(this.handle, n, byTab ? 1 : 0, backwards ? 1 : 0),
       blur: () => module._paperlet_blur(this.handle),
-      key: (n, vk, shift) => module._paperlet_key(this.handle, n, vk, shift) !== 0,
+      wheel: (n, delta) => module._paperlet_wheel(this.handle, n, delta) !== 0,
+      key: (n, name, shift) =>
+        module.ccall('paperlet_key', 'number', ['number', 'number', 'string', 'number'], [this.handle, n, name, shift]) !== 0,
     };
     this.surface = new Surface(element, api);
     surfaces.set(id, this.surface);
     this.surfaceId = id;
     this.handle = module.ccall('paperlet_create', 'number', ['number', 'string'], [id, options.locale ?? '']);
+    if (options.tabWraps) module._paperlet_tab_wraps(this.handle, 1);
   }
 
   // Plays calls [["Member", args...], ...]; the result of each, failures
@@ -124,7 +127,8 @@ for (const m of MEMBERS) {
 
 export const Paperlet = {
   // A form on `element` (an empty element of the page), under the page's
-  // locale or `options.locale` (a BCP 47 tag).
+  // locale or `options.locale` (a BCP 47 tag). With `options.tabWraps` the
+  // Tab key goes round the form past its last stop, not on to the page.
   async create(element, options = {}) {
     const module = await loadModule();
     return new Form(module, element, options);

@@ -27,12 +27,12 @@ after(async () => {
 });
 
 // A page with the form played from `calls` (a JSON text or an array).
-async function pageWith(calls) {
+async function pageWith(calls, options = {}) {
   const page = await openPage(browser, origin);
-  const results = await page.evaluate(async (calls) => {
-    window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US' });
+  const results = await page.evaluate(async (calls, options) => {
+    window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US', ...options });
     return window.form.play(calls);
-  }, calls);
+  }, calls, options);
   return { page, results };
 }
 
@@ -176,6 +176,43 @@ test('Tab goes through the page and the form; Down past the last row scrolls; Sh
   await page.keyboard.up('Shift');
   assert.equal(await activeName(page), 'before');
   assert.equal((await dumpOf(page)).focus, null);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a form made with tabWraps keeps the Tab key: past its last stop it goes round', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'), { tabWraps: true });
+  const order = (await dumpOf(page)).tabOrder;
+  await page.focus('#before');
+  const visited = [];
+  for (let i = 0; i <= order.length; i++) {
+    await page.keyboard.press('Tab');
+    visited.push(await activeName(page));
+  }
+  assert.deepEqual(visited, [...order, order[0]]);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await activeName(page), order[order.length - 1]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the wheel over the cells scrolls three lines a notch, and the page not at all', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  const value = async () => (await dumpOf(page)).widgets.find((w) => w.name === 'InvoiceVScroll').value;
+  // The browser delivers a wheel turn after the call that makes it returns.
+  const turn = async (deltaY, want) => {
+    await page.mouse.wheel({ deltaY });
+    for (let i = 0; i < 80 && (await value()) !== want; i++) await new Promise((r) => setTimeout(r, 25));
+    assert.equal(await value(), want);
+  };
+  await page.hover('[data-name="Description[2]"]');
+  const before = await page.evaluate(() => window.scrollY);
+  await turn(100, 3);
+  await turn(100, 6);
+  await turn(-100, 3);
+  assert.equal(await page.evaluate(() => window.scrollY), before);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -72,7 +72,10 @@ for (const m of members) {
   }
 }
 lines.push('}', '',
-  'export interface CreateOptions { /** A BCP 47 tag; the page\'s own language without one. */ locale?: string; }',
+  'export interface CreateOptions {',
+  '  /** A BCP 47 tag; the page\'s own language without one. */ locale?: string;',
+  '  /** Tab past the last stop goes round to the first, rather than on to the page. */ tabWraps?: boolean;',
+  '}',
   'export declare const Paperlet: {',
   '  create(element: HTMLElement, options?: CreateOptions): Promise<Form>;',
   '  readonly members: ReadonlyArray<{ slot: number; name: string; kind: string; dispid: string }>;',

@@ -6,6 +6,7 @@
 #include "host/qt/paperlet_internal.h"
 #include "grid/print_layout.h"
 #include "host/form_player.h"
+#include "host/host_session.h"
 #include "host/widget_dump.h"
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_locale.h"
@@ -59,11 +60,12 @@ bool onWidgetThread(const QObject& o) { return QThread::currentThread() == o.thr
 }  // namespace
 
 struct Paperlet::Impl {
-    explicit Impl(QWidget* owner) : toolkit(owner), iface(toolkit, locale) {}
+    explicit Impl(QWidget* owner) : session(std::make_tuple(owner), std::tuple<>()) {}
 
-    qt::QtToolkit toolkit;
-    qt::QtLocaleConversions locale;  // the environment's regional settings
-    ControlInterface iface;
+    // The environment's regional settings.
+    host::HostSession<qt::QtToolkit, qt::QtLocaleConversions> session;
+    qt::QtToolkit& toolkit = session.toolkit;
+    ControlInterface& iface = session.iface;
     QScrollArea* view = nullptr;  // a child of the widget, which deletes it
     QMetaObject::Connection focusWatch;
 };
@@ -87,7 +89,7 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
         const PixelRect& b = w->bounds;
         impl_->view->ensureVisible(b.x + b.w / 2, b.y + b.h / 2, b.w / 2 + 8, b.h / 2 + 8);
     });
-    impl_->iface.setEventListener([this](const ControlEvent& e) { PaperletAccess::emitEvent(*this, e); });
+    impl_->session.onEvent([this](const ControlEvent& e) { PaperletAccess::emitEvent(*this, e); });
 }
 
 // The surface's widgets give up the focus as they go; the widget hears no

@@ -3,6 +3,7 @@
 // encoder.
 
 #include "host/embedding.h"
+#include "host/host_session.h"
 #include "platform/png_writer.h"
 #include "platform/utf.h"
 #include "platform/win32/win32_locale.h"
@@ -20,7 +21,7 @@ DWORD gUiThread = 0;
 
 class Win32EmbeddedControl final : public EmbeddedControl {
 public:
-    explicit Win32EmbeddedControl(HWND parent) : toolkit_(parent), iface_(toolkit_, locale_) {}
+    explicit Win32EmbeddedControl(HWND parent) : session_(std::make_tuple(parent), std::tuple<>()) {}
 
     // Whether the system gave the control its window.
     bool made() const { return toolkit_.surface() != nullptr; }
@@ -36,9 +37,10 @@ public:
     }
 
 private:
-    win32::Win32Toolkit toolkit_;
-    win32::Win32LocaleConversions locale_;  // the user's regional settings
-    ControlInterface iface_;
+    // The user's regional settings.
+    HostSession<win32::Win32Toolkit, win32::Win32LocaleConversions> session_;
+    win32::Win32Toolkit& toolkit_ = session_.toolkit;
+    ControlInterface& iface_ = session_.iface;
 };
 
 }  // namespace

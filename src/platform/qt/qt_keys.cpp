@@ -15,50 +15,92 @@ struct KeyCode {
 // Keys whose code does not follow from a range below. The first entry of a
 // code is the key a user's press of that code produces.
 constexpr KeyCode kKeys[] = {
-    {Qt::Key_Backspace, 8},   {Qt::Key_Tab, 9},        {Qt::Key_Backtab, 9},
-    {Qt::Key_Clear, 12},      {Qt::Key_Return, 13},    {Qt::Key_Enter, 13},
-    {Qt::Key_Shift, 16},      {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},      {Qt::Key_CapsLock, 20},  {Qt::Key_Escape, 27},
-    {Qt::Key_Space, 32},      {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34},
-    {Qt::Key_End, 35},        {Qt::Key_Home, 36},      {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},         {Qt::Key_Right, 39},     {Qt::Key_Down, 40},
-    {Qt::Key_Select, 41},     {Qt::Key_Printer, 42},   {Qt::Key_Execute, 43},
-    {Qt::Key_Print, 44},      {Qt::Key_SysReq, 44},    {Qt::Key_Insert, 45},
-    {Qt::Key_Delete, 46},     {Qt::Key_Help, 47},      {Qt::Key_Meta, 91},
-    {Qt::Key_Menu, 93},       {Qt::Key_NumLock, 144},  {Qt::Key_ScrollLock, 145},
+    {Qt::Key_Backspace, key::Backspace},
+    {Qt::Key_Tab, key::Tab},
+    {Qt::Key_Backtab, key::Tab},
+    {Qt::Key_Clear, key::Clear},
+    {Qt::Key_Return, key::Enter},
+    {Qt::Key_Enter, key::Enter},
+    {Qt::Key_Shift, key::Shift},
+    {Qt::Key_Control, key::Control},
+    {Qt::Key_Alt, key::Alt},
+    {Qt::Key_Pause, key::Pause},
+    {Qt::Key_CapsLock, key::CapsLock},
+    {Qt::Key_Escape, key::Escape},
+    {Qt::Key_Space, key::Space},
+    {Qt::Key_PageUp, key::PageUp},
+    {Qt::Key_PageDown, key::PageDown},
+    {Qt::Key_End, key::End},
+    {Qt::Key_Home, key::Home},
+    {Qt::Key_Left, key::Left},
+    {Qt::Key_Up, key::Up},
+    {Qt::Key_Right, key::Right},
+    {Qt::Key_Down, key::Down},
+    {Qt::Key_Select, key::Select},
+    {Qt::Key_Printer, key::Print},
+    {Qt::Key_Execute, key::Execute},
+    {Qt::Key_Print, key::Snapshot},
+    {Qt::Key_SysReq, key::Snapshot},
+    {Qt::Key_Insert, key::Insert},
+    {Qt::Key_Delete, key::Delete},
+    {Qt::Key_Help, key::Help},
+    {Qt::Key_Meta, key::Windows},
+    {Qt::Key_Menu, key::Menu},
+    {Qt::Key_NumLock, key::NumLock},
+    {Qt::Key_ScrollLock, key::ScrollLock},
     // Punctuation of the US layout, unshifted and shifted.
-    {Qt::Key_Semicolon, 186}, {Qt::Key_Colon, 186},    {Qt::Key_Equal, 187},
-    {Qt::Key_Plus, 187},      {Qt::Key_Comma, 188},    {Qt::Key_Less, 188},
-    {Qt::Key_Minus, 189},     {Qt::Key_Underscore, 189}, {Qt::Key_Period, 190},
-    {Qt::Key_Greater, 190},   {Qt::Key_Slash, 191},    {Qt::Key_Question, 191},
-    {Qt::Key_QuoteLeft, 192}, {Qt::Key_AsciiTilde, 192}, {Qt::Key_BracketLeft, 219},
-    {Qt::Key_BraceLeft, 219}, {Qt::Key_Backslash, 220}, {Qt::Key_Bar, 220},
-    {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},
-    {Qt::Key_QuoteDbl, 222},
+    {Qt::Key_Semicolon, key::Semicolon},
+    {Qt::Key_Colon, key::Semicolon},
+    {Qt::Key_Equal, key::Equals},
+    {Qt::Key_Plus, key::Equals},
+    {Qt::Key_Comma, key::Comma},
+    {Qt::Key_Less, key::Comma},
+    {Qt::Key_Minus, key::Minus},
+    {Qt::Key_Underscore, key::Minus},
+    {Qt::Key_Period, key::Period},
+    {Qt::Key_Greater, key::Period},
+    {Qt::Key_Slash, key::Slash},
+    {Qt::Key_Question, key::Slash},
+    {Qt::Key_QuoteLeft, key::Backquote},
+    {Qt::Key_AsciiTilde, key::Backquote},
+    {Qt::Key_BracketLeft, key::BracketLeft},
+    {Qt::Key_BraceLeft, key::BracketLeft},
+    {Qt::Key_Backslash, key::Backslash},
+    {Qt::Key_Bar, key::Backslash},
+    {Qt::Key_BracketRight, key::BracketRight},
+    {Qt::Key_BraceRight, key::BracketRight},
+    {Qt::Key_Apostrophe, key::Quote},
+    {Qt::Key_QuoteDbl, key::Quote},
     // Shifted digits.
-    {Qt::Key_ParenRight, 48}, {Qt::Key_Exclam, 49},    {Qt::Key_At, 50},
-    {Qt::Key_NumberSign, 51}, {Qt::Key_Dollar, 52},    {Qt::Key_Percent, 53},
-    {Qt::Key_AsciiCircum, 54}, {Qt::Key_Ampersand, 55}, {Qt::Key_Asterisk, 56},
-    {Qt::Key_ParenLeft, 57},
+    {Qt::Key_ParenRight, key::Digit0},
+    {Qt::Key_Exclam, key::Digit0 + 1},
+    {Qt::Key_At, key::Digit0 + 2},
+    {Qt::Key_NumberSign, key::Digit0 + 3},
+    {Qt::Key_Dollar, key::Digit0 + 4},
+    {Qt::Key_Percent, key::Digit0 + 5},
+    {Qt::Key_AsciiCircum, key::Digit0 + 6},
+    {Qt::Key_Ampersand, key::Digit0 + 7},
+    {Qt::Key_Asterisk, key::Digit0 + 8},
+    {Qt::Key_ParenLeft, key::Digit0 + 9},
 };
 
 // The keypad's own codes, for keys that carry the keypad modifier.
 constexpr KeyCode kKeypad[] = {
-    {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109},
-    {Qt::Key_Period, 110},   {Qt::Key_Comma, 110}, {Qt::Key_Slash, 111},
+    {Qt::Key_Asterisk, key::Multiply}, {Qt::Key_Plus, key::Add},      {Qt::Key_Minus, key::Subtract},
+    {Qt::Key_Period, key::Decimal},    {Qt::Key_Comma, key::Decimal}, {Qt::Key_Slash, key::Divide},
 };
 
 }  // namespace
 
 int virtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::KeypadModifier) {
-        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return key::Numpad0 + (qtKey - Qt::Key_0);
         for (const KeyCode& k : kKeypad)
             if (k.qt == qtKey) return k.vk;
     }
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return key::Digit0 + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return key::A + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return key::F1 + (qtKey - Qt::Key_F1);
     for (const KeyCode& k : kKeys)
         if (k.qt == qtKey) return k.vk;
     return 0;
@@ -66,9 +108,9 @@ int virtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
 
 int16_t shiftState(Qt::KeyboardModifiers modifiers) {
     int16_t s = 0;
-    if (modifiers & Qt::ShiftModifier) s |= 1;
-    if (modifiers & Qt::ControlModifier) s |= 2;
-    if (modifiers & Qt::AltModifier) s |= 4;
+    if (modifiers & Qt::ShiftModifier) s |= modifier::Shift;
+    if (modifiers & Qt::ControlModifier) s |= modifier::Control;
+    if (modifiers & Qt::AltModifier) s |= modifier::Alt;
     return s;
 }
 
@@ -77,28 +119,28 @@ std::optional<QtKeyStroke> keyStroke(int vk, bool shift) {
     // A modifier key's own event carries the state before its press, to
     // which QKeyEvent::modifiers() adds the key: Shift's press is Shift's
     // alone.
-    if (shift && vk != 16) k.modifiers |= Qt::ShiftModifier;
-    if (vk >= 48 && vk <= 57) {
-        k.key = Qt::Key_0 + (vk - 48);
-        k.text = QChar(u'0' + (vk - 48));
-    } else if (vk >= 65 && vk <= 90) {
-        k.key = Qt::Key_A + (vk - 65);
-        k.text = QChar((shift ? u'A' : u'a') + (vk - 65));
-    } else if (vk >= 96 && vk <= 105) {
-        k.key = Qt::Key_0 + (vk - 96);
+    if (shift && vk != key::Shift) k.modifiers |= Qt::ShiftModifier;
+    if (vk >= key::Digit0 && vk <= key::Digit9) {
+        k.key = Qt::Key_0 + (vk - key::Digit0);
+        k.text = QChar(u'0' + (vk - key::Digit0));
+    } else if (vk >= key::A && vk <= key::Z) {
+        k.key = Qt::Key_A + (vk - key::A);
+        k.text = QChar((shift ? u'A' : u'a') + (vk - key::A));
+    } else if (vk >= key::Numpad0 && vk <= key::Numpad9) {
+        k.key = Qt::Key_0 + (vk - key::Numpad0);
         k.modifiers |= Qt::KeypadModifier;
-        k.text = QChar(u'0' + (vk - 96));
+        k.text = QChar(u'0' + (vk - key::Numpad0));
     } else if (const auto* pad = std::find_if(std::begin(kKeypad), std::end(kKeypad),
                                               [vk](const KeyCode& c) { return c.vk == vk; });
                pad != std::end(kKeypad)) {
         // The keypad's operators: their own codes, with the keypad modifier.
         k.key = pad->qt;
         k.modifiers |= Qt::KeypadModifier;
-        static constexpr char16_t kTexts[] = {u'*', u'+', 0, u'-', u'.', u'/'};  // by code from 106
-        k.text = QChar(kTexts[vk - 106]);
-    } else if (vk >= 112 && vk <= 135) {
-        k.key = Qt::Key_F1 + (vk - 112);
-    } else if (vk == 9) {
+        static constexpr char16_t kTexts[] = {u'*', u'+', 0, u'-', u'.', u'/'};  // by code from Multiply
+        k.text = QChar(kTexts[vk - key::Multiply]);
+    } else if (vk >= key::F1 && vk <= key::F24) {
+        k.key = Qt::Key_F1 + (vk - key::F1);
+    } else if (vk == key::Tab) {
         // Qt reports Shift+Tab as its own key.
         k.key = shift ? Qt::Key_Backtab : Qt::Key_Tab;
         if (!shift) k.text = QStringLiteral("\t");
@@ -107,10 +149,10 @@ std::optional<QtKeyStroke> keyStroke(int vk, bool shift) {
         if (it == std::end(kKeys)) return std::nullopt;
         k.key = it->qt;
         switch (vk) {
-        case 8: k.text = QChar(8); break;
-        case 13: k.text = QStringLiteral("\r"); break;
-        case 27: k.text = QChar(27); break;
-        case 32: k.text = QStringLiteral(" "); break;
+        case key::Backspace: k.text = QChar(key::Backspace); break;
+        case key::Enter: k.text = QStringLiteral("\r"); break;
+        case key::Escape: k.text = QChar(key::Escape); break;
+        case key::Space: k.text = QStringLiteral(" "); break;
         default: break;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Qt keys and the 16-bit virtual-key codes the logic works with (8 Backspace,
-// 9 Tab, 13 Enter, 37..40 the arrows, 65..90 the letters, 112.. F1, ...).
+// Qt keys and the virtual-key codes the logic works with (key::Code).
+
+#include "platform/input_policy.h"
 
 #include <QString>
 #include <Qt>

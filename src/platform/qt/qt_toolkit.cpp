@@ -116,7 +116,9 @@ struct QtToolkit::Impl final : WidgetOwner {
     void gridFocusOut(Qt::FocusReason reason) override { tk.reportGridFocusOut(fromQt(reason)); }
     void cellClicked(WidgetSettings& cell) override { tk.focusCell(cell, FocusReason::Mouse); }
     void cellDoubleClicked(WidgetSettings& cell) override { tk.reportDoubleClick(cell); }
-    bool surfaceTabMove(bool next, bool wrap) override { return tk.tabMove(next, wrap); }
+    void surfaceTab(TabDirection direction, const std::function<bool(TabDirection)>& leave) override {
+        tk.tabKey(direction, leave);
+    }
     bool surfaceEntered(bool next) override {
         entering = true;
         const bool moved = tk.tabMove(next, false);
@@ -164,20 +166,9 @@ struct QtToolkit::Impl final : WidgetOwner {
         tk.reportScroll(bar, value);
         deferring = false;
         if (!moving || !tk.alive() || !grid || !surface) return;  // or a handler destroyed the form
-        const int dy = -int(int64_t(bar.value) - before) * rowPitch();
+        const int dy = -int(int64_t(bar.value) - before) * rowPitch(tk.grid());
         if (!othersChanged && step.finish(*surface, *grid, tk.backdropRects(), dy)) return;
         if (!heldBack.empty()) grid->update(toQRect(heldBack));
-    }
-
-    // From one row of cells to the next, in pixels; 0 without two rows.
-    int rowPitch() const {
-        const auto& columns = tk.grid().columns();
-        if (columns.empty() || columns.front()->size() < 2) return 0;
-        const WidgetSettings* a = (*columns.front())[0];
-        const WidgetSettings* b = (*columns.front())[1];
-        if (!a || !b) return 0;
-        const int64_t pitch = int64_t(b->bounds.y) - a->bounds.y;
-        return pitch > 0 && pitch < 4096 ? int(pitch) : 0;
     }
 
     // A key pressed in `target` and released where the focus is then, as from

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_paint.h"
 #include "platform/shown_text.h"
 
@@ -254,6 +255,34 @@ void ScrollBarWidget::focusOutEvent(QFocusEvent* ev) {
     reportFocusOut(e, owner, ev);
 }
 
+// The bar's keys and the wheel's turns step it as on every backend, not by
+// the style's own steps.
+void ScrollBarWidget::keyPressEvent(QKeyEvent* ev) {
+    ev->accept();
+    const KeyAction action =
+        keyAction(WidgetKind::VScrollBar, virtualKey(ev->key(), ev->modifiers()), shiftState(ev->modifiers()));
+    if (action.scroll && e) step(*action.scroll);
+}
+
+void ScrollBarWidget::wheelEvent(QWheelEvent* ev) {
+    ev->accept();
+    const int delta = ev->inverted() ? -ev->angleDelta().y() : ev->angleDelta().y();
+    const int lines = wheel_.lines(delta);
+    QPointer<ScrollBarWidget> self = this;
+    for (int i = 0; i < std::abs(lines) && self && e; ++i) step(lines < 0 ? ScrollStep::LineUp : ScrollStep::LineDown);
+}
+
+void ScrollBarWidget::step(ScrollStep s) {
+    switch (s) {
+    case ScrollStep::LineUp: triggerAction(SliderSingleStepSub); break;
+    case ScrollStep::LineDown: triggerAction(SliderSingleStepAdd); break;
+    case ScrollStep::PageUp: triggerAction(SliderPageStepSub); break;
+    case ScrollStep::PageDown: triggerAction(SliderPageStepAdd); break;
+    case ScrollStep::Top: triggerAction(SliderToMinimum); break;
+    case ScrollStep::Bottom: triggerAction(SliderToMaximum); break;
+    }
+}
+
 // The user's changes of the value pass here; the toolkit's own come with
 // `quiet` set, since the model reports those itself.
 void ScrollBarWidget::sliderChange(SliderChange change) {
@@ -483,9 +512,12 @@ void SurfaceWidget::paintBackdrop(QPainter& p, const QRect& dirty) {
 // when it has none.
 bool SurfaceWidget::focusNextPrevChild(bool next) {
     if (!owner_) return false;
-    QWidget* outside = tabStopOutside(next);
-    if (owner_->surfaceTabMove(next, !outside)) return true;
-    if (outside) outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QPointer<QWidget> outside = tabStopOutside(next);
+    owner_->surfaceTab(next ? TabDirection::Forward : TabDirection::Back, [&](TabDirection) {
+        if (!outside) return false;
+        outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    });
     return true;
 }
 

@@ -50,8 +50,8 @@ public:
     virtual void cellClicked(WidgetSettings& cell) = 0;
     // The second click of a double click on a cell, after cellClicked.
     virtual void cellDoubleClicked(WidgetSettings& cell) = 0;
-    // The Tab key: see ModelToolkit::tabMove.
-    virtual bool surfaceTabMove(bool next, bool wrap) = 0;
+    // The Tab key: see ModelToolkit::tabKey.
+    virtual void surfaceTab(TabDirection direction, const std::function<bool(TabDirection)>& leave) = 0;
     // The same from the surface, which has just taken the focus from outside
     // the form: the focus goes on to the first (last) stop without a change
     // of its own reported.
@@ -138,11 +138,17 @@ protected:
     bool event(QEvent* ev) override;
     void focusInEvent(QFocusEvent* ev) override;
     void focusOutEvent(QFocusEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void wheelEvent(QWheelEvent* ev) override;
     void sliderChange(SliderChange change) override;
 
 private:
     // The thumb's rectangle at a value.
     QRect thumbAt(int value) const;
+    // A user's step, as the bar's arrows make it.
+    void step(ScrollStep s);
+
+    WheelSteps wheel_;
 
     int shownValue_ = 0;  // the value the bar last drew or asked to draw
 };

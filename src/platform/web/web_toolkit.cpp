@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 // The page's side of every message: web/src/dom.js sets Module.paperletDom
@@ -81,11 +82,6 @@ void WebToolkit::nativeChanged(WidgetSettings& w, Change) {
 
 void WebToolkit::surfaceChanged(SurfaceChange, const PixelRect&) { send(DomOp::Surface, nullptr, surfaceLook()); }
 
-bool WebToolkit::tabKey(bool shift) {
-    // In a page the Tab key goes on to the page's elements past the last stop.
-    return tabMove(!shift, false);
-}
-
 // -- What the page reports ------------------------------------------------------
 
 void WebToolkit::pageFocused(uintptr_t widget, bool byTab, bool backwards) {
@@ -118,20 +114,36 @@ bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
     if (!w || focusedWidget() != w || !isPressableKey(vk)) return false;
     reportKey(*w, vk, int16_t(shift));
     if (!alive()) return true;
-    if (vk == 9) {
-        if (tabKey((shift & 1) != 0)) return true;
-        // Past the last stop the page's own order goes on, from the
-        // surface's end that way.
-        takeFocus(nullptr, false, (shift & 1) ? FocusReason::Backtab : FocusReason::Tab);
-        domFocus_ = (shift & 1) ? kStartSentinel : kEndSentinel;
-        send(DomOp::Focus, reinterpret_cast<const WidgetSettings*>(domFocus_), "{\"leave\":true}");
-        focusDirty_ = false;
-        return false;
+    const KeyAction action = keyAction(w->kind, vk, int16_t(shift));
+    if (action.tab) {
+        bool left = false;
+        tabKey(*action.tab, [&](TabDirection direction) {
+            // Past the last stop the page's own order goes on, from the
+            // surface's end that way.
+            const bool back = direction == TabDirection::Back;
+            takeFocus(nullptr, false, back ? FocusReason::Backtab : FocusReason::Tab);
+            domFocus_ = back ? kStartSentinel : kEndSentinel;
+            send(DomOp::Focus, reinterpret_cast<const WidgetSettings*>(domFocus_), "{\"leave\":true}");
+            focusDirty_ = false;
+            left = true;
+            return true;
+        });
+        return !left;
     }
-    if (w->kind == WidgetKind::VScrollBar && focusedWidget() == w)
-        if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(*w, scrolledValue(*w, *step));
-    // Arrows, pages, Home and End belong to the form, not to the page's scrolling.
-    return vk >= 33 && vk <= 40;
+    if (action.scroll && focusedWidget() == w) reportScroll(*w, scrolledValue(*w, *action.scroll));
+    return action.ours;
+}
+
+bool WebToolkit::pageWheel(uintptr_t widget, int delta) {
+    WidgetSettings* w = widgetOf(widget);
+    if (!w || !w->cell || !cellsScrollBar()) return false;
+    const int lines = wheelSteps_.lines(delta);
+    for (int i = 0; i < std::abs(lines) && alive(); ++i) {
+        WidgetSettings* bar = cellsScrollBar();
+        if (!bar) break;
+        reportScroll(*bar, scrolledValue(*bar, lines < 0 ? ScrollStep::LineUp : ScrollStep::LineDown));
+    }
+    return true;
 }
 
 void WebToolkit::pageScroll(uintptr_t widget, int32_t value) {

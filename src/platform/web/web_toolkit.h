@@ -62,6 +62,10 @@ public:
     bool pageKey(uintptr_t widget, int vk, int shift);
     // The scroll bar's thumb moved by the user to `value`.
     void pageScroll(uintptr_t widget, int32_t value);
+    // The mouse wheel turned by `delta` (positive: away from the user) over
+    // a widget: over a cell it scrolls the lines, a line at a time. Whether
+    // the form took the turn (the page must then not scroll).
+    bool pageWheel(uintptr_t widget, int delta);
 
     // Tell the page what changed since the last time: the cells of the grid
     // and where the focus is. Called when a call or an event returns.
@@ -88,10 +92,8 @@ private:
     void wakeForTasks() override {}
 
     WidgetSettings* widgetOf(uintptr_t widget) const;
+    WheelSteps wheelSteps_;
     void send(DomOp op, const WidgetSettings* w, const std::string& payload) const;
-    // Whether a key moves the focus by the Tab key's order; false at the end,
-    // where the page's own order goes on.
-    bool tabKey(bool shift);
 
     // web_paint.cpp and web_accessible.cpp
     nlohmann::json widgetJson(const WidgetSettings& w) const;

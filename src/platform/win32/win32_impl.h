@@ -7,6 +7,7 @@
 
 #include "platform/win32/win32_toolkit.h"
 
+#include "platform/grid_scroll.h"
 #include "platform/win32/win32_accessible.h"
 
 #include <windows.h>
@@ -112,6 +113,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     HWND tips = nullptr;
     bool topLevel = false;
     bool gridFocused = false;  // the surface's focus is the current cell's
+    WheelSteps wheelSteps;     // the turns of the wheel over the cells, as lines
     bool clearing = false;     // the toolkit itself takes the focus away
     // While a widget hears of its loss: the window gaining the focus, as the
     // message names it, for focusedWidget().
@@ -190,7 +192,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // The Tab key (Shift+Tab: `next` false) in the form: to the next stop, or
     // past the last one out to the host's next control, or round to the first
     // where the host has none.
-    void tabKey(bool next);
+    void tabKey(TabDirection direction);
     bool leaveForm(bool next);
     std::function<bool(bool next)> leaving;
     // A window about to go: it reports nothing more, and its tool tip goes.
@@ -250,6 +252,27 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // -- Messages
     LRESULT colorMessage(HDC dc, HWND control);
     void scrollMessage(WPARAM wp, HWND bar);
+    // A user's step of a bar, and the value a user moves it to: the native
+    // bar shows it and the toolkit reports it.
+    void step(WidgetSettings& bar, ScrollStep s);
+    void scrollTo(WidgetSettings& bar, int32_t value);
+
+    // -- Scrolling the cells by moving pixels (win32_grid_scroll.cpp)
+    // A user's move of the cells' bar: the rows in sight are moved with
+    // ScrollWindowEx where that gives what painting them would, and only
+    // what comes in is painted.
+    void scrollCells(WidgetSettings& bar, int32_t value);
+    bool beginPixelScroll();
+    bool finishPixelScroll(int dy);
+    GridPixelScroll pixelScroll;
+    std::vector<GridOverlay> overlays;
+    bool deferring = false;      // the cells' marks are held back while a step runs
+    bool othersChanged = false;  // something but the cells changed meanwhile
+    PixelRect heldBack;          // the cells' marks held back
+    uint64_t surfacePaints = 0;  // WM_PAINTs of the surface
+    uint64_t paintsAtStep = 0;   // surfacePaints as the step began
+    RECT scrollSight{};          // the part of the surface in sight as the step began
+    HWND scrollFocus = nullptr;  // the focus as the step began
     void wheel(int delta, POINT screen);
     void paintNow(HWND h);
 };

@@ -156,9 +156,9 @@ LONG_PTR editAlignment(const WidgetSettings& w) {
 
 int16_t shiftState() {
     int16_t s = 0;
-    if (GetKeyState(VK_SHIFT) < 0) s |= 1;
-    if (GetKeyState(VK_CONTROL) < 0) s |= 2;
-    if (GetKeyState(VK_MENU) < 0) s |= 4;
+    if (GetKeyState(VK_SHIFT) < 0) s |= modifier::Shift;
+    if (GetKeyState(VK_CONTROL) < 0) s |= modifier::Control;
+    if (GetKeyState(VK_MENU) < 0) s |= modifier::Alt;
     return s;
 }
 
@@ -207,9 +207,9 @@ public:
         GetKeyboardState(saved_);
         BYTE held[256];
         std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
-        held[VK_SHIFT] = held[VK_LSHIFT] = modifiers & 1 ? 0x80 : 0;
-        held[VK_CONTROL] = held[VK_LCONTROL] = modifiers & 2 ? 0x80 : 0;
-        held[VK_MENU] = held[VK_LMENU] = modifiers & 4 ? 0x80 : 0;
+        held[VK_SHIFT] = held[VK_LSHIFT] = modifiers & modifier::Shift ? 0x80 : 0;
+        held[VK_CONTROL] = held[VK_LCONTROL] = modifiers & modifier::Control ? 0x80 : 0;
+        held[VK_MENU] = held[VK_LMENU] = modifiers & modifier::Alt ? 0x80 : 0;
         SetKeyboardState(held);
     }
     ~HeldModifiers() { SetKeyboardState(saved_); }
@@ -284,36 +284,47 @@ void Win32Toolkit::Impl::scrollMessage(WPARAM wp, HWND bar) {
     auto it = byHwnd.find(bar);
     if (it == byHwnd.end()) return;
     WidgetSettings& w = *it->second;
-    int32_t v = w.value;
     switch (LOWORD(wp)) {
-    case SB_LINEUP: v = scrolledValue(w, ScrollStep::LineUp); break;
-    case SB_LINEDOWN: v = scrolledValue(w, ScrollStep::LineDown); break;
-    case SB_PAGEUP: v = scrolledValue(w, ScrollStep::PageUp); break;
-    case SB_PAGEDOWN: v = scrolledValue(w, ScrollStep::PageDown); break;
-    case SB_TOP: v = scrolledValue(w, ScrollStep::Top); break;
-    case SB_BOTTOM: v = scrolledValue(w, ScrollStep::Bottom); break;
+    case SB_LINEUP: return step(w, ScrollStep::LineUp);
+    case SB_LINEDOWN: return step(w, ScrollStep::LineDown);
+    case SB_PAGEUP: return step(w, ScrollStep::PageUp);
+    case SB_PAGEDOWN: return step(w, ScrollStep::PageDown);
+    case SB_TOP: return step(w, ScrollStep::Top);
+    case SB_BOTTOM: return step(w, ScrollStep::Bottom);
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        v = barPosition(w, std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max), std::max(w.min, w.max)));
-        break;
+        scrollTo(w, barPosition(w, std::clamp<int32_t>(int16_t(HIWORD(wp)), std::min(w.min, w.max),
+                                                       std::max(w.min, w.max))));
+        return;
     default: return;
     }
-    SetScrollPos(bar, SB_CTL, barPosition(w, v), TRUE);
-    tk.reportScroll(w, v);
+}
+
+void Win32Toolkit::Impl::step(WidgetSettings& bar, ScrollStep s) { scrollTo(bar, scrolledValue(bar, s)); }
+
+void Win32Toolkit::Impl::scrollTo(WidgetSettings& bar, int32_t v) {
+    if (HWND h = hwndOf(bar)) SetScrollPos(h, SB_CTL, barPosition(bar, v), TRUE);
+    if (&bar == tk.cellsScrollBar() && !deferring) return scrollCells(bar, v);
+    tk.reportScroll(bar, v);
 }
 
 void Win32Toolkit::Impl::wheel(int delta, POINT screen) {
     ScreenToClient(surface, &screen);
     if (!tk.grid().cellAt(surfacePx(screen.x), surfacePx(screen.y))) return;
-    const WidgetSettings* bar = tk.cellsScrollBar();
+    WidgetSettings* bar = tk.cellsScrollBar();
     if (!bar) return;
-    const int notches = delta / WHEEL_DELTA;
-    for (int i = 0; i < std::abs(notches) * kWheelLines && tk.alive(); ++i)
-        scrollMessage(MAKEWPARAM(notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0), hwndOf(*bar));
+    const int lines = wheelSteps.lines(delta);
+    // A line at a time, as the bar's arrows step: the handler sees each.
+    for (int i = 0; i < std::abs(lines) && tk.alive(); ++i) {
+        bar = tk.cellsScrollBar();
+        if (!bar) return;
+        step(*bar, lines < 0 ? ScrollStep::LineUp : ScrollStep::LineDown);
+    }
 }
 
 void Win32Toolkit::Impl::paintNow(HWND h) {
     if (restackDue) restack();
+    ++surfacePaints;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     // BeginPaint takes the whole update region, the cells' with it.
@@ -410,7 +421,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         } else {
             // The host's Tab entered the control: the form's first stop, or
             // its last for Shift+Tab.
-            tk.tabMove(GetKeyState(VK_SHIFT) >= 0, false);
+            tk.tabMove((shiftState() & modifier::Shift) == 0, false);
         }
         return 0;
     case WM_KILLFOCUS:
@@ -428,8 +439,15 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (d->gridFocused && tk.grid().current()) tk.reportKey(*tk.grid().current(), int(wp), shiftState());
-        if (tk.alive() && wp == VK_TAB) d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+        if (d->gridFocused && tk.grid().current()) {
+            WidgetSettings& cell = *tk.grid().current();
+            const int16_t modifiers = shiftState();
+            tk.reportKey(cell, int(wp), modifiers);
+            const KeyAction action = keyAction(cell.kind, int(wp), modifiers);
+            if (tk.alive() && action.tab) d->tabKey(*action.tab);
+        } else if (wp == key::Tab) {
+            d->tabKey(shiftState() & modifier::Shift ? TabDirection::Back : TabDirection::Forward);
+        }
         return 0;
     case WM_CHAR:
         return 0;
@@ -517,14 +535,14 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        tk.reportKey(w, int(wp), shiftState());
+        const int16_t modifiers = shiftState();
+        tk.reportKey(w, int(wp), modifiers);
         if (!tk.alive()) return 0;
-        if (wp == VK_TAB) {
-            d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
-            return 0;
-        }
-        // The scroll bar scrolls with its keys; everything else is a view.
-        if (w.kind == WidgetKind::VScrollBar) return DefSubclassProc(h, m, wp, lp);
+        // Everything but a scroll bar is a view; the bar steps as the form's
+        // policy says, not by its own keys.
+        const KeyAction action = keyAction(w.kind, int(wp), modifiers);
+        if (action.tab) d->tabKey(*action.tab);
+        else if (action.scroll && GetFocus() == h) d->step(w, *action.scroll);
         return 0;
     }
     case WM_CHAR:
@@ -833,10 +851,8 @@ HWND Win32Toolkit::Impl::toolTips() {
     return tips;
 }
 
-void Win32Toolkit::Impl::tabKey(bool next) {
-    if (tk.tabMove(next, false) || !tk.alive()) return;
-    if (leaveForm(next)) return;
-    tk.tabMove(next, true);
+void Win32Toolkit::Impl::tabKey(TabDirection direction) {
+    tk.tabKey(direction, [this](TabDirection d) { return leaveForm(d == TabDirection::Forward); });
 }
 
 namespace {
@@ -1023,6 +1039,7 @@ void Win32Toolkit::nativeCreateGrid(WidgetSettings& anchor) { impl_->gridPlace =
 
 void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     Impl& d = *impl_;
+    if (d.deferring && c != Change::Scroll && c != Change::ToolTip) d.othersChanged = true;
     if (c == Change::Visible || c == Change::Geometry) d.scheduleRestack();
     if (isPaintedItem(w.kind)) {
         // Painted by the surface: wherever it was or is now.
@@ -1150,6 +1167,10 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
 
 void Win32Toolkit::cellsDirty(const PixelRect& r) {
     if (!impl_->surface || r.empty()) return;
+    if (impl_->deferring) {
+        impl_->heldBack = impl_->heldBack.united(r);
+        return;
+    }
     RECT rc = impl_->devRect(r);
     InvalidateRect(impl_->surface, &rc, FALSE);
     // A cell shown, hidden or moved over a window made before the grid.
@@ -1159,6 +1180,7 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
 void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     Impl& d = *impl_;
     if (!d.surface) return;
+    if (d.deferring) d.othersChanged = true;
     switch (c) {
     case SurfaceChange::Size: {
         RECT rc{0, 0, d.dev(surfacePixelWidth()), d.dev(surfacePixelHeight())};
@@ -1274,9 +1296,9 @@ void Win32Toolkit::pressKey(WidgetSettings& target, int vk, bool shift) {
 void Win32Toolkit::pressTab(bool shift) {
     HWND f = GetFocus();
     const bool ours = f && (f == impl_->surface || IsChild(impl_->surface, f));
-    const HeldModifiers held(modifiersOfKey(9, shift));
+    const HeldModifiers held(modifiersOfKey(key::Tab, shift));
     if (ours) {
-        SendMessageW(f, WM_KEYDOWN, VK_TAB, 1);
+        SendMessageW(f, WM_KEYDOWN, key::Tab, 1);
     } else {
         // Nothing of the form has the focus: the window's Tab enters it.
         tabMove(!shift, false);

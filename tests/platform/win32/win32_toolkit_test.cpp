@@ -174,6 +174,132 @@ TEST_F(Win32Form, TheGridsCellsTakeTheFocusAndScrollWithRealKeyMessages) {
     EXPECT_EQ(tk.focusName(), std::optional<std::string>("Description[2]"));
 }
 
+// The wheel over the cells scrolls three lines a notch; a fine wheel's parts
+// of a notch add up to lines; over no cell it scrolls nothing.
+TEST_F(Win32Form, TheWheelOverTheCellsScrollsByTheSharedStep) {
+    play("invoice.json");
+    HWND grid = hwnd(tk.gridWindow());
+    ASSERT_NE(grid, nullptr);
+    const WidgetState cell = *tk.widgetState("Description[2]");
+    const auto turn = [&](int delta, POINT at) {
+        ClientToScreen(grid, &at);
+        SendMessageW(grid, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(delta))), MAKELPARAM(at.x, at.y));
+    };
+    const POINT overCell{int(cell.left) + 3, int(cell.top) + 3};
+    turn(-WHEEL_DELTA, overCell);
+    EXPECT_EQ(scrollValue(), 3);
+    for (int i = 0; i < 4; ++i) turn(-WHEEL_DELTA / 4, overCell);
+    EXPECT_EQ(scrollValue(), 6);
+    turn(WHEEL_DELTA, overCell);
+    EXPECT_EQ(scrollValue(), 3);
+    turn(-WHEEL_DELTA, POINT{1, 1});
+    EXPECT_EQ(scrollValue(), 3);
+}
+
+// The pixels of a window's client area as it shows them, RGBA.
+std::vector<uint8_t> windowPixels(HWND h, int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(h);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint8_t> out(size_t(width) * height * 4);
+    const auto* px = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        out[i * 4] = px[i * 4 + 2];
+        out[i * 4 + 1] = px[i * 4 + 1];
+        out[i * 4 + 2] = px[i * 4];
+        out[i * 4 + 3] = 255;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(h, screen);
+    return out;
+}
+
+// The pixels of a region, summed over its rectangles.
+int64_t regionArea(HRGN rgn) {
+    const DWORD size = GetRegionData(rgn, 0, nullptr);
+    if (size == 0) return 0;
+    std::vector<char> buffer(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (!GetRegionData(rgn, size, data)) return 0;
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    int64_t area = 0;
+    for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        area += int64_t(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+    return area;
+}
+
+// A step of a line moves the rows' pixels with the window's own scroll: what
+// waits to be painted after it is the row that comes in, not the rows, and
+// once painted the window shows what a fresh render of the form shows.
+TEST_F(Win32Form, AOneLineStepMovesTheRowsPixelsAndPaintsWhatComesIn) {
+    play("invoice.json");
+    HWND surface = hwnd(tk.gridWindow());
+    HWND bar = hwnd(tk.nativeWindow("InvoiceVScroll"));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(tk.userFocus("Qty", 3), Status::Success);
+    const WidgetState first = *tk.widgetState("Description[0]");
+    const WidgetState second = *tk.widgetState("Description[1]");
+    const int64_t pitch = int64_t(second.top - first.top);
+    ASSERT_GT(pitch, 0);
+    RECT client{};
+    GetClientRect(surface, &client);
+    const int64_t rowArea = int64_t(client.right) * pitch;
+    struct {
+        const char* what;
+        WORD code;
+        int32_t value;
+    } const kSteps[] = {
+        {"a line down", SB_LINEDOWN, 1},
+        {"another", SB_LINEDOWN, 2},
+        {"a line up", SB_LINEUP, 1},
+    };
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    for (const auto& s : kSteps) {
+        SCOPED_TRACE(s.what);
+        UpdateWindow(surface);
+        SendMessageW(surface, WM_VSCROLL, MAKEWPARAM(s.code, 0), reinterpret_cast<LPARAM>(bar));
+        ASSERT_EQ(scrollValue(), s.value);
+        ASSERT_NE(GetUpdateRgn(surface, waiting, FALSE), ERROR);
+        // The row that comes in, and the focused cell's two places.
+        EXPECT_LE(regionArea(waiting), rowArea + 2 * int64_t(first.width + 2) * (pitch + 2));
+        UpdateWindow(surface);
+        const Image fresh = tk.renderImage();
+        ASSERT_FALSE(fresh.null());
+        const int w = std::min<int>(fresh.width, client.right), h = std::min<int>(fresh.height, client.bottom);
+        const std::vector<uint8_t> shown = windowPixels(surface, w, h);
+        // The bar is a native control, which a render draws as the form's
+        // own bar looks.
+        RECT barAt{};
+        GetWindowRect(bar, &barAt);
+        MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&barAt), 2);
+        int64_t differ = 0;
+        int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3 && !PtInRect(&barAt, POINT{x, y}); ++c)
+                    if (shown[(size_t(y) * w + x) * 4 + c] != fresh.rgba[(size_t(y) * fresh.width + x) * 4 + c]) {
+                        ++differ;
+                        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                        break;
+                    }
+        EXPECT_EQ(differ, 0) << minX << "," << minY << " - " << maxX << "," << maxY;
+    }
+    DeleteObject(waiting);
+}
+
 // Min above Max turns the bar round: Min at the top, for the native bar, its
 // thumb as drawn, and the value a drag of the thumb reports.
 TEST(Win32ScrollBar, ABarTurnedRoundShowsMinAtTheTop) {

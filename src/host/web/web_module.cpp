@@ -5,7 +5,9 @@
 
 #include "core/control_interface.h"
 #include "host/form_player.h"
+#include "host/host_session.h"
 #include "host/widget_dump.h"
+#include "platform/input_policy.h"
 #include "platform/web/web_locale.h"
 #include "platform/web/web_toolkit.h"
 
@@ -21,15 +23,13 @@ namespace {
 
 using namespace paperlet;
 
+// A control of the page: its session, with the page's locale.
 struct WebControl {
-    WebControl(int surface, std::string locale) : toolkit(surface), locale(std::move(locale)), iface(toolkit, this->locale) {
-        iface.setEventListener([this](const ControlEvent& e) { events.add(e); });
-    }
-    web::WebToolkit toolkit;
-    web::WebLocaleConversions locale;
-    ControlInterface iface;
-    std::vector<host::CallResult> calls;  // every call played so far, for the dump
-    host::EventLog events;                // the events raised, for the dump
+    WebControl(int surface, std::string locale)
+        : session(std::make_tuple(surface), std::make_tuple(std::move(locale))) {}
+    host::HostSession<web::WebToolkit, web::WebLocaleConversions> session;
+    web::WebToolkit& toolkit = session.toolkit;
+    ControlInterface& iface = session.iface;
 };
 
 // The text a function hands to the page: valid until the next call.
@@ -53,6 +53,12 @@ EMSCRIPTEN_KEEPALIVE WebControl* paperlet_create(int surface, const char* locale
 
 EMSCRIPTEN_KEEPALIVE void paperlet_destroy(WebControl* c) { delete c; }
 
+// Where the Tab key goes past the form's last stop: on to the page's next
+// element (0, the default), or round to the form's first stop (1).
+EMSCRIPTEN_KEEPALIVE void paperlet_tab_wraps(WebControl* c, int wraps) {
+    c->toolkit.setTabPastEnd(wraps ? TabPastEnd::WrapAround : TabPastEnd::LeaveForm);
+}
+
 // Plays a JSON array of calls; the results as a JSON array of
 // {"member", "status", "message"} (the message only for a failed call).
 EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) {
@@ -66,7 +72,7 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
         return give(out.dump());
     }
     for (const nlohmann::json& call : form.calls) {
-        host::CallResult r = host::playCall(call, c->iface, &c->toolkit);
+        host::CallResult r = c->session.play(call);
         c->toolkit.flush();
         nlohmann::json entry{{"member", r.member}, {"status", host::statusHex(r.status)}, {"code", int32_t(r.status)}};
         if (failed(r.status)) {
@@ -75,13 +81,12 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
             entry["message"] = message;
         }
         out.push_back(std::move(entry));
-        c->calls.push_back(std::move(r));
     }
     return give(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
-    return give(host::dumpText(host::dumpWidgets(c->toolkit, c->calls, c->events.latest())));
+    return give(host::dumpText(c->session.dump()));
 }
 
 EMSCRIPTEN_KEEPALIVE void paperlet_focus(WebControl* c, uintptr_t widget, int byTab, int backwards) {
@@ -94,9 +99,17 @@ EMSCRIPTEN_KEEPALIVE void paperlet_blur(WebControl* c) {
     c->toolkit.flush();
 }
 
-// Whether the page should leave the key alone.
-EMSCRIPTEN_KEEPALIVE int paperlet_key(WebControl* c, uintptr_t widget, int vk, int shift) {
-    const bool taken = c->toolkit.pageKey(widget, vk, shift);
+// A key by the page's name for it: whether the page should leave it alone.
+EMSCRIPTEN_KEEPALIVE int paperlet_key(WebControl* c, uintptr_t widget, const char* name, int shift) {
+    const bool taken = c->toolkit.pageKey(widget, keyNamed(name ? name : ""), shift);
+    c->toolkit.flush();
+    return taken ? 1 : 0;
+}
+
+// The wheel turned over a widget, in the wheel's units (a notch is 120, away
+// from the user positive): whether the page should leave the turn alone.
+EMSCRIPTEN_KEEPALIVE int paperlet_wheel(WebControl* c, uintptr_t widget, int delta) {
+    const bool taken = c->toolkit.pageWheel(widget, delta);
     c->toolkit.flush();
     return taken ? 1 : 0;
 }
