@@ -10,6 +10,7 @@
 
 #include "platform/qt/qt_toolkit.h"
 
+#include "platform/look.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_grid_scroll.h"
@@ -218,7 +219,7 @@ FontRef QtToolkit::makeFont(const FontSettings& settings) {
     if (!settings.name.empty()) font.setFamily(QString::fromStdU16String(settings.name));
     // Points to pixels at 96 dots per inch whatever the screen says, so that a
     // form lays out the same everywhere.
-    font.setPixelSize(std::max(1, int(std::lround(double(settings.size) * 96.0 / 72.0))));
+    font.setPixelSize(fontPixels(settings.size));
     font.setBold(settings.bold);
     font.setItalic(settings.italic);
     font.setStrikeOut(settings.strikethrough);

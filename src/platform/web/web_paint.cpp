@@ -2,6 +2,7 @@
 // an element, from the settings and the shared outline. The page decides no
 // geometry; it maps these onto CSS and SVG.
 
+#include "platform/look.h"
 #include "platform/outline.h"
 #include "platform/utf.h"
 #include "platform/web/web_toolkit.h"
@@ -17,40 +18,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The CSS system colours that play the part of each system colour index.
-constexpr const char* kSystemColors[kHighestSystemColor + 1] = {
-    "ButtonFace",     // 0 scroll bar
-    "Canvas",         // 1 desktop
-    "Highlight",      // 2 active caption
-    "ButtonFace",     // 3 inactive caption
-    "ButtonFace",     // 4 menu
-    "Field",          // 5 window background
-    "ButtonBorder",   // 6 window frame
-    "ButtonText",     // 7 menu text
-    "FieldText",      // 8 window text
-    "HighlightText",  // 9 caption text
-    "ButtonFace",     // 10 active border
-    "ButtonFace",     // 11 inactive border
-    "Canvas",         // 12 application workspace
-    "Highlight",      // 13 selection background
-    "HighlightText",  // 14 selection text
-    "ButtonFace",     // 15 button face
-    "ButtonBorder",   // 16 button shadow
-    "GrayText",       // 17 grey text
-    "ButtonText",     // 18 button text
-    "GrayText",       // 19 inactive caption text
-    "ButtonFace",     // 20 button highlight
-    "ButtonBorder",   // 21 3D dark shadow
-    "ButtonFace",     // 22 3D light
-    "InfoText",       // 23 tool-tip text
-    "InfoBackground", // 24 tool-tip background
-};
-
 std::string text(std::u16string_view t) { return toUtf8(t); }
 
 Json fontOf(const FontSettings& f) {
     return Json{{"name", text(f.name)},
-                {"px", std::max(1.0, std::round(double(f.size) * 96.0 / 72.0))},
+                {"px", fontPixels(f.size)},
                 {"bold", f.bold},
                 {"italic", f.italic},
                 {"strike", f.strikethrough},
@@ -83,14 +55,9 @@ void textLook(const WidgetSettings& w, Json& j) {
 
 }  // namespace
 
-std::string cssColor(int32_t value) {
-    if (!isValidColor(value)) return "#000000";
-    const auto v = uint32_t(value);
-    if (v & 0x80000000u) return kSystemColors[v & 0xFFu];
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", v & 0xFFu, (v >> 8) & 0xFFu, (v >> 16) & 0xFFu);
-    return buf;
-}
+std::string cssColor(const LookColor& c) { return c.system ? std::string(systemColorCss(c.role)) : colorName(c); }
+
+std::string cssColor(int32_t value) { return cssColor(decodeColor(value)); }
 
 nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
     Json j;

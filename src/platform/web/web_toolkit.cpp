@@ -1,5 +1,7 @@
 #include "platform/web/web_toolkit.h"
 
+#include "platform/look.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -41,7 +43,7 @@ void WebToolkit::send(DomOp op, const WidgetSettings* w, const std::string& payl
 FontRef WebToolkit::makeFont(const FontSettings& settings) {
     auto f = std::make_shared<Font>();
     f->settings = settings;
-    const double pixels = std::max(1.0, std::round(double(settings.size) * 96.0 / 72.0));
+    const double pixels = double(fontPixels(settings.size));
     // The page measures a line in the font, as it will draw it.
     const std::string font = fontJson(settings);
     const int measured = paperlet_dom(surface_, int(DomOp::Measure), 0, font.c_str());

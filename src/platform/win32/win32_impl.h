@@ -7,6 +7,7 @@
 
 #include "platform/win32/win32_toolkit.h"
 
+#include "platform/look.h"
 #include "platform/win32/win32_accessible.h"
 
 #include <windows.h>
@@ -49,6 +50,7 @@ Handle granted(Handle h) {
 // 0x00BBGGRR is a COLORREF already; with the top bit set the low byte is a
 // system colour index.
 COLORREF colorOf(int32_t value);
+COLORREF colorOf(const LookColor& c);
 
 std::wstring wide(std::u16string_view s);
 

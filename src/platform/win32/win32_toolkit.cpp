@@ -9,6 +9,7 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/look.h"
 #include "platform/outline.h"
 #include "platform/shown_text.h"
 
@@ -64,11 +65,9 @@ HWND createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD
 
 bool gdiGranted() { return !refusedNow(gdiToRefusal); }
 
-COLORREF colorOf(int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    if (v & 0x80000000u) return GetSysColor(int(v & 0xFFu));
-    return COLORREF(v & 0x00FFFFFFu);
-}
+COLORREF colorOf(const LookColor& c) { return c.system ? GetSysColor(int(c.role)) : RGB(c.r, c.g, c.b); }
+
+COLORREF colorOf(int32_t value) { return colorOf(decodeColor(value)); }
 
 std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
@@ -637,7 +636,7 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     // Points to pixels at 96 dots per inch whatever the screen says, so that a
     // form lays out the same everywhere; the native controls get the same
     // font at the window's DPI (Impl::controlFont).
-    lf.lfHeight = -std::max(1, int(std::lround(double(settings.size) * 96.0 / 72.0)));
+    lf.lfHeight = -fontPixels(settings.size);
     lf.lfWeight = settings.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = settings.italic;
     lf.lfUnderline = settings.underline;
@@ -783,7 +782,7 @@ HFONT Win32Toolkit::Impl::controlFont(const WidgetSettings& w) const {
     if (f.scaled && f.scaledAt == scale) return f.scaled;
     LOGFONTW lf{};
     GetObjectW(f.font, sizeof lf, &lf);
-    lf.lfHeight = -std::max(1, int(std::lround(double(f.settings.size) * 96.0 * scale / 72.0)));
+    lf.lfHeight = -fontPixels(f.settings.size, scale);
     HFONT made = CreateFontIndirectW(&lf);
     if (!made) return f.font;
     if (f.scaled) DeleteObject(f.scaled);
