@@ -316,7 +316,7 @@ void textBoxOps(const WidgetSettings& w, const LookState& state, const TextMeasu
     const RectF all = rectOf(PixelRect{0, 0, w.bounds.w, w.bounds.h});
     ops.push_back(fill(LookPart::Back, all, decodeColor(w.backColor)));
     const TextInsets in = outlineOf(w).text;
-    if (in.frame) ops.push_back(frame(LookPart::Frame, all, kFrameColor, in.frame));
+    if (in.frame && state.frame) ops.push_back(frame(LookPart::Frame, all, kFrameColor, in.frame));
     if (w.text.empty() || !w.font) return;
     const RectF clip = inset(all, in.frame, in.frame, in.frame, in.frame);
     const RectF box = inset(clip, in.left, in.top, in.right, in.bottom);
@@ -334,28 +334,30 @@ void labelOps(const WidgetSettings& w, const LookState& state, const TextMeasure
     const RectF all = rectOf(PixelRect{0, 0, w.bounds.w, w.bounds.h});
     if (isOpaque(w)) ops.push_back(fill(LookPart::Back, all, decodeColor(w.backColor)));
     const TextInsets in = outlineOf(w).text;
-    if (in.frame) ops.push_back(frame(LookPart::Frame, all, kFrameColor, in.frame));
+    if (in.frame && state.frame) ops.push_back(frame(LookPart::Frame, all, kFrameColor, in.frame));
     if (w.text.empty() || !w.font) return;
     const RectF box = inset(all, in.frame + in.left, in.frame + in.top, in.frame + in.right, in.frame + in.bottom);
-    const LookColor fore = w.enabled ? decodeColor(w.foreColor) : LookColor::of(SystemColor::GrayText);
+    const LookColor fore = w.enabled && state.enabled ? decodeColor(w.foreColor) : LookColor::of(SystemColor::GrayText);
     ops.push_back(textRun(w, box, box, TextFlow::Wrapped, anchorOf(w), fore, state, measure));
 }
 
 void comboOps(const WidgetSettings& w, const LookState& state, const TextMeasurer& measure, std::vector<DrawOp>& ops) {
     const RectF all = rectOf(PixelRect{0, 0, w.bounds.w, w.bounds.h});
     ops.push_back(fill(LookPart::Back, all, decodeColor(w.backColor)));
-    ops.push_back(frame(LookPart::Frame, all, kFrameColor));
     // The drop-down button inside the frame on the right, its arrow in the middle.
     const double bw = std::min<double>(kComboButtonWidth, std::max(0.0, all.w - 2));
-    const RectF button{all.w - 1 - bw, 1, bw, std::max(0.0, all.h - 2)};
-    ops.push_back(fill(LookPart::Button, button, LookColor::of(SystemColor::ButtonFace)));
-    const double cx = button.x + button.w / 2, cy = button.y + button.h / 2;
-    DrawOp arrow;
-    arrow.kind = DrawOpKind::Polygon;
-    arrow.part = LookPart::Arrow;
-    arrow.color = LookColor::of(w.enabled ? SystemColor::ButtonText : SystemColor::GrayText);
-    arrow.points = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
-    ops.push_back(std::move(arrow));
+    if (state.frame) {
+        ops.push_back(frame(LookPart::Frame, all, kFrameColor));
+        const RectF button{all.w - 1 - bw, 1, bw, std::max(0.0, all.h - 2)};
+        ops.push_back(fill(LookPart::Button, button, LookColor::of(SystemColor::ButtonFace)));
+        const double cx = std::floor(button.x + button.w / 2), cy = std::floor(button.y + button.h / 2);
+        DrawOp arrow;
+        arrow.kind = DrawOpKind::Polygon;
+        arrow.part = LookPart::Arrow;
+        arrow.color = LookColor::of(w.enabled && state.enabled ? SystemColor::ButtonText : SystemColor::GrayText);
+        arrow.points = {{cx - 3.5, cy - 1.5}, {cx + 4.5, cy - 1.5}, {cx + 0.5, cy + 2.5}};
+        ops.push_back(std::move(arrow));
+    }
     if (w.text.empty() || !w.font) return;
     const RectF field = inset(all, kComboFieldInset, kComboFieldInset, kComboFieldInset + bw, kComboFieldInset);
     const RectF box = inset(field, 1, 0, 1, 0);
@@ -378,7 +380,8 @@ void checkBoxOps(const WidgetSettings& w, const LookState& state, const TextMeas
     const bool right = alignmentOf(w) == TextAlignment::Right;
     const RectF box{right ? all.w - side : 0, top, side, side};
     // A disabled box shows the face of a button where an enabled one shows a field.
-    ops.push_back(fill(LookPart::Box, box, LookColor::of(w.enabled ? SystemColor::Window : SystemColor::ButtonFace)));
+    const bool enabled = w.enabled && state.enabled;
+    ops.push_back(fill(LookPart::Box, box, LookColor::of(enabled ? SystemColor::Window : SystemColor::ButtonFace)));
     ops.push_back(frame(LookPart::Box, box, kFrameColor));
     const CheckState checked = checkStateOf(w);
     if (checked != CheckState::Clear) {
@@ -386,7 +389,7 @@ void checkBoxOps(const WidgetSettings& w, const LookState& state, const TextMeas
         mark.kind = DrawOpKind::Polyline;
         mark.part = LookPart::Mark;
         mark.width = 2;
-        mark.color = LookColor::of(w.enabled && checked == CheckState::Ticked ? SystemColor::WindowText
+        mark.color = LookColor::of(enabled && checked == CheckState::Ticked ? SystemColor::WindowText
                                                                               : SystemColor::GrayText);
         mark.points = {{box.x + 3, box.y + 6.5}, {box.x + 5.5, box.y + 9}, {box.x + 10, box.y + 4}};
         ops.push_back(std::move(mark));
@@ -394,7 +397,7 @@ void checkBoxOps(const WidgetSettings& w, const LookState& state, const TextMeas
     if (!w.font) return;
     const double gap = side + kCheckBoxGap;
     const RectF textBox = right ? inset(all, 0, 0, gap, 0) : inset(all, gap, 0, 0, 0);
-    const LookColor fore = w.enabled ? decodeColor(w.foreColor) : LookColor::of(SystemColor::GrayText);
+    const LookColor fore = enabled ? decodeColor(w.foreColor) : LookColor::of(SystemColor::GrayText);
     DrawOp text = textRun(w, textBox, all, TextFlow::WrappedCentred, right ? TextAnchor::End : TextAnchor::Start,
                           fore, state, measure);
     if (state.focused && state.medium == LookMedium::Screen && !text.text.empty()) {
@@ -408,11 +411,11 @@ void checkBoxOps(const WidgetSettings& w, const LookState& state, const TextMeas
     ops.push_back(std::move(text));
 }
 
-void scrollBarOps(const WidgetSettings& w, std::vector<DrawOp>& ops) {
+void scrollBarOps(const WidgetSettings& w, const LookState& state, std::vector<DrawOp>& ops) {
     const RectF all = rectOf(PixelRect{0, 0, w.bounds.w, w.bounds.h});
     ops.push_back(fill(LookPart::Track, all, LookColor::of(SystemColor::ScrollBar)));
     const double arrow = std::min(all.w, std::floor(all.h / 2));
-    const LookColor ink = LookColor::of(w.enabled ? SystemColor::ButtonText : SystemColor::GrayText);
+    const LookColor ink = LookColor::of(w.enabled && state.enabled ? SystemColor::ButtonText : SystemColor::GrayText);
     const auto button = [&](const RectF& r, bool up) {
         ops.push_back(fill(LookPart::Button, r, LookColor::of(SystemColor::ButtonFace)));
         ops.push_back(frame(LookPart::Button, r, kFrameColor));
@@ -504,7 +507,7 @@ std::vector<DrawOp> drawList(const WidgetSettings& w, const LookState& state, co
     case WidgetKind::Label: labelOps(w, state, measure, ops); break;
     case WidgetKind::ComboBox: comboOps(w, state, measure, ops); break;
     case WidgetKind::CheckBox: checkBoxOps(w, state, measure, ops); break;
-    case WidgetKind::VScrollBar: scrollBarOps(w, ops); break;
+    case WidgetKind::VScrollBar: scrollBarOps(w, state, ops); break;
     case WidgetKind::Shape: shapeOps(w, ops); break;
     case WidgetKind::Line: lineOps(w, ops); break;
     }

@@ -169,6 +169,12 @@ struct LookState {
     LookMedium medium = LookMedium::Screen;
     // The part of the widget that shows, in its own pixels; none: all of it.
     std::optional<RectF> visible;
+    // Whether what holds the widget lets it be used: a finished form
+    // disables every widget, whatever its own setting.
+    bool enabled = true;
+    // Whether it draws the frame it has on screen: a printed page may leave
+    // it out, the text staying where the frame put it.
+    bool frame = true;
 };
 
 // The geometry every backend shares.
