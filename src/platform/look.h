@@ -194,7 +194,9 @@ std::optional<HatchKind> hatchOf(FillPattern pattern);
 // settings are not consulted (a painter draws what it is asked).
 std::vector<DrawOp> drawList(const WidgetSettings& w, const LookState& state, const TextMeasurer& measure);
 
-// A scroll bar's position the user sees: Min above Max turns the bar round.
+// Where a scroll bar's value puts its thumb, as a position of its range from
+// the top: a bar with Min above Max is turned round, Min at the top. The same
+// turns a position back into the value.
 int32_t barPosition(const WidgetSettings& bar, int32_t value);
 
 // The rows a wrapped text is laid out in at `width`, broken at spaces where
