@@ -42,7 +42,7 @@ using namespace paperlet::host;
 constexpr const char* kSynopsis =
     "usage: paperlet render FORM.json -o OUT [--scale N | --page SIZE] [--locale NAME]\n"
     "       paperlet render FORM.json... -d DIR [--scale N] [--locale NAME]\n"
-    "       paperlet dump FORM.json [--locale NAME]\n"
+    "       paperlet dump FORM.json [--looks] [--locale NAME]\n"
     "       paperlet show FORM.json [--locale NAME]\n"
     "       paperlet members\n";
 constexpr const char* kHelp =
@@ -66,6 +66,7 @@ constexpr const char* kHelp =
     "  --locale NAME          read the form's dates, numbers and truth values, and\n"
     "                         choose its paper, under this locale (C, en_US, de_DE,\n"
     "                         ...) rather than the user's regional settings\n"
+    "  --looks                dump: each shown widget's draw operations as well\n"
     "  -h, --help             show this help\n"
     "  -v, --version          show the version\n"
     "\n"
@@ -93,6 +94,7 @@ struct Options {
     std::string output;
     OutputFormat format;
     std::vector<std::string> forms;   // render -d: every form, in order
+    bool looks = false;               // dump --looks: each widget's draw list too
     std::vector<std::string> outputs; // the image of each
     double scale = 1.0;
     bool scaleGiven = false;
@@ -209,6 +211,10 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
         }
         if (a == "--") {
             optionsEnd = true;
+            continue;
+        }
+        if (a == "--looks" && o.command == "dump") {
+            o.looks = true;
             continue;
         }
         const size_t eq = a.find('=');
@@ -466,7 +472,8 @@ int run(int argc, char** argv) {
         return endWithoutTeardown(render(o.form, o.output, o.format.image, o.scale, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
-        const bool written = writeDump(std::cout, control->access(), result.calls, events.latest());
+        const bool written = writeDump(std::cout, control->access(), result.calls, events.latest(),
+                                       o.looks ? DumpLooks::Yes : DumpLooks::No);
         std::cout << "\n";
         std::cout.flush();
         return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);

@@ -189,8 +189,10 @@ test('the focus highlight is the system selection colours', async () => {
     probe.style.cssText = 'background: Highlight; color: HighlightText';
     document.body.append(probe);
     const want = getComputedStyle(probe);
-    const got = getComputedStyle(document.activeElement);
-    return { want: [want.backgroundColor, want.color], got: [got.backgroundColor, got.color] };
+    // The selection lies behind the text's ink, the text drawn over it.
+    const mark = document.activeElement.querySelector('[aria-hidden]');
+    const got = [getComputedStyle(mark).backgroundColor, getComputedStyle(document.activeElement).color];
+    return { want: [want.backgroundColor, want.color], got };
   });
   assert.deepEqual(looks.got, looks.want);
   await page.close();

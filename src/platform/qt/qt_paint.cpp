@@ -62,6 +62,16 @@ std::vector<DrawOp> opsOf(const WidgetSettings& e, Look look, bool enabled, QPai
 
 QRectF qrect(const RectF& r) { return QRectF(r.x, r.y, r.w, r.h); }
 
+}  // namespace
+
+std::vector<DrawOp> drawListOf(const WidgetSettings& e, const LookState& state, QPaintDevice* device) {
+    if (!e.font) return drawList(e, state, ApproximateMeasurer{});
+    const Look look{.focused = state.focused, .frame = state.frame, .paper = state.medium == LookMedium::Paper};
+    return drawList(e, state, QtMeasurer(fontFor(e, look), device));
+}
+
+namespace {
+
 QPainterPath figurePath(const DrawOp& op) {
     QPainterPath path;
     const QRectF r = qrect(op.rect);

@@ -31,6 +31,8 @@ struct Look {
 // A draw list mapped onto the painter, its roles resolved from `palette`, its
 // text in `font` (the font the list names, as Qt made it).
 void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palette, const QFont& font);
+// A widget's draw list with its text measured as `device` lays it out.
+std::vector<DrawOp> drawListOf(const WidgetSettings& e, const LookState& state, QPaintDevice* device);
 // A text box drawn from its settings into `all`, colours from `palette`.
 void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look = {});
 // A widget of a painted kind drawn from its settings in its own coordinates,

@@ -468,6 +468,11 @@ std::optional<TextFit> QtToolkit::measureText(const WidgetSettings& w) const {
     return qt::measureText(w, *native, native, Look{});
 }
 
+std::vector<DrawOp> QtToolkit::drawListOf(const WidgetSettings& w, const LookState& state) const {
+    QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
+    return qt::drawListOf(w, state, native);
+}
+
 std::optional<TextFit> QtToolkit::measureOnPaper(const WidgetSettings& w, QPaintDevice& device) const {
     QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
     if (!native) return std::nullopt;

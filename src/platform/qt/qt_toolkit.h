@@ -88,6 +88,7 @@ private:
     void wakeForTasks() override;
     Image nativeRender(double scale, RenderSize size) const override;
     std::optional<TextFit> measureText(const WidgetSettings& w) const override;
+    std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const override;
 
     std::unique_ptr<Impl> impl_;
 };

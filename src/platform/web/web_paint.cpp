@@ -53,6 +53,66 @@ void textLook(const WidgetSettings& w, Json& j) {
     j["locked"] = w.locked;
 }
 
+const char* kindWord(DrawOpKind k) {
+    constexpr const char* kWords[] = {"fill", "stroke", "hatch", "line", "polygon", "polyline", "text"};
+    return kWords[size_t(k)];
+}
+
+Json numbers(std::initializer_list<double> v) { return Json(std::vector<double>(v)); }
+
+// A draw operation as the page draws it: its colour as CSS, its geometry as
+// numbers, its text and font as the page sets them.
+Json opJson(const DrawOp& op) {
+    Json j{{"op", kindWord(op.kind)}, {"color", cssColor(op.color)}};
+    if (op.part == LookPart::Back) j["back"] = true;
+    if (op.part == LookPart::Frame) j["frame"] = true;
+    if (op.part == LookPart::Highlight || op.part == LookPart::Focus) j["measured"] = true;
+    switch (op.kind) {
+    case DrawOpKind::Fill:
+    case DrawOpKind::Stroke:
+    case DrawOpKind::Hatch:
+        j["form"] = formName(op.form);
+        j["rect"] = numbers({op.rect.x, op.rect.y, op.rect.w, op.rect.h});
+        j["radius"] = op.radius;
+        j["width"] = op.width;
+        if (op.kind == DrawOpKind::Hatch) {
+            j["hatch"] = int(op.hatch);
+            j["spacing"] = op.spacing;
+            j["origin"] = numbers({op.origin.x, op.origin.y});
+        }
+        break;
+    case DrawOpKind::Line:
+        j["ends"] = numbers({op.x1, op.y1, op.x2, op.y2});
+        j["width"] = op.width;
+        j["round"] = op.cap == LineCap::Round;
+        break;
+    case DrawOpKind::Polygon:
+    case DrawOpKind::Polyline: {
+        Json pts = Json::array();
+        for (const PointF& p : op.points) pts.push_back(numbers({p.x, p.y}));
+        j["points"] = std::move(pts);
+        j["width"] = op.width;
+        break;
+    }
+    case DrawOpKind::Text: {
+        constexpr const char* kFlows[] = {"rows", "first-row", "wrapped", "wrapped-centred"};
+        constexpr const char* kAnchors[] = {"start", "centre", "end"};
+        j["text"] = text(op.text);
+        j["flow"] = kFlows[size_t(op.flow)];
+        j["anchor"] = kAnchors[size_t(op.anchor)];
+        j["rect"] = numbers({op.rect.x, op.rect.y, op.rect.w, op.rect.h});
+        j["clip"] = numbers({op.clip.x, op.clip.y, op.clip.w, op.clip.h});
+        j["font"] = Json{{"name", text(op.font.name)}, {"px", op.font.pixels}, {"bold", op.font.bold},
+                         {"italic", op.font.italic}, {"strike", op.font.strikeOut}, {"underline", op.font.underline}};
+        if (!op.highlight.empty()) j["selected"] = cssColor(LookColor::of(SystemColor::Highlight));
+        break;
+    }
+    }
+    if (!op.dash.empty()) j["dash"] = op.dash;
+    if (op.smooth) j["smooth"] = true;
+    return j;
+}
+
 }  // namespace
 
 std::string cssColor(const LookColor& c) { return c.system ? std::string(systemColorCss(c.role)) : colorName(c); }
@@ -70,6 +130,13 @@ nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
     j["focusable"] = takesClickFocus(w);
     if (!w.toolTip().empty()) j["tip"] = text(w.toolTip());
     if (!w.cell) j["label"] = accessibleLabel(w);
+    // How it looks, as every backend draws it.
+    LookState state;
+    state.focused = w.cell ? gridHasFocus() && grid().current() == &w : focusedWidget() == &w;
+    state.enabled = formEnabled();
+    Json ops = Json::array();
+    for (const DrawOp& op : drawList(w, state, ApproximateMeasurer{})) ops.push_back(opJson(op));
+    j["ops"] = std::move(ops);
     switch (w.kind) {
     case WidgetKind::TextBox:
     case WidgetKind::ComboBox:

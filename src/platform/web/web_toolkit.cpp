@@ -67,6 +67,7 @@ void WebToolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
 
 void WebToolkit::nativeDestroy(WidgetSettings& w) {
     forgetFocus(w);
+    if (lookFocus_ == &w) lookFocus_ = nullptr;
     if (w.native) send(DomOp::Destroy, &w, "{}");
     inPage_.erase(&w);
     w.native = nullptr;
@@ -156,6 +157,22 @@ void WebToolkit::flush() {
     if (focusDirty_) {
         focusDirty_ = false;
         const WidgetSettings* f = focusedWidget();
+        // A widget draws itself focused or not: the one that lost the focus
+        // and the one that took it are drawn again.
+        const WidgetSettings* drawn = gridHasFocus() ? grid().current() : f;
+        if (drawn != lookFocus_) {
+            bool cells = false;
+            for (const WidgetSettings* w : {lookFocus_, drawn})
+                if (w && w->cell)
+                    cells = true;
+                else if (w && w->native)
+                    send(DomOp::Update, w, widgetLook(*w));
+            if (cells && hasGrid()) {
+                send(DomOp::Cells, gridAnchor_, cellsLook());
+                grid().painted();
+            }
+            lookFocus_ = drawn;
+        }
         const uintptr_t now = numberOf(f);
         if (now != domFocus_ || f) {
             domFocus_ = now;

@@ -105,6 +105,7 @@ private:
 
     int surface_;
     bool cellsDirty_ = false;
+    const WidgetSettings* lookFocus_ = nullptr;  // the widget the page last drew focused
     bool focusDirty_ = false;
     uintptr_t domFocus_ = 0;             // what the page was last told has the focus
     WidgetSettings* gridAnchor_ = nullptr;

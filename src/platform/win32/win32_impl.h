@@ -233,6 +233,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     void paintCell(HDC dc, const WidgetSettings& c, bool focused) const;
     // A widget's draw list, and the list painted with its top left at (ox, oy).
     std::vector<DrawOp> opsOf(const WidgetSettings& w, bool focused) const;
+    std::vector<DrawOp> opsOf(const WidgetSettings& w, const LookState& state) const;
     void paintOps(HDC dc, const std::vector<DrawOp>& ops, int ox, int oy, HFONT font) const;
     void paintShape(HDC dc, const WidgetSettings& w) const;
     void paintLine(HDC dc, const WidgetSettings& w) const;

@@ -238,6 +238,10 @@ void Win32Toolkit::Impl::paintOps(HDC dc, const std::vector<DrawOp>& ops, int ox
     }
 }
 
+std::vector<DrawOp> Win32Toolkit::drawListOf(const WidgetSettings& w, const LookState& state) const {
+    return impl_->opsOf(w, state);
+}
+
 std::u16string shownText(const WidgetSettings& w) {
     if (w.text.size() <= kWholeText) return w.text;
     LookState state;
@@ -262,6 +266,10 @@ std::vector<DrawOp> Win32Toolkit::Impl::opsOf(const WidgetSettings& w, bool focu
     LookState state;
     state.focused = focused;
     state.enabled = tk.formEnabled();
+    return opsOf(w, state);
+}
+
+std::vector<DrawOp> Win32Toolkit::Impl::opsOf(const WidgetSettings& w, const LookState& state) const {
     HFONT font = hfontOf(w);
     HDC dc = font ? CreateCompatibleDC(nullptr) : nullptr;
     if (!dc) return drawList(w, state, ApproximateMeasurer{});
