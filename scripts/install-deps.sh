@@ -20,6 +20,9 @@ packages=(
   xvfb xauth
   # The print tests read the PDFs back (pdfinfo, pdftotext, pdftoppm).
   poppler-utils
+  # The SVG tests draw `render -o FORM.svg` back with librsvg (rsvg-convert)
+  # and check it is well-formed XML (xmllint).
+  librsvg2-bin libxml2-utils
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time

@@ -10,6 +10,7 @@
 
 #include "host/embedding.h"
 #include "host/form_player.h"
+#include "host/svg_file.h"
 #include "host/widget_dump.h"
 
 #include <paperlet/members.h>
@@ -51,7 +52,8 @@ constexpr const char* kHelp =
     "\n"
     "Commands:\n"
     "  render    play the form and save it in the format OUT's extension names:\n"
-    "            .png, .jpg or .jpeg, .bmp, .tif or .tiff, or .pdf to print it;\n"
+    "            .png, .jpg or .jpeg, .bmp, .tif or .tiff, .svg for the drawing as\n"
+    "            SVG, or .pdf to print it;\n"
     "            with -d, each form as DIR/FORM.png, in one process\n"
     "  dump      play the form, print its widgets as JSON\n"
     "  show      play the form, show it in a window\n"
@@ -86,6 +88,7 @@ struct OutputFormat {
     bool pdf = false;
     ImageFormat image = ImageFormat::Png;
     const char* name = "PNG";
+    bool svg = false;  // the draw lists as SVG
 };
 
 struct Options {
@@ -112,6 +115,7 @@ std::optional<OutputFormat> outputFormat(const std::string& output) {
     const std::string ext = lower(std::filesystem::path(output).extension().string());
     if (ext == ".png") return OutputFormat{false, ImageFormat::Png, "PNG"};
     if (ext == ".pdf") return OutputFormat{true, ImageFormat::Png, "PDF"};
+    if (ext == ".svg") return OutputFormat{false, ImageFormat::Png, "SVG", true};
     if (ext == ".jpg" || ext == ".jpeg") return OutputFormat{false, ImageFormat::Jpeg, "JPEG"};
     if (ext == ".bmp") return OutputFormat{false, ImageFormat::Bmp, "BMP"};
     if (ext == ".tif" || ext == ".tiff") return OutputFormat{false, ImageFormat::Tiff, "TIFF"};
@@ -266,9 +270,11 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
     o.output = *output;
     const std::optional<OutputFormat> format = outputFormat(o.output);
     if (!format)
-        return "cannot tell the format of '" + o.output + "': render writes .png, .jpg, .jpeg, .bmp, .tif, .tiff and .pdf";
+        return "cannot tell the format of '" + o.output + "': render writes .png, .jpg, .jpeg, .bmp, .tif, .tiff, .svg and .pdf";
     o.format = *format;
     if (o.format.pdf && o.scaleGiven) return "--scale is for an image; a PDF is drawn at the resolution of the paper";
+    if (o.format.svg && o.scaleGiven) return "--scale is for an image; an SVG is drawn in the form's own pixels";
+    if (o.format.svg && o.page) return "--page is for a PDF (-o OUT.pdf)";
     if (!o.format.pdf && o.page) return "--page is for a PDF (-o OUT.pdf)";
     return "";
 }
@@ -306,6 +312,21 @@ int render(const std::string& name, const std::string& output, ImageFormat forma
         return kExitBadForm;
     }
     if (!saveImage(image, output, format)) {
+        std::cerr << "paperlet: cannot write " << output << "\n";
+        return kExitBadForm;
+    }
+    return exitStatus(result);
+}
+
+// The form's draw lists as SVG: shapes as paths, text as text.
+int renderSvg(const std::string& name, const std::string& output, const PlayResult& result,
+              EmbeddedControl& control) {
+    const HostAccess& toolkit = control.access();
+    if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1)) {
+        std::cerr << name << ": the form has no area to render (set Width and Height)\n";
+        return kExitBadForm;
+    }
+    if (!saveSvg(toolkit, output)) {
         std::cerr << "paperlet: cannot write " << output << "\n";
         return kExitBadForm;
     }
@@ -448,7 +469,7 @@ int run(int argc, char** argv) {
         std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
         return kExitBadForm;
     }
-    if (o.command == "render" && !o.format.pdf && !canWriteImage(o.format.image)) {
+    if (o.command == "render" && !o.format.pdf && !o.format.svg && !canWriteImage(o.format.image)) {
         std::cerr << "paperlet: this build cannot write " << o.format.name << " images\n";
         return kExitBadForm;
     }
@@ -468,6 +489,7 @@ int run(int argc, char** argv) {
 
     if (o.command == "render" && o.format.pdf)
         return endWithoutTeardown(print(o.form, o.output, o.page, result, *control));
+    if (o.command == "render" && o.format.svg) return endWithoutTeardown(renderSvg(o.form, o.output, result, *control));
     if (o.command == "render")
         return endWithoutTeardown(render(o.form, o.output, o.format.image, o.scale, result, *control));
     if (o.command == "dump") {

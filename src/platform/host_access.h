@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,11 @@ public:
     // each as the backend measures its text, in its state (the focus, a
     // finished form's disabled widgets).
     virtual std::vector<WidgetLook> widgetLooks() const { return {}; }
+    // The colour a system role has where the widgets are drawn, 0xRRGGBB.
+    virtual uint32_t roleColor(SystemColor role) const { return systemColorDefault(role); }
+    // Text measured in any font as the backend lays it out, for a drawing of
+    // the surface made elsewhere (SVG).
+    virtual std::unique_ptr<TextMeasurer> fontMeasurer() const { return std::make_unique<ApproximateMeasurer>(); }
     // The rectangles painted on the surface, oldest first.
     virtual std::vector<BackdropRect> backdrop() const = 0;
     virtual int32_t surfaceBackColor() const = 0;

@@ -12,6 +12,7 @@
 #include "platform/shown_text.h"
 #include "platform/widget_model.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +84,8 @@ public:
     virtual double advance(const DrawnFont& font, std::u16string_view row) const = 0;
     // The height of a line of text, in surface pixels.
     virtual double lineHeight(const DrawnFont& font) const = 0;
+    // How far a row's baseline lies below its top.
+    virtual double ascent(const DrawnFont& font) const { return std::round(lineHeight(font) * 0.8); }
 };
 
 // A measurer that needs no font engine: each character half the font's

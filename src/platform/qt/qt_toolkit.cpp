@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -472,6 +473,47 @@ std::vector<DrawOp> QtToolkit::drawListOf(const WidgetSettings& w, const LookSta
     QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
     return qt::drawListOf(w, state, native);
 }
+
+uint32_t QtToolkit::roleColor(SystemColor role) const {
+    const QPalette palette = impl_->surface ? impl_->surface->palette() : QPalette();
+    return resolveColor(LookColor::of(role), palette).rgb() & 0xFFFFFFu;
+}
+
+namespace {
+
+// Any font measured as Qt lays it out on the screen, made as makeFont makes
+// a widget's.
+class FontMeasurer final : public TextMeasurer {
+public:
+    double advance(const DrawnFont& f, std::u16string_view row) const override {
+        const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(row.data()), qsizetype(row.size()));
+        return metrics(f).horizontalAdvance(t);
+    }
+    double lineHeight(const DrawnFont& f) const override { return metrics(f).lineSpacing(); }
+    double ascent(const DrawnFont& f) const override { return metrics(f).ascent(); }
+
+private:
+    const QFontMetricsF& metrics(const DrawnFont& f) const {
+        if (!last_ || !(lastFont_ == f)) {
+            QFont font;
+            if (!f.name.empty()) font.setFamily(QString::fromStdU16String(f.name));
+            font.setPixelSize(f.pixels);
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            font.setStrikeOut(f.strikeOut);
+            font.setUnderline(f.underline);
+            last_.emplace(font);
+            lastFont_ = f;
+        }
+        return *last_;
+    }
+    mutable std::optional<QFontMetricsF> last_;
+    mutable DrawnFont lastFont_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextMeasurer> QtToolkit::fontMeasurer() const { return std::make_unique<FontMeasurer>(); }
 
 std::optional<TextFit> QtToolkit::measureOnPaper(const WidgetSettings& w, QPaintDevice& device) const {
     QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
