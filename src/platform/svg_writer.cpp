@@ -102,15 +102,21 @@ private:
 
     static std::string edges(const DrawOp& op) { return op.smooth ? "" : " shape-rendering=\"crispEdges\""; }
 
+    // A tile of a hatch: rows and columns of pixels half a spacing from the
+    // origin, diagonals through the points half a spacing along it, as the
+    // painters draw them.
     static std::string hatchPath(HatchKind kind, double s) {
-        const std::string m = num(s / 2), e = num(s);
+        const std::string m = num(s / 2), c = num(s / 2 + 0.5), e = num(s);
+        const std::string rows = "M0 " + c + "H" + e, columns = "M" + c + " 0V" + e;
+        const std::string up = "M0 " + m + "L" + m + " 0M" + m + " " + e + "L" + e + " " + m;
+        const std::string down = "M" + m + " 0L" + e + " " + m + "M0 " + m + "L" + m + " " + e;
         switch (kind) {
-        case HatchKind::Horizontal: return "M0 " + m + "H" + e;
-        case HatchKind::Vertical: return "M" + m + " 0V" + e;
-        case HatchKind::UpwardDiagonal: return "M0 " + e + "L" + e + " 0";
-        case HatchKind::DownwardDiagonal: return "M0 0L" + e + " " + e;
-        case HatchKind::Cross: return "M0 " + m + "H" + e + "M" + m + " 0V" + e;
-        case HatchKind::DiagonalCross: return "M0 " + e + "L" + e + " 0M0 0L" + e + " " + e;
+        case HatchKind::Horizontal: return rows;
+        case HatchKind::Vertical: return columns;
+        case HatchKind::UpwardDiagonal: return up;
+        case HatchKind::DownwardDiagonal: return down;
+        case HatchKind::Cross: return rows + columns;
+        case HatchKind::DiagonalCross: return up + down;
         }
         return {};
     }

@@ -49,16 +49,23 @@ function svgNode(tag, attrs) {
   return n;
 }
 
-// A hatch's lines, `s` apart, in a tile of its own size.
+// A tile of a hatch, `s` on a side: rows and columns of pixels half a
+// spacing from the origin, diagonals through the points half a spacing
+// along it, as every backend draws them.
 function hatchPath(kind, s) {
   const m = s / 2;
+  const c = m + 0.5;
+  const rows = `M0 ${c}H${s}`;
+  const columns = `M${c} 0V${s}`;
+  const up = `M0 ${m}L${m} 0M${m} ${s}L${s} ${m}`;
+  const down = `M${m} 0L${s} ${m}M0 ${m}L${m} ${s}`;
   switch (kind) {
-    case 0: return `M0 ${m}H${s}`;
-    case 1: return `M${m} 0V${s}`;
-    case 2: return `M0 ${s}L${s} 0`;
-    case 3: return `M0 0L${s} ${s}`;
-    case 4: return `M0 ${m}H${s}M${m} 0V${s}`;
-    default: return `M0 ${s}L${s} 0M0 0L${s} ${s}`;
+    case 0: return rows;
+    case 1: return columns;
+    case 2: return up;
+    case 3: return down;
+    case 4: return rows + columns;
+    default: return up + down;
   }
 }
 

@@ -108,10 +108,13 @@ void paintHatch(QPainter& p, const DrawOp& op, const QColor& color) {
     const bool columns = op.hatch == HatchKind::Vertical || op.hatch == HatchKind::Cross;
     const bool up = op.hatch == HatchKind::UpwardDiagonal || op.hatch == HatchKind::DiagonalCross;
     const bool down = op.hatch == HatchKind::DownwardDiagonal || op.hatch == HatchKind::DiagonalCross;
+    // A row or a column of pixels each, through their centres.
     if (rows)
-        for (double y = first(r.top(), oy); y < r.bottom(); y += s) p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        for (double y = first(r.top(), oy) + 0.5; y < r.bottom(); y += s)
+            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
     if (columns)
-        for (double x = first(r.left(), ox); x < r.right(); x += s) p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+        for (double x = first(r.left(), ox) + 0.5; x < r.right(); x += s)
+            p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
     // A diagonal through (x, y) has x + y (upward) or x - y (downward) a
     // multiple of the spacing from the origin's.
     const double h = r.height();
