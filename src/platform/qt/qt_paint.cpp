@@ -115,14 +115,16 @@ void paintHatch(QPainter& p, const DrawOp& op, const QColor& color) {
     if (columns)
         for (double x = first(r.left(), ox) + 0.5; x < r.right(); x += s)
             p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-    // A diagonal through (x, y) has x + y (upward) or x - y (downward) a
-    // multiple of the spacing from the origin's.
+    // A diagonal has x + y (upward) or x - y (downward) a multiple of the
+    // spacing from the origin's, half a spacing along: the pixels whose
+    // centres it runs through. An aliased pen draws the pixel a point lies
+    // at the top left of, so that an upward one is drawn a pixel to the left.
     const double h = r.height();
     if (up)
-        for (double c = first(r.left() + r.top(), ox + oy); c < r.right() + r.bottom(); c += s)
-            p.drawLine(QPointF(c - r.top(), r.top()), QPointF(c - r.top() - h, r.bottom()));
+        for (double c = first(r.left() + r.top(), ox + oy); c < r.right() + r.bottom() + s; c += s)
+            p.drawLine(QPointF(c - r.top() - 1, r.top()), QPointF(c - r.top() - h - 1, r.bottom()));
     if (down)
-        for (double c = first(r.left() - r.bottom(), ox - oy); c < r.right() - r.top(); c += s)
+        for (double c = first(r.left() - r.bottom(), ox - oy); c < r.right() - r.top() + s; c += s)
             p.drawLine(QPointF(c + r.top(), r.top()), QPointF(c + r.bottom(), r.bottom()));
     p.restore();
 }

@@ -184,9 +184,9 @@ void Win32Toolkit::Impl::paintOps(HDC dc, const std::vector<DrawOp>& ops, int ox
                 for (double x = first(x0, gx); x < x1; x += sp) line(x, y0, x, y1);
             const double height = y1 - y0;
             if (h == HatchKind::UpwardDiagonal || h == HatchKind::DiagonalCross)
-                for (double c = first(x0 + y0, gx + gy); c < x1 + y1; c += sp) line(c - y0, y0, c - y0 - height, y1);
+                for (double c = first(x0 + y0, gx + gy); c < x1 + y1 + sp; c += sp) line(c - y0 - 1, y0, c - y0 - height - 1, y1);
             if (h == HatchKind::DownwardDiagonal || h == HatchKind::DiagonalCross)
-                for (double c = first(x0 - y1, gx - gy); c < x1 - y0; c += sp) line(c + y0, y0, c + y1, y1);
+                for (double c = first(x0 - y1, gx - gy); c < x1 - y0 + sp; c += sp) line(c + y0, y0, c + y1, y1);
             break;
         }
         case DrawOpKind::Line: {
