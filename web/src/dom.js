@@ -131,6 +131,7 @@ function draw(el, look) {
   const nodes = [];
   let svg = null;
   let run = null;
+  const beneath = [];  // the figures drawn before the text run
   for (const op of ops) {
     if (op === frame) continue;
     if (op.back && op.op === 'fill' && op.form === 'rect' && op.rect[0] <= 0 && op.rect[1] <= 0 && !nodes.length) {
@@ -152,12 +153,16 @@ function draw(el, look) {
     if (!node) continue;
     if (!svg) {
       svg = svgNode('svg', { width: w, height: h, overflow: 'visible', 'aria-hidden': 'true' });
-      svg.style.cssText = `left:${-border}px;top:${-border}px;${run ? '' : 'z-index:-1'}`;
+      svg.style.cssText = `left:${-border}px;top:${-border}px`;
+      if (!run) beneath.push(svg);
       nodes.push(svg);
     }
     svg.append(node);
   }
   if (run) {
+    // Laid out by the element, the text is drawn above its positioned
+    // children unless they go beneath it.
+    for (const n of beneath) n.style.zIndex = '-1';
     const [x, y, rw, rh] = run.rect;
     st.paddingLeft = `${x - border}px`;
     st.paddingTop = `${y - border}px`;

@@ -10,7 +10,7 @@ struct PaletteEntry {
 };
 
 // The palette entries that play the part of each system colour.
-constexpr PaletteEntry kSystemColors[kHighestSystemColor + 1] = {
+constexpr PaletteEntry kRolePalette[kHighestSystemColor + 1] = {
     {QPalette::Active, QPalette::Mid},              // 0 scroll bar
     {QPalette::Active, QPalette::Dark},             // 1 desktop
     {QPalette::Active, QPalette::Highlight},        // 2 active caption
@@ -42,7 +42,7 @@ constexpr PaletteEntry kSystemColors[kHighestSystemColor + 1] = {
 
 QColor resolveColor(const LookColor& c, const QPalette& palette) {
     if (!c.system) return QColor(c.r, c.g, c.b);
-    const PaletteEntry& s = kSystemColors[size_t(c.role)];
+    const PaletteEntry& s = kRolePalette[size_t(c.role)];
     return palette.color(s.group, s.role);
 }
 
