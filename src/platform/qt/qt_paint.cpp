@@ -32,15 +32,23 @@ QFont fontFor(const WidgetSettings& e, Look look) {
 // list names.
 class QtMeasurer final : public TextMeasurer {
 public:
-    QtMeasurer(const QFont& font, QPaintDevice* device) : metrics_(font, device) {}
+    QtMeasurer(const QFont& font, QPaintDevice* device) : font_(font), device_(device) {}
     double advance(const DrawnFont&, std::u16string_view row) const override {
         const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(row.data()), qsizetype(row.size()));
-        return metrics_.horizontalAdvance(t);
+        return metrics().horizontalAdvance(t);
     }
-    double lineHeight(const DrawnFont&) const override { return std::max(1.0, metrics_.lineSpacing()); }
+    double lineHeight(const DrawnFont&) const override { return std::max(1.0, metrics().lineSpacing()); }
 
 private:
-    QFontMetricsF metrics_;
+    // Made when first asked: most draw lists measure nothing (a short text
+    // without the focus), and a grid paints thousands of them.
+    const QFontMetricsF& metrics() const {
+        if (!metrics_) metrics_.emplace(font_, device_);
+        return *metrics_;
+    }
+    const QFont& font_;
+    QPaintDevice* device_;
+    mutable std::optional<QFontMetricsF> metrics_;
 };
 
 LookState stateOf(Look look, bool enabled) {
@@ -57,7 +65,8 @@ std::vector<DrawOp> opsOf(const WidgetSettings& e, Look look, bool enabled, QPai
     LookState state = stateOf(look, enabled);
     state.visible = visible;
     if (!e.font) return drawList(e, state, ApproximateMeasurer{});
-    return drawList(e, state, QtMeasurer(fontFor(e, look), device));
+    const QFont font = fontFor(e, look);
+    return drawList(e, state, QtMeasurer(font, device));
 }
 
 QRectF qrect(const RectF& r) { return QRectF(r.x, r.y, r.w, r.h); }
@@ -67,7 +76,8 @@ QRectF qrect(const RectF& r) { return QRectF(r.x, r.y, r.w, r.h); }
 std::vector<DrawOp> drawListOf(const WidgetSettings& e, const LookState& state, QPaintDevice* device) {
     if (!e.font) return drawList(e, state, ApproximateMeasurer{});
     const Look look{.focused = state.focused, .frame = state.frame, .paper = state.medium == LookMedium::Paper};
-    return drawList(e, state, QtMeasurer(fontFor(e, look), device));
+    const QFont font = fontFor(e, look);
+    return drawList(e, state, QtMeasurer(font, device));
 }
 
 namespace {
