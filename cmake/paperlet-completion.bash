@@ -5,13 +5,13 @@
 # here, and the test completion_matches_help compares this list with its
 # --help.
 _paperlet_commands="render dump show members"
-_paperlet_options="-o --output -d --output-dir -f --format --scale -q --quiet --page --title --author --pdfa --timestamp --locale -h --help -v --version"
+_paperlet_options="-o --output -d --output-dir -f --format --scale -q --quiet --page --title --author --pdfa --timestamp --looks --locale -h --help -v --version"
 # The options that take a value, and what the value is.
 _paperlet_file_options="-o --output"
 _paperlet_dir_options="-d --output-dir"
 _paperlet_other_value_options="-f --format --scale --page --title --author --locale"
 _paperlet_page_sizes="A4 Letter Legal A5"
-_paperlet_formats="png jpeg bmp tiff pdf"
+_paperlet_formats="png jpeg bmp tiff svg pdf"
 
 _paperlet_has() {
   case " $1 " in *" $2 "*) return 0 ;; esac

@@ -47,6 +47,9 @@ native=(
   # Batches spread over Dask's workers (paperlet.dask) and a progress bar
   # of the field around render_many, in the Python module's tests.
   python3-distributed python3-tqdm
+  # The SVG tests draw `render -o FORM.svg` back with librsvg (rsvg-convert)
+  # and check it is well-formed XML (xmllint).
+  librsvg2-bin libxml2-utils
   # The Python module's tests; time(1) measures the peak memory of the
   # command in the tests of the interface's limits.
   python3-pytest python3-jsonschema time

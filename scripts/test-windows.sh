@@ -162,6 +162,14 @@ else
 fi
 vectors_time=$(since "$start")
 
+# Every font setting drawn by paperlet.exe: a widget of each text kind in
+# bold, italic, underline and strike-out against the plain font.
+log="$logs/font_settings.log"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 python3 tests/host/font_settings_test.py "$dir/paperlet.exe" --wine wine \
+  >"$log" 2>&1 || status=$?
+tally "font settings" "$status" "$log"
+
 # The monitor's DPI: the prefix switched to 144 and 192 dots per inch (its
 # LogPixels, read when a program starts), the Win32 backend's DPI tests run
 # there, and the invoice rendered at the scale DPI/96 against Qt's render.

@@ -138,6 +138,10 @@ PAPERLET_API const char* paperlet_status_message(paperlet_status status);
 /* Saves the form as a PNG file; `scale` device pixels per surface pixel
  * (above 0, at most 16). `path` is UTF-8. */
 PAPERLET_API paperlet_status paperlet_render_png(paperlet_control* control, const char* path, double scale);
+/* Saves the form as an SVG file, drawn as the screen draws it: shapes as
+ * paths, texts as text in their fonts by name, in the form's own pixels.
+ * `path` is UTF-8. */
+PAPERLET_API paperlet_status paperlet_render_svg(paperlet_control* control, const char* path);
 /* Prints the form as a PDF file at `path` (UTF-8), portrait: a page for every
  * page of the grid's stored lines, the totals on the last, each page
  * numbered; only the items the host marked for printing; texts stay text.

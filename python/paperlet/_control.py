@@ -459,6 +459,11 @@ class Paperlet:
         """Saves the form as a PNG file, `scale` device pixels a surface pixel."""
         _check(self._lib, self._lib.paperlet_render_png(self._live(), str(path).encode("utf-8"), float(scale)))
 
+    def render_svg(self, path) -> None:
+        """Saves the form as an SVG file: shapes as paths, texts as text in
+        their fonts by name, in the form's own pixels."""
+        _check(self._lib, self._lib.paperlet_render_svg(self._live(), str(path).encode("utf-8")))
+
     def print_pdf(self, path, page_size: Optional[str] = None) -> None:
         """Prints the form as a PDF file: the items marked for printing, every
         stored line of the grid over as many pages as it takes. `page_size` is

@@ -76,6 +76,7 @@ _PROTOTYPES = {
     "paperlet_last_error": (ctypes.c_char_p, []),
     "paperlet_status_message": (ctypes.c_char_p, [_status]),
     "paperlet_render_png": (_status, [_handle, ctypes.c_char_p, ctypes.c_double]),
+    "paperlet_render_svg": (_status, [_handle, ctypes.c_char_p]),
     "paperlet_print_pdf": (_status, [_handle, ctypes.c_char_p, ctypes.c_char_p]),
     "paperlet_render_rgba": (_status, [_handle, ctypes.c_double, _bytes, ctypes.c_size_t, _i32p, _i32p]),
     "paperlet_render_rgba_alloc": (_status, [_handle, ctypes.c_double, ctypes.POINTER(_bytes), _i32p, _i32p]),

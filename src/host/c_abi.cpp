@@ -10,6 +10,7 @@
 #include "core/arg_view.h"
 #include "host/embedding.h"
 #include "host/form_player.h"
+#include "host/svg_file.h"
 #include "host/widget_dump.h"
 #include "platform/utf.h"
 
@@ -522,6 +523,25 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
         paperlet::Image image;
         if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
         if (!paperlet::host::savePng(image, path))
+            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
+        return PAPERLET_OK;
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_render_svg(paperlet_control* c, const char* path) {
+    const char* where = "paperlet_render_svg";
+    try {
+        tThread.lastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
+        const paperlet::HostAccess& toolkit = c->embedded->access();
+        if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1))
+            return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
+        if (!paperlet::host::saveSvg(toolkit, path))
             return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 
 #include "host/embedding.h"
 #include "host/form_player.h"
+#include "host/svg_file.h"
 #include "host/widget_dump.h"
 
 #include <paperlet/members.h>
@@ -49,7 +50,7 @@ using namespace paperlet::host;
 constexpr const char* kSynopsis =
     "usage: paperlet render FORM.json -o OUT [--format F] [--scale N | PDF options] [--locale NAME]\n"
     "       paperlet render FORM.json... -d DIR [--format F] [--scale N | PDF options] [--locale NAME] [--quiet]\n"
-    "       paperlet dump FORM.json [--locale NAME]\n"
+    "       paperlet dump FORM.json [--looks] [--locale NAME]\n"
     "       paperlet show FORM.json [--locale NAME]\n"
     "       paperlet members\n";
 constexpr const char* kHelp =
@@ -58,8 +59,8 @@ constexpr const char* kHelp =
     "\n"
     "Commands:\n"
     "  render    play the form and save it in the format --format or OUT's\n"
-    "            extension names: .png, .jpg or .jpeg, .bmp, .tif or .tiff, or .pdf\n"
-    "            to print it; with -d, each form as DIR/FORM.png (or the format's\n"
+    "            extension names: .png, .jpg or .jpeg, .bmp, .tif or .tiff, .svg for\n"
+    "            the drawing as SVG, or .pdf to print it; with -d, each form as DIR/FORM.png (or the format's\n"
     "            extension), in one process. FORM.json '-' reads standard input,\n"
     "            -o - writes standard output\n"
     "  dump      play the form, print its widgets as JSON\n"
@@ -69,7 +70,7 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -o, --output FILE      the file render writes; - for standard output\n"
     "  -d, --output-dir DIR   the folder render -d writes\n"
-    "  -f, --format FORMAT    what render writes: png, jpeg, bmp, tiff or pdf\n"
+    "  -f, --format FORMAT    what render writes: png, jpeg, bmp, tiff, svg or pdf\n"
     "                         (without it, what OUT's extension names; png for -d)\n"
     "  --scale N              image pixels per pixel of the form, above 0, at most 16\n"
     "  -q, --quiet            no progress line for render -d on a terminal\n"
@@ -87,6 +88,7 @@ constexpr const char* kHelp =
     "                         choose its paper, under this locale (C, en_US, de_DE,\n"
     "                         ...) rather than the user's regional settings;\n"
     "                         a locale the system has no conventions for is refused\n"
+    "  --looks                dump: each shown widget's draw operations as well\n"
     "  -h, --help             show this help\n"
     "  -v, --version          show the version\n"
     "\n"
@@ -104,7 +106,7 @@ int usage(const std::string& problem) {
 // What `render` writes: an image, or a printed PDF. Every format the
 // command knows is in kFormats, named as --format takes it, with the
 // extensions that name it (the first is what -d writes).
-enum class OutputKind { Image, Pdf };
+enum class OutputKind { Image, Pdf, Svg };
 
 struct OutputFormat {
     const char* name = "png";
@@ -114,6 +116,7 @@ struct OutputFormat {
     const char* extensions[3] = {".png"};
 
     bool pdf() const { return kind == OutputKind::Pdf; }
+    bool svg() const { return kind == OutputKind::Svg; }  // the draw lists as SVG
 };
 
 const OutputFormat kFormats[] = {
@@ -121,6 +124,7 @@ const OutputFormat kFormats[] = {
     {"jpeg", "JPEG", OutputKind::Image, ImageFormat::Jpeg, {".jpg", ".jpeg"}},
     {"bmp", "BMP", OutputKind::Image, ImageFormat::Bmp, {".bmp"}},
     {"tiff", "TIFF", OutputKind::Image, ImageFormat::Tiff, {".tiff", ".tif"}},
+    {"svg", "SVG", OutputKind::Svg, ImageFormat::Png, {".svg"}},
     {"pdf", "PDF", OutputKind::Pdf, ImageFormat::Png, {".pdf"}},
 };
 
@@ -147,6 +151,7 @@ struct Options {
     bool titleGiven = false;
     bool quiet = false;
     std::vector<std::string> forms;   // render -d: every form, in order
+    bool looks = false;               // dump --looks: each widget's draw list too
     std::vector<std::string> outputs; // the image of each
     double scale = 1.0;
     bool scaleGiven = false;
@@ -295,6 +300,10 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
             optionsEnd = true;
             continue;
         }
+        if (a == "--looks" && o.command == "dump") {
+            o.looks = true;
+            continue;
+        }
         const size_t eq = a.find('=');
         const std::string key = a.rfind("--", 0) == 0 && eq != std::string::npos ? a.substr(0, eq) : a;
         const Option* found = nullptr;
@@ -373,6 +382,7 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
         }
     }
     if (o.format.pdf() && o.scaleGiven) return "--scale is for an image; a PDF is drawn at the resolution of the paper";
+    if (o.format.svg() && o.scaleGiven) return "--scale is for an image; an SVG is drawn in the form's own pixels";
     if (!o.format.pdf() && pdfOptions)
         return std::string(page ? "--page" : title ? "--title" : author ? "--author" : pdfa ? "--pdfa" : "--timestamp") +
                " is for a PDF (--format pdf)";
@@ -493,6 +503,17 @@ int writeOutput(const std::string& name, const std::string& output, const std::s
         }
         if (failed(s)) {
             err() << "paperlet: cannot print " << shownName(name) << ": " << statusHex(s) << " " << why << "\n";
+            return kExitBadForm;
+        }
+        return exitStatus(result);
+    }
+    if (format.svg()) {
+        if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1)) {
+            err() << shownName(name) << ": the form has no area to render (set Width and Height)\n";
+            return kExitBadForm;
+        }
+        if (!saveSvg(toolkit, output)) {
+            err() << "paperlet: cannot write " << shown << "\n";
             return kExitBadForm;
         }
         return exitStatus(result);
@@ -708,7 +729,7 @@ int run(int argc, char** argv) {
         std::cerr << "paperlet: " << why << "\n";
         return kExitBadForm;
     }
-    if (o.command == "render" && !o.format.pdf() && !canWriteImage(o.format.image)) {
+    if (o.command == "render" && !o.format.pdf() && !o.format.svg() && !canWriteImage(o.format.image)) {
         std::cerr << "paperlet: this build cannot write " << o.format.label << " images\n";
         return kExitBadForm;
     }
@@ -729,7 +750,8 @@ int run(int argc, char** argv) {
     if (o.command == "render") return endWithoutTeardown(save(o.form, o.output, o.format, o, result, *control));
     if (o.command == "dump") {
         // Written as it is made: a form of many widgets costs the text, not a copy of it.
-        const bool written = writeDump(std::cout, control->access(), result.calls, events.latest());
+        const bool written = writeDump(std::cout, control->access(), result.calls, events.latest(),
+                                       o.looks ? DumpLooks::Yes : DumpLooks::No);
         std::cout << "\n";
         std::cout.flush();
         return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);

@@ -496,8 +496,18 @@ std::string dumpText(const json& dump) {
     return std::move(out).str();
 }
 
+Dump dumpLooks(const HostAccess& toolkit) {
+    Dump looks = Dump::array();
+    for (const WidgetLook& l : toolkit.widgetLooks()) {
+        Dump ops = Dump::array();
+        for (const DrawOp& op : l.ops) ops.push_back(describe(op, false));
+        looks.push_back({{"name", l.name}, {"ops", std::move(ops)}});
+    }
+    return looks;
+}
+
 bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls,
-               std::span<const ControlEvent> events) {
+               std::span<const ControlEvent> events, DumpLooks looks) {
     DumpWriter w(out);
     w.open('{');
 
@@ -608,6 +618,27 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
         w.close();
     }
     w.close();
+
+    if (looks == DumpLooks::Yes) {
+        w.key("looks");
+        w.open('[');
+        for (const WidgetLook& l : toolkit.widgetLooks()) {
+            w.element();
+            w.open('{');
+            w.key("name");
+            w.text(std::string_view(l.name));
+            w.key("ops");
+            w.open('[');
+            for (const DrawOp& op : l.ops) {
+                w.element();
+                const std::string line = describe(op, false);
+                w.text(std::string_view(line));
+            }
+            w.close();
+            w.close();
+        }
+        w.close();
+    }
 
     w.close();
     return w.flush();

@@ -88,8 +88,14 @@ std::string dumpText(const Dump& dump);
 // widget as it is made: no widget is copied and no JSON value is built, so it
 // costs the text it writes and little memory beyond it, however many widgets
 // the form has. Whether `out` took it all.
+// With DumpLooks::Yes the dump ends with "looks": each shown widget's draw
+// list, lowest first, {"name", "ops": ["fill back Window rect 0,0 100x21",
+// ...]}, what follows from measured text left out.
+enum class DumpLooks : uint8_t { No, Yes };
 bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const CallResult> calls,
-               std::span<const ControlEvent> events = {});
+               std::span<const ControlEvent> events = {}, DumpLooks looks = DumpLooks::No);
+// The same "looks" as JSON.
+Dump dumpLooks(const HostAccess& toolkit);
 
 std::string colorHex(int32_t color);
 

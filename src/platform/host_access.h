@@ -4,10 +4,12 @@
 // back, drive them as a user would, and draw the surface into an image. The
 // host side talks to this interface and never to a concrete backend.
 
+#include "platform/look.h"
 #include "platform/widget_model.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +81,14 @@ struct RenderSize {
 };
 std::optional<RenderSize> renderSize(double scale, int32_t width, int32_t height);
 
+// One shown widget as it is drawn: its name, the pixels it covers on the
+// surface and its draw list in its own pixels.
+struct WidgetLook {
+    std::string name;
+    PixelRect bounds;
+    std::vector<DrawOp> ops;
+};
+
 class HostAccess {
 public:
     virtual ~HostAccess() = default;
@@ -98,6 +108,15 @@ public:
     virtual std::vector<std::string> tabOrder() const = 0;
     // The widget that has the keyboard focus, if it is one of the surface's.
     virtual std::optional<std::string> focusName() const = 0;
+    // Every shown widget's look, in the order they are drawn, the lowest first:
+    // each as the backend measures its text, in its state (the focus, a
+    // finished form's disabled widgets).
+    virtual std::vector<WidgetLook> widgetLooks() const { return {}; }
+    // The colour a system role has where the widgets are drawn, 0xRRGGBB.
+    virtual uint32_t roleColor(SystemColor role) const { return systemColorDefault(role); }
+    // Text measured in any font as the backend lays it out, for a drawing of
+    // the surface made elsewhere (SVG).
+    virtual std::unique_ptr<TextMeasurer> fontMeasurer() const { return std::make_unique<ApproximateMeasurer>(); }
     // The rectangles painted on the surface, oldest first.
     virtual std::vector<BackdropRect> backdrop() const = 0;
     virtual int32_t surfaceBackColor() const = 0;

@@ -114,6 +114,25 @@ std::optional<std::string> ModelToolkit::focusName() const {
     return nameOf(*w);
 }
 
+std::vector<DrawOp> ModelToolkit::drawListOf(const WidgetSettings& w, const LookState& state) const {
+    return drawList(w, state, ApproximateMeasurer{});
+}
+
+// The widgets are drawn in the order they were made, each above those before it.
+std::vector<WidgetLook> ModelToolkit::widgetLooks() const {
+    std::vector<WidgetLook> out;
+    if (!alive_) return out;
+    for (const auto& a : arrays_)
+        for (const WidgetSettings* w : a->elements)
+            if (w && w->visible) {
+                LookState state;
+                state.focused = w->cell ? gridHasFocus() && grid_.current() == w : focusedWidget() == w;
+                state.enabled = formEnabled();
+                out.push_back(WidgetLook{nameOf(*w), w->bounds, drawListOf(*w, state)});
+            }
+    return out;
+}
+
 std::vector<BackdropRect> ModelToolkit::backdrop() const {
     if (!alive_) return {};
     return rects_;

@@ -70,6 +70,7 @@ public:
     std::vector<std::string> tabOrder() const final;
     std::optional<std::string> focusName() const final;
     std::vector<BackdropRect> backdrop() const final;
+    std::vector<WidgetLook> widgetLooks() const final;
     int32_t surfaceBackColor() const final;
     float surfaceWidth() const final;
     float surfaceHeight() const final;
@@ -153,6 +154,9 @@ protected:
     // label with a text) its box shows, as the backend lays it out; none
     // where it cannot tell.
     virtual std::optional<TextFit> measureText(const WidgetSettings& w) const = 0;
+    // The draw list of a widget as the backend paints it; by default with
+    // text measured approximately, for a backend that measures elsewhere.
+    virtual std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const;
 
     // User actions.
     virtual void activateWindow() = 0;

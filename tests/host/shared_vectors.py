@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Same forms, same dumps: plays every shared vector on the Qt backend and on
 the Win32 one, the web one or both, and compares each one's widget dumps
-with Qt's field by field.
+with Qt's field by field, and each widget's draw list (dump --looks) with
+Qt's operation by operation, up to the first that differs.
 
     shared_vectors.py QT_PAPERLET [WIN_PAPERLET_EXE] [--wine WINE] [--web DUMP_MJS]
 
@@ -17,6 +18,7 @@ Prints one line a vector and ends with "shared vectors: N passed, M failed".
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -116,7 +118,7 @@ def many_labels():
 
 
 def dump(command, form):
-    out = subprocess.run(command + ["dump", form], capture_output=True, timeout=300)
+    out = subprocess.run(command + ["dump", "--looks", form], capture_output=True, timeout=300)
     if out.returncode not in (0, 1):
         raise RuntimeError(f"{' '.join(command)} dump exited {out.returncode}: {out.stderr.decode(errors='replace')}")
     return json.loads(out.stdout.decode("utf-8"))
@@ -135,7 +137,37 @@ def fits(widget):
     return None if lines is None or shown is None else lines == shown
 
 
+# Numbers in a draw operation: a combo box is as tall as a line of its font
+# (KNOWN_DIFFERENCES), so the geometry of its operations follows the
+# backend's measure; what it draws, in which colours and fonts, may not.
+NUMBER = re.compile(r"-?\d+(\.\d+)?(e-?\d+)?")
+
+
+def look_differences(a, b, kinds):
+    """The first operation of each widget's draw list that differs."""
+    a, b = a or [], b or []
+    if [w["name"] for w in a] != [w["name"] for w in b]:
+        yield f".looks: the widgets drawn differ ({len(a)} against {len(b)})"
+        return
+    for x, y in zip(a, b):
+        measured = kinds.get(x["name"]) == "ComboBox"
+        ops_a = [NUMBER.sub("#", op) if measured else op for op in x["ops"]]
+        ops_b = [NUMBER.sub("#", op) if measured else op for op in y["ops"]]
+        for i, (p, q) in enumerate(zip(ops_a, ops_b)):
+            if p != q:
+                yield f".looks[{x['name']}] operation {i}: {p!r} against {q!r}"
+                break
+        else:
+            if len(ops_a) != len(ops_b):
+                yield f".looks[{x['name']}]: {len(ops_a)} operations against {len(ops_b)}"
+
+
 def differences(a, b, path="", kind=None):
+    if path == "" and isinstance(a, dict) and isinstance(b, dict) and ("looks" in a or "looks" in b):
+        kinds = {w.get("name"): w.get("kind") for w in a.get("widgets", [])}
+        yield from look_differences(a.get("looks"), b.get("looks"), kinds)
+        a = {k: v for k, v in a.items() if k != "looks"}
+        b = {k: v for k, v in b.items() if k != "looks"}
     if isinstance(a, dict) and isinstance(b, dict):
         kind = a.get("kind", kind)
         if fits(a) is not None and fits(b) is not None and fits(a) != fits(b):

@@ -19,17 +19,12 @@ const SVG = 'http://www.w3.org/2000/svg';
 export const STYLE = `
 .paperlet-surface { position: relative; overflow: hidden; contain: strict; }
 .paperlet-surface > * , .paperlet-grid > div > div { position: absolute; box-sizing: border-box; margin: 0; }
-.paperlet-surface .paperlet-text { white-space: pre; overflow: hidden; line-height: normal; cursor: default; contain: strict; }
+.paperlet-surface .paperlet-text { display: flex; white-space: pre; overflow: hidden; line-height: normal; cursor: default; contain: strict; isolation: isolate; }
 .paperlet-surface svg { position: absolute; left: 0; top: 0; display: block; }
 .paperlet-surface .paperlet-sentinel { width: 0; height: 0; overflow: hidden; opacity: 0; }
 .paperlet-surface .paperlet-grid { left: 0; top: 0; width: 0; height: 0; overflow: visible; }
 .paperlet-surface .paperlet-grid > div { display: contents; }
-.paperlet-surface [data-name]:focus { outline: none; background: Highlight !important; color: HighlightText !important; }
-.paperlet-surface .paperlet-combo::after { content: "\\25BE"; position: absolute; right: 3px; top: 0; }
-.paperlet-surface .paperlet-box { display: inline-block; width: 11px; height: 11px; border: 1px solid ButtonBorder;
-  background: Field; vertical-align: middle; margin-right: 4px; text-align: center; line-height: 10px; font-size: 10px; }
-.paperlet-surface .paperlet-scroll { background: ButtonFace; border: 1px solid ButtonBorder; }
-.paperlet-surface .paperlet-thumb { position: absolute; left: 1px; right: 1px; background: ButtonText; opacity: 0.35; }
+.paperlet-surface [data-name]:focus { outline: none; }
 `;
 
 export function cssFont(f) {
@@ -48,95 +43,175 @@ function measureLine(font) {
   return Number.isFinite(h) && h > 0 ? Math.ceil(h) : 0;
 }
 
-function dash(style, width) {
-  const w = Math.max(1, width);
-  switch (style) {
-    case 2: return `${3 * w} ${w}`;
-    case 3: return `${w} ${w}`;
-    case 4: return `${3 * w} ${w} ${w} ${w}`;
-    case 5: return `${3 * w} ${w} ${w} ${w} ${w} ${w}`;
-    default: return '';
-  }
-}
-
 function svgNode(tag, attrs) {
   const n = document.createElementNS(SVG, tag);
   for (const [k, v] of Object.entries(attrs)) n.setAttribute(k, String(v));
   return n;
 }
 
-// The fill patterns of a shape, lines 8 pixels apart.
-function patternPath(style) {
-  switch (style) {
-    case 2: return 'M0 4H8';
-    case 3: return 'M4 0V8';
-    case 4: return 'M0 8L8 0';
-    case 5: return 'M0 0L8 8';
-    case 6: return 'M0 4H8M4 0V8';
-    case 7: return 'M0 0L8 8M0 8L8 0';
-    default: return '';
+// A tile of a hatch, `s` on a side: rows and columns of pixels half a
+// spacing from the origin, diagonals through the points half a spacing
+// along it, as every backend draws them.
+function hatchPath(kind, s) {
+  const m = s / 2;
+  const c = m + 0.5;
+  const rows = `M0 ${c}H${s}`;
+  const columns = `M${c} 0V${s}`;
+  const up = `M0 ${m}L${m} 0M${m} ${s}L${s} ${m}`;
+  const down = `M${m} 0L${s} ${m}M0 ${m}L${m} ${s}`;
+  switch (kind) {
+    case 0: return rows;
+    case 1: return columns;
+    case 2: return up;
+    case 3: return down;
+    case 4: return rows + columns;
+    default: return up + down;
   }
 }
 
-function figureNode(form, rect, radius, attrs) {
-  const [x, y, w, h] = rect;
-  if (form === 'ellipse') return svgNode('ellipse', { cx: x + w / 2, cy: y + h / 2, rx: w / 2, ry: h / 2, ...attrs });
-  return svgNode('rect', { x, y, width: w, height: h, rx: form === 'rounded' ? radius : 0, ...attrs });
+function figureNode(op, attrs) {
+  const [x, y, w, h] = op.rect;
+  if (op.form === 'ellipse') return svgNode('ellipse', { cx: x + w / 2, cy: y + h / 2, rx: w / 2, ry: h / 2, ...attrs });
+  return svgNode('rect', { x, y, width: w, height: h, rx: op.form === 'rounded' ? op.radius : 0, ...attrs });
 }
 
 let patternCount = 0;
 
-function drawShape(el, look) {
-  el.textContent = '';
-  const svg = svgNode('svg', { width: look.box[2], height: look.box[3], overflow: 'visible' });
-  if (look.opaque) svg.append(figureNode(look.form, look.figure, look.radius, { fill: look.back }));
-  if (look.fillStyle === 0) svg.append(figureNode(look.form, look.figure, look.radius, { fill: look.fill }));
-  else if (look.fillStyle > 1) {
-    const id = `paperlet-pattern-${++patternCount}`;
-    const pattern = svgNode('pattern', { id, width: 8, height: 8, patternUnits: 'userSpaceOnUse' });
-    pattern.append(svgNode('path', { d: patternPath(look.fillStyle), stroke: look.fill, 'stroke-width': 1 }));
-    svg.append(pattern, figureNode(look.form, look.figure, look.radius, { fill: `url(#${id})` }));
-  }
-  const s = look.stroke;
-  if (s) {
-    if (s.fills) svg.append(figureNode(look.form, look.figure, look.radius, { fill: s.color }));
-    else {
-      svg.append(figureNode(look.form, s.rect, Math.max(0, look.radius - s.width / 2), {
-        fill: 'none', stroke: s.color, 'stroke-width': s.width, 'stroke-dasharray': dash(s.style, s.width),
-      }));
+// One operation of a draw list as SVG, or null for one the element itself shows.
+function shapeNode(op) {
+  const edges = op.smooth ? 'auto' : 'crispEdges';
+  const dash = op.dash ? op.dash.join(' ') : '';
+  switch (op.op) {
+    case 'fill': return figureNode(op, { fill: op.color, 'shape-rendering': edges });
+    case 'stroke':
+      return figureNode(op, {
+        fill: 'none', stroke: op.color, 'stroke-width': op.width, 'stroke-dasharray': dash, 'shape-rendering': edges,
+      });
+    case 'hatch': {
+      const id = `paperlet-pattern-${++patternCount}`;
+      const g = svgNode('g', {});
+      const pattern = svgNode('pattern', {
+        id, width: op.spacing, height: op.spacing, x: op.origin[0], y: op.origin[1], patternUnits: 'userSpaceOnUse',
+      });
+      pattern.append(svgNode('path', { d: hatchPath(op.hatch, op.spacing), stroke: op.color, 'stroke-width': 1 }));
+      g.append(pattern, figureNode(op, { fill: `url(#${id})` }));
+      return g;
     }
+    case 'line': {
+      const [x1, y1, x2, y2] = op.ends;
+      return svgNode('line', {
+        x1, y1, x2, y2, stroke: op.color, 'stroke-width': op.width, 'stroke-linecap': op.round ? 'round' : 'butt',
+        'stroke-dasharray': dash, 'shape-rendering': edges,
+      });
+    }
+    case 'polygon':
+      return svgNode('polygon', { points: op.points.map((p) => p.join(',')).join(' '), fill: op.color });
+    case 'polyline':
+      return svgNode('polyline', {
+        points: op.points.map((p) => p.join(',')).join(' '), fill: 'none', stroke: op.color, 'stroke-width': op.width,
+      });
+    default: return null;
   }
-  el.append(svg);
 }
 
-function drawLine(el, look) {
-  el.textContent = '';
-  const svg = svgNode('svg', { width: look.box[2], height: look.box[3], overflow: 'visible' });
-  const s = look.stroke;
-  if (s) {
-    const [x1, y1, x2, y2] = look.ends;
-    svg.append(svgNode('line', {
-      x1: x1 + 0.5, y1: y1 + 0.5, x2: x2 + 0.5, y2: y2 + 0.5, stroke: s.color, 'stroke-width': s.width,
-      'stroke-linecap': look.round ? 'round' : 'butt', 'stroke-dasharray': dash(s.style, s.width),
-      'shape-rendering': look.straight ? 'crispEdges' : 'auto',
-    }));
-  }
-  el.append(svg);
-}
-
-function textStyle(el, look) {
+// An element drawn from its draw list. The back and the frame are the
+// element's own background and border, its text run its own content laid
+// out by its padding, so that the text is the element's as a screen reader
+// reads it; the figures are SVG, those drawn before the text beneath it.
+function draw(el, look) {
   const st = el.style;
-  st.background = look.back;
-  st.color = look.fore;
-  st.font = cssFont(look.font);
-  const lines = [];
-  if (look.font?.underline) lines.push('underline');
-  if (look.font?.strike) lines.push('line-through');
-  st.textDecoration = lines.join(' ') || 'none';
-  const [frame, l, t, r, b] = look.insets;
-  st.border = frame ? `${frame}px solid WindowFrame` : 'none';
-  st.padding = `${t}px ${r}px ${b}px ${l}px`;
-  st.textAlign = look.align === 1 ? 'right' : look.align === 2 ? 'center' : 'left';
+  st.background = 'none';
+  st.border = 'none';
+  st.padding = '0';
+  const [, , w, h] = look.box;
+  const ops = look.ops ?? [];
+  const frame = ops.find((op) => op.frame && op.op === 'stroke' && op.form === 'rect' && !op.dash);
+  const border = frame ? frame.width : 0;
+  if (frame) st.border = `${border}px solid ${frame.color}`;
+  const nodes = [];
+  let svg = null;
+  let run = null;
+  const beneath = [];  // the figures drawn before the text run
+  for (const op of ops) {
+    if (op === frame) continue;
+    if (op.back && op.op === 'fill' && op.form === 'rect' && op.rect[0] <= 0 && op.rect[1] <= 0 && !nodes.length) {
+      st.background = op.color;
+      continue;
+    }
+    // What follows the measure of the text the page lays out itself: the
+    // selection and the focus rectangle are placed about the text's ink.
+    if (op.measured) {
+      if (op.op === 'stroke') el.paperletFocusInk = op.color;
+      continue;
+    }
+    if (op.op === 'text') {
+      run = op;
+      svg = null;
+      continue;
+    }
+    const node = shapeNode(op);
+    if (!node) continue;
+    if (!svg) {
+      svg = svgNode('svg', { width: w, height: h, overflow: 'visible', 'aria-hidden': 'true' });
+      svg.style.cssText = `left:${-border}px;top:${-border}px`;
+      if (!run) beneath.push(svg);
+      nodes.push(svg);
+    }
+    svg.append(node);
+  }
+  if (run) {
+    // Laid out by the element, the text is drawn above its positioned
+    // children unless they go beneath it.
+    for (const n of beneath) n.style.zIndex = '-1';
+    const [x, y, rw, rh] = run.rect;
+    st.paddingLeft = `${x - border}px`;
+    st.paddingTop = `${y - border}px`;
+    st.paddingRight = `${w - x - rw - border}px`;
+    st.paddingBottom = `${h - y - rh - border}px`;
+    const centred = run.flow === 'first-row' || run.flow === 'wrapped-centred';
+    st.alignItems = centred ? 'center' : 'flex-start';
+    st.justifyContent = run.anchor === 'end' ? 'flex-end' : run.anchor === 'centre' ? 'center' : 'flex-start';
+    st.textAlign = run.anchor === 'end' ? 'right' : run.anchor === 'centre' ? 'center' : 'left';
+    st.whiteSpace = run.flow === 'wrapped' || run.flow === 'wrapped-centred' ? 'pre-wrap' : 'pre';
+    st.font = cssFont(run.font);
+    st.color = run.color;
+    const lines = [];
+    if (run.font?.underline) lines.push('underline');
+    if (run.font?.strike) lines.push('line-through');
+    st.textDecoration = lines.join(' ') || 'none';
+  }
+  el.replaceChildren(...nodes, ...(run ? [document.createTextNode(run.text)] : []));
+  el.paperletSelected = run?.selected ?? null;
+  if (!run || !ops.some((op) => op.measured && op.op === 'stroke')) el.paperletFocusInk = null;
+  if (el.paperletSelected || el.paperletFocusInk) markInk(el);
+}
+
+// The selection behind a selected text, the focus rectangle about a check
+// box's caption: where the page laid the text out, once it is on the page.
+function markInk(el) {
+  if (!el.isConnected) {
+    queueMicrotask(() => { if (el.isConnected) markInk(el); });
+    return;
+  }
+  const text = [...el.childNodes].find((n) => n.nodeType === 3);
+  if (!text || !text.length) return;
+  const range = document.createRange();
+  range.selectNodeContents(text);
+  const ink = range.getBoundingClientRect();
+  const box = el.getBoundingClientRect();
+  const mark = document.createElement('div');
+  mark.setAttribute('aria-hidden', 'true');
+  const border = parseFloat(getComputedStyle(el).borderLeftWidth) || 0;
+  const x = Math.floor(ink.left - box.left - border);
+  const y = Math.floor(ink.top - box.top - border);
+  mark.style.cssText = `left:${x}px;top:${y}px;width:${Math.ceil(ink.width)}px;height:${Math.ceil(ink.height)}px`;
+  if (el.paperletSelected) {
+    mark.style.background = el.paperletSelected;
+    mark.style.zIndex = '-1';
+  } else {
+    mark.style.outline = `1px dotted ${el.paperletFocusInk}`;
+  }
+  el.prepend(mark);
 }
 
 function roleOf(kind) {
@@ -150,18 +225,13 @@ function roleOf(kind) {
   }
 }
 
-const withoutText = (k, v) => (k === 'text' ? undefined : v);
-
-// Everything a look says, applied to its element. A refill of the grid
-// changes the cells' texts and little else: where only the text of a text
-// changed, only the text is written.
+// Everything a look says, applied to its element. A look drawn as it was
+// before is left as it stands: a refill of the grid rewrites only the cells
+// whose look changed.
 function apply(el, look, cell) {
-  const rest = JSON.stringify(look, withoutText);
-  if (rest === el.paperletRest && (look.kind === 'TextBox' || look.kind === 'Label' || look.kind === 'ComboBox')) {
-    if (el.textContent !== look.text) el.textContent = look.text;
-    return;
-  }
-  el.paperletRest = rest;
+  const drawn = JSON.stringify(look);
+  if (drawn === el.paperletDrawn) return;
+  el.paperletDrawn = drawn;
   el.dataset.name = look.name;
   const [x, y, w, h] = look.box;
   const st = el.style;
@@ -182,53 +252,25 @@ function apply(el, look, cell) {
   else if (!cell) el.removeAttribute('aria-label');
   if (!look.enabled) el.setAttribute('aria-disabled', 'true');
   else el.removeAttribute('aria-disabled');
+  el.className = look.kind === 'Shape' || look.kind === 'Line' ? '' : 'paperlet-text';
+  draw(el, look);
   switch (look.kind) {
     case 'TextBox':
-    case 'Label':
-      el.className = 'paperlet-text';
-      textStyle(el, look);
-      el.textContent = look.text;
-      if (look.kind === 'TextBox') el.setAttribute('aria-readonly', 'true');
+      el.setAttribute('aria-readonly', 'true');
       break;
     case 'ComboBox':
-      el.className = 'paperlet-text paperlet-combo';
-      textStyle(el, look);
-      st.border = '1px solid ButtonBorder';
-      el.textContent = look.text;
       el.setAttribute('aria-readonly', 'true');
       el.setAttribute('aria-expanded', 'false');
       break;
-    case 'CheckBox': {
-      el.className = 'paperlet-text';
-      textStyle(el, look);
-      const box = document.createElement('span');
-      box.className = 'paperlet-box';
-      box.textContent = look.value === 1 ? '\u2713' : look.value === 2 ? '\u25A0' : '';
-      if (look.value === 2) box.style.color = 'GrayText';
-      const label = document.createElement('span');
-      label.textContent = look.text;
-      el.replaceChildren(...(look.align === 1 ? [label, box] : [box, label]));
+    case 'CheckBox':
       el.setAttribute('aria-checked', look.value === 1 ? 'true' : look.value === 2 ? 'mixed' : 'false');
       break;
-    }
-    case 'VScrollBar': {
-      el.className = 'paperlet-scroll';
-      const span = Math.abs(look.max - look.min);
-      const thumbH = Math.max(8, Math.round(h * look.large / (span + look.large || 1)));
-      const at = span ? Math.abs(look.value - look.min) / span : 0;
-      const thumb = document.createElement('div');
-      thumb.className = 'paperlet-thumb';
-      thumb.style.height = `${thumbH}px`;
-      thumb.style.top = `${Math.round(at * (h - thumbH))}px`;
-      el.replaceChildren(thumb);
+    case 'VScrollBar':
       el.setAttribute('aria-orientation', 'vertical');
       el.setAttribute('aria-valuemin', String(Math.min(look.min, look.max)));
       el.setAttribute('aria-valuemax', String(Math.max(look.min, look.max)));
       el.setAttribute('aria-valuenow', String(look.value));
       break;
-    }
-    case 'Shape': drawShape(el, look); break;
-    case 'Line': drawLine(el, look); break;
     default: break;
   }
 }

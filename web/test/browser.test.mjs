@@ -226,8 +226,10 @@ test('the focus highlight is the system selection colours', async () => {
     probe.style.cssText = 'background: Highlight; color: HighlightText';
     document.body.append(probe);
     const want = getComputedStyle(probe);
-    const got = getComputedStyle(document.activeElement);
-    return { want: [want.backgroundColor, want.color], got: [got.backgroundColor, got.color] };
+    // The selection lies behind the text's ink, the text drawn over it.
+    const mark = document.activeElement.querySelector('[aria-hidden]');
+    const got = [getComputedStyle(mark).backgroundColor, getComputedStyle(document.activeElement).color];
+    return { want: [want.backgroundColor, want.color], got };
   });
   assert.deepEqual(looks.got, looks.want);
   await page.close();
@@ -283,4 +285,42 @@ test('the demo page shows every example form without a failed call', async () =>
     assert.ok(s.elements > 10, `${name} shows its widgets`);
   }
   await page.close();
+});
+
+// Every font setting is drawn: a text box, a label, a combo box and a check
+// box in each of bold, italic, underline and strike-out, each pictured
+// against the same widget in the plain font (tests/host/font_settings_test.py
+// does the same for the native commands).
+test('every font setting is drawn by every text kind', async () => {
+  const widgets = [
+    ['Texts[0]', 'tb', 'AddTextBox', [10, 10, 130, 21], ['TextBox', 0, '2024-03-15']],
+    ['Labels[0]', 'll', 'AddLabel', [160, 10, 130, 21], ['Label', 0, 'Delivery No.']],
+    ['Combos[0]', 'c', 'AddCombo', [10, 60, 130], ['Combo', 0, 'Courier express']],
+    ['Checks[0]', 'cb', 'AddCheckBox', [160, 60, 130, 21], ['cbText', 'Signed on delivery']],
+  ];
+  const formIn = (setting) => {
+    const calls = [['Width', 300], ['Height', 100], ['BackColor', 16777215], ['FormType', 1], ['Start']];
+    for (const [, prefix, add, box, text] of widgets) {
+      calls.push([add], [`${prefix}SetDimensions`, ...box], [`${prefix}FontName`, 'Liberation Sans'],
+        [`${prefix}FontSize`, 10]);
+      if (setting) calls.push([`${prefix}Font${setting}`, true]);
+      calls.push([`${prefix}Visible`, true]);
+      if (text[0] === 'cbText') calls.push(text);
+    }
+    calls.push(['Finish'], ...widgets.map((w) => w[4]).filter((t) => t[0] !== 'cbText'));
+    return calls;
+  };
+  const pictures = async (setting) => {
+    const { page, results } = await pageWith(formIn(setting));
+    assert.deepEqual(results.filter((r) => r.code < 0), [], `every call of the ${setting ?? 'plain'} form succeeds`);
+    const shots = {};
+    for (const [name] of widgets) shots[name] = Buffer.from(await (await page.$(`[data-name="${name}"]`)).screenshot());
+    await page.close();
+    return shots;
+  };
+  const plain = await pictures(null);
+  for (const setting of ['Bold', 'Italic', 'Underline', 'StrikeThrough']) {
+    const shots = await pictures(setting);
+    for (const [name] of widgets) assert.ok(!shots[name].equals(plain[name]), `${name} in ${setting} is drawn as in the plain font`);
+  }
 });

@@ -89,6 +89,11 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
     return give(host::dumpText(c->session.dump()));
 }
 
+// Each shown widget's draw list, as `paperlet dump --looks` lists them.
+EMSCRIPTEN_KEEPALIVE const char* paperlet_dump_looks(WebControl* c) {
+    return give(host::dumpText(host::dumpLooks(c->toolkit)));
+}
+
 EMSCRIPTEN_KEEPALIVE void paperlet_focus(WebControl* c, uintptr_t widget, int byTab, int backwards) {
     c->toolkit.pageFocused(widget, byTab != 0, backwards != 0);
     c->toolkit.flush();

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_toolkit.h"
 
+#include "platform/look.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,7 @@ FontRef HeadlessToolkit::makeFont(const FontSettings& settings) {
     auto f = std::make_shared<Font>();
     f->settings = settings;
     // A line a little taller than the font's pixel size, as text engines give it.
-    const double pixels = std::max(1.0, std::round(double(settings.size) * 96.0 / 72.0));
+    const double pixels = double(fontPixels(settings.size));
     f->lineHeight = int(std::lround(pixels * 1.2));
     return f;
 }

@@ -4,15 +4,13 @@ namespace paperlet::qt {
 
 namespace {
 
-constexpr uint32_t kSystemBit = 0x80000000u;
-
-struct SystemColor {
+struct PaletteEntry {
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
 };
 
-// The usual system colour indexes and the palette entries that play their part.
-constexpr SystemColor kSystemColors[kHighestSystemColor + 1] = {
+// The palette entries that play the part of each system colour.
+constexpr PaletteEntry kRolePalette[kHighestSystemColor + 1] = {
     {QPalette::Active, QPalette::Mid},              // 0 scroll bar
     {QPalette::Active, QPalette::Dark},             // 1 desktop
     {QPalette::Active, QPalette::Highlight},        // 2 active caption
@@ -42,14 +40,12 @@ constexpr SystemColor kSystemColors[kHighestSystemColor + 1] = {
 
 }  // namespace
 
-QColor resolveColor(int32_t value, const QPalette& palette) {
-    if (!isValidColor(value)) return QColor(Qt::black);
-    const auto v = static_cast<uint32_t>(value);
-    if (v & kSystemBit) {
-        const SystemColor& s = kSystemColors[v & 0xFFu];
-        return palette.color(s.group, s.role);
-    }
-    return QColor(int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu));
+QColor resolveColor(const LookColor& c, const QPalette& palette) {
+    if (!c.system) return QColor(c.r, c.g, c.b);
+    const PaletteEntry& s = kRolePalette[size_t(c.role)];
+    return palette.color(s.group, s.role);
 }
+
+QColor resolveColor(int32_t value, const QPalette& palette) { return resolveColor(decodeColor(value), palette); }
 
 }  // namespace paperlet::qt

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_paint.h"
 
+#include "platform/look.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/outline.h"
@@ -8,10 +9,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFocusRect>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -19,58 +16,6 @@
 #include <vector>
 
 namespace paperlet::qt {
-
-namespace {
-
-Qt::Alignment horizontal(const WidgetSettings& e) {
-    switch (alignmentOf(e)) {
-    case TextAlignment::Right: return Qt::AlignRight;
-    case TextAlignment::Centre: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-    }
-}
-
-// The rectangle inside a box's frame and margins.
-QRect inset(const QRect& all, const TextInsets& in, bool withFrame = true) {
-    const int f = withFrame ? in.frame : 0;
-    return all.adjusted(f + in.left, f + in.top, -(f + in.right), -(f + in.bottom));
-}
-
-// The thin frame of a fixed single border.
-void drawFrame(QPainter& p, const QRect& all, const QPalette& palette) {
-    p.save();
-    p.setPen(palette.color(QPalette::Active, QPalette::Dark));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(all.adjusted(0, 0, -1, -1));
-    p.restore();
-}
-
-Qt::PenStyle penStyle(LineStyle style) {
-    switch (style) {
-    case LineStyle::Dash: return Qt::DashLine;
-    case LineStyle::Dot: return Qt::DotLine;
-    case LineStyle::DashDot: return Qt::DashDotLine;
-    case LineStyle::DashDotDot: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-Qt::BrushStyle brushStyle(FillPattern pattern) {
-    switch (pattern) {
-    case FillPattern::Solid: return Qt::SolidPattern;
-    case FillPattern::Horizontal: return Qt::HorPattern;
-    case FillPattern::Vertical: return Qt::VerPattern;
-    case FillPattern::UpwardDiagonal: return Qt::BDiagPattern;
-    case FillPattern::DownwardDiagonal: return Qt::FDiagPattern;
-    case FillPattern::Cross: return Qt::CrossPattern;
-    case FillPattern::DiagonalCross: return Qt::DiagCrossPattern;
-    default: return Qt::NoBrush;
-    }
-}
-
-QRectF toQRectF(const RectF& r, QPointF origin) { return QRectF(r.x - origin.x(), r.y - origin.y(), r.w, r.h); }
-
-}  // namespace
 
 namespace {
 
@@ -83,311 +28,211 @@ QFont fontFor(const WidgetSettings& e, Look look) {
     return f;
 }
 
-// How a kind lays out its text.
-enum class Flow : uint8_t {
-    Rows,            // a row for each line, from the top, none wrapped (text box)
-    FirstRow,        // the first line only (combo box)
-    Wrapped,         // wrapped to the width, from the top (label)
-    WrappedCentred,  // wrapped to the width, centred in the height (check box)
+// The widget's text measured in its own font, which is the font its draw
+// list names.
+class QtMeasurer final : public TextMeasurer {
+public:
+    QtMeasurer(const QFont& font, QPaintDevice* device) : font_(font), device_(device) {}
+    double advance(const DrawnFont&, std::u16string_view row) const override {
+        const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(row.data()), qsizetype(row.size()));
+        return metrics().horizontalAdvance(t);
+    }
+    double lineHeight(const DrawnFont&) const override { return std::max(1.0, metrics().lineSpacing()); }
+
+private:
+    // Made when first asked: most draw lists measure nothing (a short text
+    // without the focus), and a grid paints thousands of them.
+    const QFontMetricsF& metrics() const {
+        if (!metrics_) metrics_.emplace(font_, device_);
+        return *metrics_;
+    }
+    const QFont& font_;
+    QPaintDevice* device_;
+    mutable std::optional<QFontMetricsF> metrics_;
 };
 
-TextAnchor anchorOf(Qt::Alignment a) {
-    if (a & Qt::AlignRight) return TextAnchor::End;
-    if (a & Qt::AlignHCenter) return TextAnchor::Centre;
-    return TextAnchor::Start;
+LookState stateOf(Look look, bool enabled) {
+    LookState s;
+    s.focused = look.focused;
+    s.medium = look.paper ? LookMedium::Paper : LookMedium::Screen;
+    s.frame = look.frame;
+    s.enabled = enabled;
+    return s;
 }
 
-// The text a widget draws in `box` with the painter's font and `flags`: the
-// whole text when it is short, else the part the box can show within the
-// painter's clip (see platform/shown_text.h), so that a text of megabytes is
-// laid out at the cost of the few rows that show.
-QString shownText(const QPainter& p, const WidgetSettings& e, const QRect& box, Flow flow, int flags) {
-    if (e.text.size() <= kWholeText) {
-        const QString text = withLineFeeds(qtext(e.text));
-        return flow == Flow::FirstRow ? text.section(u'\n', 0, 0) : text;
-    }
-    const QRect visible = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() & box : box;
-    const QFontMetricsF metrics(p.font());
-    const int64_t rowHeight = std::max<int64_t>(1, int64_t(std::floor(metrics.height())));
-    const int64_t rowSpacing = std::max<int64_t>(1, int64_t(std::ceil(metrics.lineSpacing())));
-    const auto bounded = [](int64_t v, size_t most) { return size_t(std::clamp<int64_t>(v, 0, int64_t(most))); };
-    const auto shown = [](const std::u16string& t) { return QString::fromStdU16String(t); };
-    // The rows that may show, from the first under the clip's top to the
-    // last above its bottom.
-    const size_t firstRow = bounded((int64_t(visible.top()) - box.top()) / rowSpacing - 1, kMaxTextRows);
-    const size_t lastRow = bounded((int64_t(visible.bottom()) - box.top()) / rowHeight + 1, kMaxTextRows);
+std::vector<DrawOp> opsOf(const WidgetSettings& e, Look look, bool enabled, QPaintDevice* device,
+                          const std::optional<RectF>& visible = std::nullopt) {
+    LookState state = stateOf(look, enabled);
+    state.visible = visible;
+    if (!e.font) return drawList(e, state, ApproximateMeasurer{});
+    const QFont font = fontFor(e, look);
+    return drawList(e, state, QtMeasurer(font, device));
+}
 
-    if (flow == Flow::Rows || flow == Flow::FirstRow) {
-        // How far a row reaches from the edge it is aligned to, to the far
-        // edge of what shows.
-        const TextAnchor anchor = anchorOf(Qt::Alignment(flags));
-        int64_t reach = 0;
-        switch (anchor) {
-        case TextAnchor::Start: reach = int64_t(visible.right()) - box.left() + 1; break;
-        case TextAnchor::End: reach = int64_t(box.right()) - visible.left() + 1; break;
-        case TextAnchor::Centre: {
-            const int64_t centre = box.center().x();
-            reach = 2 * std::max(std::abs(visible.left() - centre), std::abs(visible.right() - centre)) + 2;
+QRectF qrect(const RectF& r) { return QRectF(r.x, r.y, r.w, r.h); }
+
+}  // namespace
+
+std::vector<DrawOp> drawListOf(const WidgetSettings& e, const LookState& state, QPaintDevice* device) {
+    if (!e.font) return drawList(e, state, ApproximateMeasurer{});
+    const Look look{.focused = state.focused, .frame = state.frame, .paper = state.medium == LookMedium::Paper};
+    const QFont font = fontFor(e, look);
+    return drawList(e, state, QtMeasurer(font, device));
+}
+
+namespace {
+
+QPainterPath figurePath(const DrawOp& op) {
+    QPainterPath path;
+    const QRectF r = qrect(op.rect);
+    switch (op.form) {
+    case FigureForm::Ellipse: path.addEllipse(r); break;
+    case FigureForm::Rounded: path.addRoundedRect(r, op.radius, op.radius); break;
+    case FigureForm::Rectangle: path.addRect(r); break;
+    }
+    return path;
+}
+
+QPen penOf(const DrawOp& op, const QColor& color) {
+    QPen pen(color, op.width, Qt::SolidLine, op.cap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin);
+    if (!op.dash.empty()) {
+        // Qt measures a dash pattern in widths of its pen.
+        QList<qreal> pattern;
+        for (double d : op.dash) pattern.push_back(d / std::max(1.0, op.width));
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+// Lines `spacing` apart across the figure, the pattern starting at the
+// op's origin so that hatching lines up across the surface.
+void paintHatch(QPainter& p, const DrawOp& op, const QColor& color) {
+    p.save();
+    p.setClipPath(figurePath(op), Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(color, 1));
+    const QRectF r = qrect(op.rect);
+    const double s = op.spacing, ox = op.origin.x, oy = op.origin.y;
+    const auto first = [&](double from, double o) { return o + std::floor((from - o) / s) * s + s / 2; };
+    const bool rows = op.hatch == HatchKind::Horizontal || op.hatch == HatchKind::Cross;
+    const bool columns = op.hatch == HatchKind::Vertical || op.hatch == HatchKind::Cross;
+    const bool up = op.hatch == HatchKind::UpwardDiagonal || op.hatch == HatchKind::DiagonalCross;
+    const bool down = op.hatch == HatchKind::DownwardDiagonal || op.hatch == HatchKind::DiagonalCross;
+    // A row or a column of pixels each, through their centres.
+    if (rows)
+        for (double y = first(r.top(), oy) + 0.5; y < r.bottom(); y += s)
+            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    if (columns)
+        for (double x = first(r.left(), ox) + 0.5; x < r.right(); x += s)
+            p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+    // A diagonal has x + y (upward) or x - y (downward) a multiple of the
+    // spacing from the origin's, half a spacing along: the pixels whose
+    // centres it runs through. An aliased pen draws the pixel a point lies
+    // at the top left of, so that an upward one is drawn a pixel to the left.
+    const double h = r.height();
+    if (up)
+        for (double c = first(r.left() + r.top(), ox + oy); c < r.right() + r.bottom() + s; c += s)
+            p.drawLine(QPointF(c - r.top() - 1, r.top()), QPointF(c - r.top() - h - 1, r.bottom()));
+    if (down)
+        for (double c = first(r.left() - r.bottom(), ox - oy); c < r.right() - r.top() + s; c += s)
+            p.drawLine(QPointF(c + r.top(), r.top()), QPointF(c + r.bottom(), r.bottom()));
+    p.restore();
+}
+
+int textFlags(const DrawOp& op) {
+    int flags = op.anchor == TextAnchor::End ? Qt::AlignRight : op.anchor == TextAnchor::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    switch (op.flow) {
+    case TextFlow::Rows: flags |= Qt::AlignTop; break;
+    case TextFlow::FirstRow: flags |= Qt::AlignVCenter; break;
+    case TextFlow::Wrapped: flags |= Qt::AlignTop | Qt::TextWordWrap; break;
+    case TextFlow::WrappedCentred: flags |= Qt::AlignVCenter | Qt::TextWordWrap; break;
+    }
+    return flags;
+}
+
+}  // namespace
+
+void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palette, const QFont& font) {
+    for (const DrawOp& op : ops) {
+        const QColor color = resolveColor(op.color, palette);
+        p.setRenderHint(QPainter::Antialiasing, op.smooth);
+        switch (op.kind) {
+        case DrawOpKind::Fill:
+            if (op.form == FigureForm::Rectangle) p.fillRect(qrect(op.rect), color);
+            else p.fillPath(figurePath(op), color);
+            break;
+        case DrawOpKind::Stroke:
+            p.setPen(penOf(op, color));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(figurePath(op));
+            break;
+        case DrawOpKind::Hatch: paintHatch(p, op, color); break;
+        case DrawOpKind::Line:
+            p.setPen(penOf(op, color));
+            p.drawLine(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2));
+            break;
+        case DrawOpKind::Polygon: {
+            QPolygonF poly;
+            for (const PointF& pt : op.points) poly << QPointF(pt.x, pt.y);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawPolygon(poly);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+        case DrawOpKind::Polyline: {
+            QPolygonF poly;
+            for (const PointF& pt : op.points) poly << QPointF(pt.x, pt.y);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(color, op.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawPolyline(poly);
+            break;
+        }
+        case DrawOpKind::Text: {
+            p.save();
+            p.setClipRect(qrect(op.clip), Qt::IntersectClip);
+            p.setFont(font);
+            p.setPen(color);
+            p.drawText(qrect(op.rect), textFlags(op), QString::fromStdU16String(op.text));
+            p.restore();
             break;
         }
         }
-        const CoversBox covers = [&](std::u16string_view piece) {
-            const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(piece.data()), qsizetype(piece.size()));
-            return metrics.horizontalAdvance(t) >= double(reach) + 1;
-        };
-        std::shared_ptr<const TextLines> found;
-        const TextLines* lines = linesOf(e);
-        if (!lines) {
-            // A copy of the settings with a text of its own (a printed page's).
-            found = findLines(e.text);
-            lines = found.get();
-        }
-        const size_t last = flow == Flow::FirstRow ? 0 : lastRow;
-        // A piece starts at four pixels a character and grows where they are narrower.
-        const size_t chars = bounded(reach / 4 + 16, kMaxRowChars);
-        return shown(shownRows(e.text, *lines, std::min(firstRow, last), last, anchor, chars, covers));
     }
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
 
-    // A wrapped text: as much of it as fills the rows down to one past the
-    // last that shows, or about the middle of a centred one as fills its
-    // rows up and down to one past what shows. A row holds a character for
-    // four pixels to begin with, and the part doubles until its rows are
-    // enough.
-    const bool centred = flow == Flow::WrappedCentred;
-    int64_t needed = int64_t(visible.bottom()) - box.top() + 1 + rowHeight;
-    if (centred) {
-        const int64_t middle = box.center().y();
-        needed = 2 * (std::max(std::abs(visible.top() - middle), std::abs(visible.bottom() - middle)) + rowHeight);
-    }
-    const size_t perRow = bounded(int64_t(box.width()) / 4 + 16, kMaxRowChars);
-    const size_t rows = size_t(std::max<int64_t>(needed, 0)) / size_t(rowHeight) + 2;
-    size_t span = std::min(e.text.size(), rows * perRow);
-    // A run without a break longer than every row shown holds at a pixel a
-    // character is cut to its ends: one word of megabytes wraps nowhere.
-    const size_t longestRun = bounded(int64_t(rows) * (int64_t(box.width()) + 16), kMaxRowChars);
-    const TextAnchor row = anchorOf(Qt::Alignment(flags));
-    for (;;) {
-        const QString t = shown(shownSpan(e.text, centred ? TextAnchor::Centre : TextAnchor::Start, span, row, longestRun));
-        if (span >= e.text.size() || metrics.boundingRect(QRectF(box), flags, t).height() >= double(needed)) return t;
-        span = std::min(e.text.size(), 2 * span);
-    }
+namespace {
+
+// The part of a widget a painter's clip lets show, in the widget's pixels.
+std::optional<RectF> visibleOf(const QPainter& p) {
+    if (!p.hasClipping()) return std::nullopt;
+    const QRect r = p.clipBoundingRect().toAlignedRect();
+    return RectF{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
+void paintAt(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look, bool enabled) {
+    p.save();
+    p.translate(all.topLeft());
+    std::optional<RectF> visible = visibleOf(p);
+    const std::vector<DrawOp> ops = opsOf(e, look, enabled, p.device(), visible);
+    paintOps(p, ops, palette, e.font ? fontFor(e, look) : QFont());
+    p.restore();
 }
 
 }  // namespace
 
 void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look) {
-    p.fillRect(all, resolveColor(e.backColor, palette));
-    // A frame left out leaves the text where the frame put it.
-    const TextInsets insets = outlineOf(e).text;
-    if (insets.frame && look.frame) drawFrame(p, all, palette);
-    if (e.text.empty() || !e.font) return;
-    const QRect inner = all.adjusted(insets.frame, insets.frame, -insets.frame, -insets.frame);
-    p.setClipRect(inner, Qt::IntersectClip);
-    p.setFont(fontFor(e, look));
-    const QRect textRect = inset(all, insets);
-    const int flags = horizontal(e) | Qt::AlignTop;
-    const QString text = shownText(p, e, textRect, Flow::Rows, flags);
-    if (look.focused) {
-        // A text box the focus reaches selects its text, so the user sees where it is.
-        p.fillRect(p.boundingRect(textRect, flags, text), palette.color(QPalette::Active, QPalette::Highlight));
-        p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
-    } else {
-        p.setPen(resolveColor(e.foreColor, palette));
-    }
-    // Lines beyond the height fall outside the clip; nothing wraps.
-    p.drawText(textRect, flags, text);
+    paintAt(p, e, all, palette, look, true);
 }
-
-namespace {
-
-// The widget's own rectangle: its bounds with their top left at the origin.
-QRect ownRect(const WidgetSettings& e) { return QRect(0, 0, e.bounds.w, e.bounds.h); }
-
-// What the style draws for a widget: on paper neither the focus nor the mouse.
-template <typename Option>
-void styleState(Option& opt, const QWidget& native, const WidgetSettings& e, Look look) {
-    opt.initFrom(&native);
-    opt.rect = ownRect(e);
-    if (!look.focused) opt.state &= ~QStyle::State_HasFocus;
-    if (look.paper) opt.state &= ~QStyle::State_MouseOver;
-}
-
-// The palette a combo box is drawn with: the widget's, with the field's
-// colours. A style keys the pixmaps it caches by the palette's cache key, and
-// a palette changed for each paint has a new key each time, so that the cache
-// grows with every paint; each look keeps one palette and gives it out again.
-const QPalette& comboPalette(const QPalette& base, const QColor& back, const QColor& fore) {
-    struct Kept {
-        qint64 base;
-        QRgb back, fore;
-        QPalette palette;
-    };
-    // A form uses a few looks; the oldest goes once there are more.
-    constexpr size_t kMostKept = 32;
-    static thread_local std::vector<Kept> kept;
-    for (const Kept& k : kept)
-        if (k.base == base.cacheKey() && k.back == back.rgba() && k.fore == fore.rgba()) return k.palette;
-    if (kept.size() >= kMostKept) kept.erase(kept.begin());
-    QPalette palette = base;
-    palette.setColor(QPalette::Base, back);
-    palette.setColor(QPalette::Text, fore);
-    kept.push_back({base.cacheKey(), back.rgba(), fore.rgba(), std::move(palette)});
-    return kept.back().palette;
-}
-
-void paintComboBox(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
-    const QPalette& palette = native.palette();
-    const QColor back = resolveColor(e.backColor, palette);
-    const QColor fore = resolveColor(e.foreColor, palette);
-    QStyle* style = native.style();
-    QStyleOptionComboBox opt;
-    styleState(opt, native, e, look);
-    opt.editable = true;
-    opt.frame = true;
-    opt.subControls = QStyle::SC_All;
-    opt.palette = comboPalette(opt.palette, back, fore);
-    if (look.frame && look.paper) {
-        // A style may draw its combo box through a pixmap of screen pixels,
-        // which on paper would print blurred: it draws into an image as fine
-        // as the paper's dots instead, up to four times the screen's.
-        const qreal scale = std::clamp(std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()), 1.0, 4.0);
-        QImage frame(opt.rect.size() * scale, QImage::Format_ARGB32_Premultiplied);
-        frame.setDevicePixelRatio(scale);
-        frame.fill(palette.color(QPalette::Active, QPalette::Window));
-        QPainter fp(&frame);
-        style->drawComplexControl(QStyle::CC_ComboBox, &opt, &fp, &native);
-        fp.end();
-        p.drawImage(opt.rect, frame);
-    } else if (look.frame) {
-        p.fillRect(opt.rect, palette.color(QPalette::Active, QPalette::Window));
-        style->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, &native);
-    }
-    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &native);
-    p.fillRect(field, back);
-    if (e.text.empty() || !e.font) return;
-    p.setClipRect(field, Qt::IntersectClip);
-    p.setFont(fontFor(e, look));
-    const QRect textRect = field.adjusted(1, 0, -1, 0);
-    const QString text = shownText(p, e, textRect, Flow::FirstRow, Qt::AlignLeft | Qt::AlignVCenter);
-    if (look.focused) {
-        // An edit field that takes the focus selects its text.
-        const QRect ink = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
-        p.fillRect(ink, palette.color(QPalette::Active, QPalette::Highlight));
-        p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
-    } else {
-        p.setPen(fore);
-    }
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
-}
-
-void paintCheckBox(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
-    const QPalette& palette = native.palette();
-    QStyle* style = native.style();
-    const QRect all = ownRect(e);
-    p.fillRect(all, resolveColor(e.backColor, palette));
-    QStyleOptionButton opt;
-    styleState(opt, native, e, look);
-    opt.state &= ~QStyle::State_HasFocus;
-    const CheckState checked = checkStateOf(e);
-    opt.state |= checked == CheckState::Ticked  ? QStyle::State_On
-                 : checked == CheckState::Greyed ? QStyle::State_NoChange
-                                                 : QStyle::State_Off;
-    const QRect box = style->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &native);
-    const int spacing = style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, &native);
-    const bool boxRight = alignmentOf(e) == TextAlignment::Right;
-    QRect indicator = box;
-    if (boxRight) indicator.moveRight(all.right());
-    QStyleOptionButton ind = opt;
-    ind.rect = indicator;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &ind, &p, &native);
-    if (!e.font) return;
-    const QRect textRect = boxRight ? all.adjusted(0, 0, -(box.width() + spacing), 0)
-                                    : all.adjusted(box.right() + 1 + spacing, 0, 0, 0);
-    p.setFont(fontFor(e, look));
-    // A disabled check box shows its caption greyed, as the platform draws one.
-    p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
-                                : palette.color(QPalette::Disabled, QPalette::WindowText));
-    const int flags = Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap;
-    const QString text = shownText(p, e, textRect, Flow::WrappedCentred, flags);
-    p.drawText(textRect, flags, text);
-    if (look.focused && !text.isEmpty()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(&native);
-        focus.rect = p.boundingRect(textRect, flags, text).adjusted(-1, 0, 1, 0).intersected(all);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, &native);
-    }
-}
-
-void paintLabel(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
-    const QPalette& palette = native.palette();
-    const QRect all = ownRect(e);
-    if (isOpaque(e)) p.fillRect(all, resolveColor(e.backColor, palette));
-    const TextInsets insets = outlineOf(e).text;
-    if (insets.frame) drawFrame(p, all, palette);
-    if (e.text.empty() || !e.font) return;
-    const QRect inner = inset(all, insets);
-    p.setClipRect(inner, Qt::IntersectClip);
-    p.setFont(fontFor(e, look));
-    p.setPen(native.isEnabled() ? resolveColor(e.foreColor, palette)
-                                : palette.color(QPalette::Disabled, QPalette::WindowText));
-    const int flags = horizontal(e) | Qt::AlignTop | Qt::TextWordWrap;
-    p.drawText(inner, flags, shownText(p, e, inner, Flow::Wrapped, flags));
-}
-
-void paintShape(QPainter& p, const WidgetSettings& e, const QWidget& native) {
-    const Outline o = outlineOf(e);
-    if (o.figure.empty()) return;
-    const QPalette& palette = native.palette();
-    const QPointF origin(e.bounds.x, e.bounds.y);
-    auto pathOf = [&](const QRectF& r) {
-        QPainterPath path;
-        switch (o.form) {
-        case FigureForm::Ellipse: path.addEllipse(r); break;
-        case FigureForm::Rounded: path.addRoundedRect(r, o.cornerRadius, o.cornerRadius); break;
-        case FigureForm::Rectangle: path.addRect(r); break;
-        }
-        return path;
-    };
-    p.setRenderHint(QPainter::Antialiasing, o.form != FigureForm::Rectangle);
-    p.setBrushOrigin(-e.bounds.x, -e.bounds.y);  // hatching lines up across the surface
-
-    const QPainterPath body = pathOf(toQRectF(o.figure, origin));
-    if (isOpaque(e)) p.fillPath(body, resolveColor(e.backColor, palette));
-    const Qt::BrushStyle pattern = brushStyle(fillPatternOf(e));
-    if (pattern != Qt::NoBrush) p.fillPath(body, QBrush(resolveColor(e.fillColor, palette), pattern));
-
-    if (!o.stroked) return;
-    if (o.strokeFills) {
-        p.fillPath(body, resolveColor(e.borderColor, palette));
-        return;
-    }
-    QPen pen(resolveColor(e.borderColor, palette), o.strokeWidth, penStyle(o.style), Qt::FlatCap, Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(pathOf(toQRectF(o.stroke, origin)));
-}
-
-void paintLine(QPainter& p, const WidgetSettings& e, const QWidget& native) {
-    const Outline o = outlineOf(e);
-    if (!o.stroked) return;
-    const QPointF origin(e.bounds.x, e.bounds.y);
-    const QPointF a = QPointF(pixelCentre(o.x1), pixelCentre(o.y1)) - origin;
-    const QPointF b = QPointF(pixelCentre(o.x2), pixelCentre(o.y2)) - origin;
-    p.setRenderHint(QPainter::Antialiasing, !o.straight);
-    QPen pen(resolveColor(e.borderColor, native.palette()), o.strokeWidth, penStyle(o.style),
-             o.cap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
-    p.setPen(pen);
-    p.drawLine(a, b);
-}
-
-}  // namespace
 
 // -- Measuring: how much of a text shows --------------------------------------
 
 namespace {
 
-// Where a kind lays out its text, as its painter above does: the rectangle
-// and flags it draws the text with, and the clip that cuts it.
+// Where a kind lays out its text, as its draw list lays it out: the
+// rectangle and flags it draws the text with, and the clip that cuts it.
 struct TextArea {
     QRect rect;
     QRect clip;
@@ -395,42 +240,12 @@ struct TextArea {
     bool firstRowOnly = false;
 };
 
-std::optional<TextArea> textAreaOf(const WidgetSettings& e, const QWidget& native, Look look) {
-    const QRect all = ownRect(e);
-    const TextInsets insets = outlineOf(e).text;
-    switch (e.kind) {
-    case WidgetKind::TextBox: {
-        const QRect inner = all.adjusted(insets.frame, insets.frame, -insets.frame, -insets.frame);
-        return TextArea{inset(all, insets), inner, int(horizontal(e) | Qt::AlignTop)};
-    }
-    case WidgetKind::Label: {
-        const QRect inner = inset(all, insets);
-        return TextArea{inner, inner, int(horizontal(e) | Qt::AlignTop | Qt::TextWordWrap)};
-    }
-    case WidgetKind::ComboBox: {
-        QStyleOptionComboBox opt;
-        styleState(opt, native, e, look);
-        opt.editable = true;
-        opt.frame = true;
-        opt.subControls = QStyle::SC_All;
-        const QRect field =
-            native.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &native);
-        return TextArea{field.adjusted(1, 0, -1, 0), field, int(Qt::AlignLeft | Qt::AlignVCenter), true};
-    }
-    case WidgetKind::CheckBox: {
-        QStyleOptionButton opt;
-        styleState(opt, native, e, look);
-        const QRect box = native.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &native);
-        const int spacing = native.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, &native);
-        const bool boxRight = alignmentOf(e) == TextAlignment::Right;
-        const QRect textRect = boxRight ? all.adjusted(0, 0, -(box.width() + spacing), 0)
-                                        : all.adjusted(box.right() + 1 + spacing, 0, 0, 0);
-        return TextArea{textRect, all,
-                        int(Qt::AlignVCenter | (boxRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap)};
-    }
-    default:
-        return std::nullopt;
-    }
+std::optional<TextArea> textAreaOf(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look) {
+    const auto toRect = [](const RectF& r) { return qrect(r).toAlignedRect(); };
+    for (const DrawOp& op : opsOf(e, look, native.isEnabled(), device))
+        if (op.kind == DrawOpKind::Text)
+            return TextArea{toRect(op.rect), toRect(op.clip), textFlags(op), op.flow == TextFlow::FirstRow};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -441,7 +256,7 @@ std::optional<TextArea> textAreaOf(const WidgetSettings& e, const QWidget& nativ
 std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look) {
     if (!e.font) return std::nullopt;
     if (e.text.empty()) return TextFit{};
-    const std::optional<TextArea> area = textAreaOf(e, native, look);
+    const std::optional<TextArea> area = textAreaOf(e, native, device, look);
     if (!area) return std::nullopt;
     // A text longer than a box draws whole is measured only where it is
     // drawn row by row; its wrapped layout is not laid out for a count.
@@ -497,15 +312,7 @@ std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& nativ
 }
 
 void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
-    switch (e.kind) {
-    case WidgetKind::TextBox: paintTextBox(p, e, ownRect(e), native.palette(), look); break;
-    case WidgetKind::ComboBox: paintComboBox(p, e, native, look); break;
-    case WidgetKind::CheckBox: paintCheckBox(p, e, native, look); break;
-    case WidgetKind::Label: paintLabel(p, e, native, look); break;
-    case WidgetKind::Shape: paintShape(p, e, native); break;
-    case WidgetKind::Line: paintLine(p, e, native); break;
-    case WidgetKind::VScrollBar: break;
-    }
+    paintAt(p, e, QRect(0, 0, e.bounds.w, e.bounds.h), native.palette(), look, native.isEnabled());
 }
 
 }  // namespace paperlet::qt

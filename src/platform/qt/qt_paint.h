@@ -1,16 +1,18 @@
 #pragma once
-// How the Qt backend draws each kind of widget from its settings: on screen,
-// into an image and on a printed page alike. Geometry (a shape's outline, a
-// line's caps, a text's insets) comes from the shared model's outlines; this
-// only maps it onto a QPainter.
+// How the Qt backend draws each kind of widget: on screen, into an image and
+// on a printed page alike, from the widget's draw list (platform/look.h),
+// which this only maps onto a QPainter.
 
 #include "platform/host_access.h"
+#include "platform/look.h"
 #include "platform/widget_model.h"
 
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
+class QFont;
 class QPaintDevice;
 class QPainter;
 class QPalette;
@@ -26,6 +28,11 @@ struct Look {
     bool paper = false;    // a printed page: no state of the mouse, no ligatures
 };
 
+// A draw list mapped onto the painter, its roles resolved from `palette`, its
+// text in `font` (the font the list names, as Qt made it).
+void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palette, const QFont& font);
+// A widget's draw list with its text measured as `device` lays it out.
+std::vector<DrawOp> drawListOf(const WidgetSettings& e, const LookState& state, QPaintDevice* device);
 // A text box drawn from its settings into `all`, colours from `palette`.
 void paintTextBox(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look = {});
 // A widget of a painted kind drawn from its settings in its own coordinates,

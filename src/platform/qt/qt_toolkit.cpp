@@ -10,6 +10,7 @@
 
 #include "platform/qt/qt_toolkit.h"
 
+#include "platform/look.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_grid_scroll.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -209,7 +211,7 @@ FontRef QtToolkit::makeFont(const FontSettings& settings) {
     if (!settings.name.empty()) font.setFamily(QString::fromStdU16String(settings.name));
     // Points to pixels at 96 dots per inch whatever the screen says, so that a
     // form lays out the same everywhere.
-    font.setPixelSize(std::max(1, int(std::lround(double(settings.size) * 96.0 / 72.0))));
+    font.setPixelSize(fontPixels(settings.size));
     font.setBold(settings.bold);
     font.setItalic(settings.italic);
     font.setStrikeOut(settings.strikethrough);
@@ -457,6 +459,52 @@ std::optional<TextFit> QtToolkit::measureText(const WidgetSettings& w) const {
     if (!native) return std::nullopt;
     return qt::measureText(w, *native, native, Look{});
 }
+
+std::vector<DrawOp> QtToolkit::drawListOf(const WidgetSettings& w, const LookState& state) const {
+    QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);
+    return qt::drawListOf(w, state, native);
+}
+
+uint32_t QtToolkit::roleColor(SystemColor role) const {
+    const QPalette palette = impl_->surface ? impl_->surface->palette() : QPalette();
+    return resolveColor(LookColor::of(role), palette).rgb() & 0xFFFFFFu;
+}
+
+namespace {
+
+// Any font measured as Qt lays it out on the screen, made as makeFont makes
+// a widget's.
+class FontMeasurer final : public TextMeasurer {
+public:
+    double advance(const DrawnFont& f, std::u16string_view row) const override {
+        const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(row.data()), qsizetype(row.size()));
+        return metrics(f).horizontalAdvance(t);
+    }
+    double lineHeight(const DrawnFont& f) const override { return metrics(f).lineSpacing(); }
+    double ascent(const DrawnFont& f) const override { return metrics(f).ascent(); }
+
+private:
+    const QFontMetricsF& metrics(const DrawnFont& f) const {
+        if (!last_ || !(lastFont_ == f)) {
+            QFont font;
+            if (!f.name.empty()) font.setFamily(QString::fromStdU16String(f.name));
+            font.setPixelSize(f.pixels);
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            font.setStrikeOut(f.strikeOut);
+            font.setUnderline(f.underline);
+            last_.emplace(font);
+            lastFont_ = f;
+        }
+        return *last_;
+    }
+    mutable std::optional<QFontMetricsF> last_;
+    mutable DrawnFont lastFont_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextMeasurer> QtToolkit::fontMeasurer() const { return std::make_unique<FontMeasurer>(); }
 
 std::optional<TextFit> QtToolkit::measureOnPaper(const WidgetSettings& w, QPaintDevice& device) const {
     QWidget* native = w.cell ? static_cast<QWidget*>(impl_->grid.data()) : nativeOf(w);

@@ -2,6 +2,7 @@
 // an element, from the settings and the shared outline. The page decides no
 // geometry; it maps these onto CSS and SVG.
 
+#include "platform/look.h"
 #include "platform/outline.h"
 #include "platform/utf.h"
 #include "platform/web/web_toolkit.h"
@@ -17,40 +18,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The CSS system colours that play the part of each system colour index.
-constexpr const char* kSystemColors[kHighestSystemColor + 1] = {
-    "ButtonFace",     // 0 scroll bar
-    "Canvas",         // 1 desktop
-    "Highlight",      // 2 active caption
-    "ButtonFace",     // 3 inactive caption
-    "ButtonFace",     // 4 menu
-    "Field",          // 5 window background
-    "ButtonBorder",   // 6 window frame
-    "ButtonText",     // 7 menu text
-    "FieldText",      // 8 window text
-    "HighlightText",  // 9 caption text
-    "ButtonFace",     // 10 active border
-    "ButtonFace",     // 11 inactive border
-    "Canvas",         // 12 application workspace
-    "Highlight",      // 13 selection background
-    "HighlightText",  // 14 selection text
-    "ButtonFace",     // 15 button face
-    "ButtonBorder",   // 16 button shadow
-    "GrayText",       // 17 grey text
-    "ButtonText",     // 18 button text
-    "GrayText",       // 19 inactive caption text
-    "ButtonFace",     // 20 button highlight
-    "ButtonBorder",   // 21 3D dark shadow
-    "ButtonFace",     // 22 3D light
-    "InfoText",       // 23 tool-tip text
-    "InfoBackground", // 24 tool-tip background
-};
-
 std::string text(std::u16string_view t) { return toUtf8(t); }
 
 Json fontOf(const FontSettings& f) {
     return Json{{"name", text(f.name)},
-                {"px", std::max(1.0, std::round(double(f.size) * 96.0 / 72.0))},
+                {"px", fontPixels(f.size)},
                 {"bold", f.bold},
                 {"italic", f.italic},
                 {"strike", f.strikethrough},
@@ -81,16 +53,71 @@ void textLook(const WidgetSettings& w, Json& j) {
     j["locked"] = w.locked;
 }
 
+const char* kindWord(DrawOpKind k) {
+    constexpr const char* kWords[] = {"fill", "stroke", "hatch", "line", "polygon", "polyline", "text"};
+    return kWords[size_t(k)];
+}
+
+Json numbers(std::initializer_list<double> v) { return Json(std::vector<double>(v)); }
+
+// A draw operation as the page draws it: its colour as CSS, its geometry as
+// numbers, its text and font as the page sets them.
+Json opJson(const DrawOp& op) {
+    Json j{{"op", kindWord(op.kind)}, {"color", cssColor(op.color)}};
+    if (op.part == LookPart::Back) j["back"] = true;
+    if (op.part == LookPart::Frame) j["frame"] = true;
+    if (op.part == LookPart::Highlight || op.part == LookPart::Focus) j["measured"] = true;
+    switch (op.kind) {
+    case DrawOpKind::Fill:
+    case DrawOpKind::Stroke:
+    case DrawOpKind::Hatch:
+        j["form"] = formName(op.form);
+        j["rect"] = numbers({op.rect.x, op.rect.y, op.rect.w, op.rect.h});
+        j["radius"] = op.radius;
+        j["width"] = op.width;
+        if (op.kind == DrawOpKind::Hatch) {
+            j["hatch"] = int(op.hatch);
+            j["spacing"] = op.spacing;
+            j["origin"] = numbers({op.origin.x, op.origin.y});
+        }
+        break;
+    case DrawOpKind::Line:
+        j["ends"] = numbers({op.x1, op.y1, op.x2, op.y2});
+        j["width"] = op.width;
+        j["round"] = op.cap == LineCap::Round;
+        break;
+    case DrawOpKind::Polygon:
+    case DrawOpKind::Polyline: {
+        Json pts = Json::array();
+        for (const PointF& p : op.points) pts.push_back(numbers({p.x, p.y}));
+        j["points"] = std::move(pts);
+        j["width"] = op.width;
+        break;
+    }
+    case DrawOpKind::Text: {
+        constexpr const char* kFlows[] = {"rows", "first-row", "wrapped", "wrapped-centred"};
+        constexpr const char* kAnchors[] = {"start", "centre", "end"};
+        j["text"] = text(op.text);
+        j["flow"] = kFlows[size_t(op.flow)];
+        j["anchor"] = kAnchors[size_t(op.anchor)];
+        j["rect"] = numbers({op.rect.x, op.rect.y, op.rect.w, op.rect.h});
+        j["clip"] = numbers({op.clip.x, op.clip.y, op.clip.w, op.clip.h});
+        j["font"] = Json{{"name", text(op.font.name)}, {"px", op.font.pixels}, {"bold", op.font.bold},
+                         {"italic", op.font.italic}, {"strike", op.font.strikeOut}, {"underline", op.font.underline}};
+        if (!op.highlight.empty()) j["selected"] = cssColor(LookColor::of(SystemColor::Highlight));
+        break;
+    }
+    }
+    if (!op.dash.empty()) j["dash"] = op.dash;
+    if (op.smooth) j["smooth"] = true;
+    return j;
+}
+
 }  // namespace
 
-std::string cssColor(int32_t value) {
-    if (!isValidColor(value)) return "#000000";
-    const auto v = uint32_t(value);
-    if (v & 0x80000000u) return kSystemColors[v & 0xFFu];
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", v & 0xFFu, (v >> 8) & 0xFFu, (v >> 16) & 0xFFu);
-    return buf;
-}
+std::string cssColor(const LookColor& c) { return c.system ? std::string(systemColorCss(c.role)) : colorName(c); }
+
+std::string cssColor(int32_t value) { return cssColor(decodeColor(value)); }
 
 nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
     Json j;
@@ -103,6 +130,13 @@ nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
     j["focusable"] = takesClickFocus(w);
     if (!w.toolTip().empty()) j["tip"] = text(w.toolTip());
     if (!w.cell) j["label"] = accessibleLabel(w);
+    // How it looks, as every backend draws it.
+    LookState state;
+    state.focused = w.cell ? gridHasFocus() && grid().current() == &w : focusedWidget() == &w;
+    state.enabled = formEnabled();
+    Json ops = Json::array();
+    for (const DrawOp& op : drawList(w, state, ApproximateMeasurer{})) ops.push_back(opJson(op));
+    j["ops"] = std::move(ops);
     switch (w.kind) {
     case WidgetKind::TextBox:
     case WidgetKind::ComboBox:

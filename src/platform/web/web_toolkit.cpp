@@ -1,5 +1,7 @@
 #include "platform/web/web_toolkit.h"
 
+#include "platform/look.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ void WebToolkit::send(DomOp op, const WidgetSettings* w, const std::string& payl
 FontRef WebToolkit::makeFont(const FontSettings& settings) {
     auto f = std::make_shared<Font>();
     f->settings = settings;
-    const double pixels = std::max(1.0, std::round(double(settings.size) * 96.0 / 72.0));
+    const double pixels = double(fontPixels(settings.size));
     // The page measures a line in the font, as it will draw it.
     const std::string font = fontJson(settings);
     const int measured = paperlet_dom(surface_, int(DomOp::Measure), 0, font.c_str());
@@ -66,6 +68,7 @@ void WebToolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
 
 void WebToolkit::nativeDestroy(WidgetSettings& w) {
     forgetFocus(w);
+    if (lookFocus_ == &w) lookFocus_ = nullptr;
     if (w.native) send(DomOp::Destroy, &w, "{}");
     inPage_.erase(&w);
     w.native = nullptr;
@@ -166,6 +169,22 @@ void WebToolkit::flush() {
     if (focusDirty_) {
         focusDirty_ = false;
         const WidgetSettings* f = focusedWidget();
+        // A widget draws itself focused or not: the one that lost the focus
+        // and the one that took it are drawn again.
+        const WidgetSettings* drawn = gridHasFocus() ? grid().current() : f;
+        if (drawn != lookFocus_) {
+            bool cells = false;
+            for (const WidgetSettings* w : {lookFocus_, drawn})
+                if (w && w->cell)
+                    cells = true;
+                else if (w && w->native)
+                    send(DomOp::Update, w, widgetLook(*w));
+            if (cells && hasGrid()) {
+                send(DomOp::Cells, gridAnchor_, cellsLook());
+                grid().painted();
+            }
+            lookFocus_ = drawn;
+        }
         const uintptr_t now = numberOf(f);
         if (now != domFocus_ || f) {
             domFocus_ = now;

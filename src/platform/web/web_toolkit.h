@@ -23,6 +23,7 @@
 // the surface, web/src/render.js), print, or scroll the surface when the host
 // gives it less room than it needs.
 
+#include "platform/look.h"
 #include "platform/memory_focus_toolkit.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -106,6 +107,7 @@ private:
 
     int surface_;
     bool cellsDirty_ = false;
+    const WidgetSettings* lookFocus_ = nullptr;  // the widget the page last drew focused
     bool focusDirty_ = false;
     uintptr_t domFocus_ = 0;             // what the page was last told has the focus
     WidgetSettings* gridAnchor_ = nullptr;
@@ -118,5 +120,6 @@ private:
 // The colour of a setting as CSS: "#RRGGBB", or a CSS system colour for a
 // system colour index.
 std::string cssColor(int32_t value);
+std::string cssColor(const LookColor& c);
 
 }  // namespace paperlet::web

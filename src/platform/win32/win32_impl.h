@@ -8,6 +8,7 @@
 #include "platform/win32/win32_toolkit.h"
 
 #include "platform/grid_scroll.h"
+#include "platform/look.h"
 #include "platform/win32/win32_accessible.h"
 
 #include <windows.h>
@@ -50,6 +51,7 @@ Handle granted(Handle h) {
 // 0x00BBGGRR is a COLORREF already; with the top bit set the low byte is a
 // system colour index.
 COLORREF colorOf(int32_t value);
+COLORREF colorOf(const LookColor& c);
 
 std::wstring wide(std::u16string_view s);
 
@@ -58,20 +60,13 @@ std::wstring withCrLf(std::u16string_view s);
 
 HFONT hfontOf(const WidgetSettings& w);
 
-// How a kind lays out its text.
-enum class TextFlow : uint8_t { Rows, Wrapped, WrappedCentred };
-// What a native control is given, or a paint draws, of a widget's text: the
-// whole text when it is short; of a long one what its box can show
-// (platform/shown_text.h), at a pixel a character at the least, so that a
-// text of megabytes costs the control what shows. The widget keeps it whole.
-std::u16string shownText(const WidgetSettings& w, TextFlow flow, size_t lastRow = SIZE_MAX);
+// What a native control is given of a widget's text: the whole text when it
+// is short; of a long one what its draw list shows (platform/look.h), so that
+// a text of megabytes costs the control what shows. The widget keeps it whole.
+std::u16string shownText(const WidgetSettings& w);
 
 RECT rectOf(const PixelRect& r);
 
-// Where a scroll bar's value puts its thumb, as a position of its native
-// range from the top: a bar with Min above Max is turned round, Min at the
-// top. The same turns a position back into the value.
-inline int32_t barPosition(const WidgetSettings& bar, int32_t v) { return bar.min > bar.max ? bar.min + bar.max - v : v; }
 
 // A font at 96 dots per inch, which the surface paints with (scaled by its
 // world transform) and the layout measures, and the same font at the
@@ -238,6 +233,10 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // order, in surface pixels; raised items are left to their windows.
     void paintSurface(HDC dc, const RECT& dirty) const;
     void paintCell(HDC dc, const WidgetSettings& c, bool focused) const;
+    // A widget's draw list, and the list painted with its top left at (ox, oy).
+    std::vector<DrawOp> opsOf(const WidgetSettings& w, bool focused) const;
+    std::vector<DrawOp> opsOf(const WidgetSettings& w, const LookState& state) const;
+    void paintOps(HDC dc, const std::vector<DrawOp>& ops, int ox, int oy, HFONT font) const;
     void paintShape(HDC dc, const WidgetSettings& w) const;
     void paintLine(HDC dc, const WidgetSettings& w) const;
     // A label as its STATIC control draws it: background unless transparent,

@@ -5,6 +5,7 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/look.h"
 #include "platform/outline.h"
 #include "platform/shown_text.h"
 
@@ -15,18 +16,6 @@
 namespace paperlet::win32 {
 
 namespace {
-
-// The inside style is a solid pen run along a rectangle inset by the outline;
-// the pen itself stays centred on its path.
-DWORD penStyle(LineStyle style) {
-    switch (style) {
-    case LineStyle::Dash: return PS_DASH;
-    case LineStyle::Dot: return PS_DOT;
-    case LineStyle::DashDot: return PS_DASHDOT;
-    case LineStyle::DashDotDot: return PS_DASHDOTDOT;
-    default: return PS_SOLID;
-    }
-}
 
 // A pen or brush made for one paint and given back after it; null where the
 // system refused it. It must outlive the device context's restore, which
@@ -46,30 +35,40 @@ private:
     HGDIOBJ h_;
 };
 
-HPEN makePen(const Outline& o, COLORREF color) {
+// A geometric pen of the op's width, cap and dashes; null where refused.
+HPEN makePen(const DrawOp& op, COLORREF color) {
     if (!gdiGranted()) return nullptr;
     LOGBRUSH lb{BS_SOLID, color, 0};
-    const DWORD cap = o.cap == LineCap::Round ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT;
-    return ExtCreatePen(PS_GEOMETRIC | penStyle(o.style) | cap | PS_JOIN_MITER, DWORD(std::max(1, o.strokeWidth)), &lb,
-                        0, nullptr);
+    const DWORD cap = op.cap == LineCap::Round ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT;
+    std::vector<DWORD> dashes;
+    for (double d : op.dash) dashes.push_back(DWORD(std::max(1L, std::lround(d))));
+    const DWORD style = dashes.empty() ? PS_SOLID : PS_USERSTYLE;
+    return ExtCreatePen(PS_GEOMETRIC | style | cap | PS_JOIN_MITER, DWORD(std::max(1L, std::lround(op.width))), &lb,
+                        DWORD(dashes.size()), dashes.empty() ? nullptr : dashes.data());
 }
 
-// The brush a shape's fill pattern paints with; none for a transparent fill.
-HBRUSH makeFill(const WidgetSettings& w) {
-    int hatch = -1;
-    switch (fillPatternOf(w)) {
-    case FillPattern::Transparent: return nullptr;
-    case FillPattern::Solid: break;
-    case FillPattern::Horizontal: hatch = HS_HORIZONTAL; break;
-    case FillPattern::Vertical: hatch = HS_VERTICAL; break;
-    case FillPattern::UpwardDiagonal: hatch = HS_BDIAGONAL; break;
-    case FillPattern::DownwardDiagonal: hatch = HS_FDIAGONAL; break;
-    case FillPattern::Cross: hatch = HS_CROSS; break;
-    case FillPattern::DiagonalCross: hatch = HS_DIAGCROSS; break;
+// Text is measured as GDI lays it out, in the font selected into `dc`.
+class GdiMeasurer final : public TextMeasurer {
+public:
+    explicit GdiMeasurer(HDC dc) : dc_(dc) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        height_ = std::max<double>(1, tm.tmHeight);
     }
-    if (!gdiGranted()) return nullptr;
-    return hatch < 0 ? CreateSolidBrush(colorOf(w.fillColor)) : CreateHatchBrush(hatch, colorOf(w.fillColor));
-}
+    double advance(const DrawnFont&, std::u16string_view row) const override {
+        SIZE size{};
+        const std::wstring t = wide(row);
+        GetTextExtentPoint32W(dc_, t.c_str(), int(t.size()), &size);
+        return size.cx;
+    }
+    double lineHeight(const DrawnFont&) const override { return height_; }
+
+private:
+    HDC dc_;
+    double height_ = 1;
+};
+
+int px(double v) { return int(std::floor(v)); }
 
 UINT textAlignment(const WidgetSettings& w) {
     switch (alignmentOf(w)) {
@@ -88,7 +87,198 @@ RECT insideMargins(RECT all, const TextInsets& in) {
     return RECT{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
 }
 
+UINT textFlags(const DrawOp& op) {
+    UINT flags = DT_NOPREFIX | (op.anchor == TextAnchor::End ? DT_RIGHT : op.anchor == TextAnchor::Centre ? DT_CENTER : DT_LEFT);
+    switch (op.flow) {
+    case TextFlow::Rows: flags |= DT_TOP; break;
+    case TextFlow::FirstRow: flags |= DT_SINGLELINE | DT_VCENTER; break;
+    case TextFlow::Wrapped: flags |= DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL; break;
+    case TextFlow::WrappedCentred: flags |= DT_WORDBREAK; break;
+    }
+    return flags;
+}
+
 }  // namespace
+
+// A widget's draw list in the device context, its own top left at (ox, oy)
+// of the surface's pixels; the text in the widget's font.
+void Win32Toolkit::Impl::paintOps(HDC dc, const std::vector<DrawOp>& ops, int ox, int oy, HFONT font) const {
+    Brushes& shared = const_cast<Brushes&>(brushes);
+    // GDI's figures end a pixel before their right and bottom: a filled
+    // figure (no pen) takes one more so that its edge pixels are its own.
+    const auto figure = [&](const DrawOp& op, int l, int t, int r, int b) {
+        switch (op.form) {
+        case FigureForm::Ellipse: Ellipse(dc, l, t, r, b); break;
+        case FigureForm::Rounded: {
+            const int corner = int(2 * op.radius);
+            RoundRect(dc, l, t, r, b, corner, corner);
+            break;
+        }
+        case FigureForm::Rectangle: Rectangle(dc, l, t, r, b); break;
+        }
+    };
+    const auto filled = [&](const DrawOp& op) {
+        const int l = ox + px(op.rect.x), t = oy + px(op.rect.y);
+        figure(op, l, t, l + int(std::lround(op.rect.w)) + 1, t + int(std::lround(op.rect.h)) + 1);
+    };
+    for (const DrawOp& op : ops) {
+        const COLORREF color = colorOf(op.color);
+        const int saved = SaveDC(dc);
+        SetBkMode(dc, TRANSPARENT);
+        switch (op.kind) {
+        case DrawOpKind::Fill: {
+            // A shape's fill pattern is a brush of its own, the rest the shared ones.
+            const PaintObject own(op.part == LookPart::Pattern && gdiGranted() ? CreateSolidBrush(color) : nullptr);
+            HBRUSH brush = op.part == LookPart::Pattern ? static_cast<HBRUSH>(own.get()) : shared.get(color);
+            if (!brush) break;
+            if (op.form == FigureForm::Rectangle) {
+                const int l = ox + px(op.rect.x), t = oy + px(op.rect.y);
+                const RECT r{l, t, l + int(std::lround(op.rect.w)), t + int(std::lround(op.rect.h))};
+                FillRect(dc, &r, brush);
+                break;
+            }
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            SelectObject(dc, brush);
+            filled(op);
+            break;
+        }
+        case DrawOpKind::Stroke: {
+            const int l = ox + px(op.rect.x), t = oy + px(op.rect.y);
+            if (op.part != LookPart::Outline && op.dash.empty() && op.width == 1) {
+                // A frame a pixel wide: its edge pixels, exactly.
+                const RECT r{l, t, l + int(std::lround(op.rect.w)) + 1, t + int(std::lround(op.rect.h)) + 1};
+                if (HBRUSH brush = shared.get(color)) FrameRect(dc, &r, brush);
+                break;
+            }
+            // A pen centred on the stroke's path through whole pixels.
+            const PaintObject pen(makePen(op, color));
+            if (!pen) break;
+            SelectObject(dc, pen.get());
+            SelectObject(dc, GetStockObject(NULL_BRUSH));
+            const double frac = op.rect.x - std::floor(op.rect.x);
+            figure(op, l, t, l + int(std::lround(op.rect.w + 2 * frac)) + 1, t + int(std::lround(op.rect.h + 2 * frac)) + 1);
+            break;
+        }
+        case DrawOpKind::Hatch: {
+            // Lines a spacing apart inside the figure, lined up with the surface.
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            BeginPath(dc);
+            filled(op);
+            EndPath(dc);
+            SelectClipPath(dc, RGN_AND);
+            const PaintObject pen(gdiGranted() ? CreatePen(PS_SOLID, 1, color) : nullptr);
+            if (!pen) break;
+            SelectObject(dc, pen.get());
+            const double sp = std::max(1.0, op.spacing);
+            const double x0 = ox + op.rect.x, y0 = oy + op.rect.y, x1 = x0 + op.rect.w + 1, y1 = y0 + op.rect.h + 1;
+            const double gx = ox + op.origin.x, gy = oy + op.origin.y;
+            const auto first = [&](double from, double o) { return o + std::floor((from - o) / sp) * sp + std::floor(sp / 2); };
+            const auto line = [&](double ax, double ay, double bx, double by) {
+                MoveToEx(dc, int(std::floor(ax)), int(std::floor(ay)), nullptr);
+                LineTo(dc, int(std::floor(bx)), int(std::floor(by)));
+            };
+            const HatchKind h = op.hatch;
+            if (h == HatchKind::Horizontal || h == HatchKind::Cross)
+                for (double y = first(y0, gy); y < y1; y += sp) line(x0, y, x1, y);
+            if (h == HatchKind::Vertical || h == HatchKind::Cross)
+                for (double x = first(x0, gx); x < x1; x += sp) line(x, y0, x, y1);
+            const double height = y1 - y0;
+            if (h == HatchKind::UpwardDiagonal || h == HatchKind::DiagonalCross)
+                for (double c = first(x0 + y0, gx + gy); c < x1 + y1 + sp; c += sp) line(c - y0 - 1, y0, c - y0 - height - 1, y1);
+            if (h == HatchKind::DownwardDiagonal || h == HatchKind::DiagonalCross)
+                for (double c = first(x0 - y1, gx - gy); c < x1 - y0 + sp; c += sp) line(c + y0, y0, c + y1, y1);
+            break;
+        }
+        case DrawOpKind::Line: {
+            // Refused: no line, rather than one in the device context's own pen.
+            const PaintObject pen(makePen(op, color));
+            if (!pen) break;
+            SelectObject(dc, pen.get());
+            const int ax = ox + px(op.x1), ay = oy + px(op.y1), bx = ox + px(op.x2), by = oy + px(op.y2);
+            MoveToEx(dc, ax, ay, nullptr);
+            LineTo(dc, bx, by);
+            // Both end points are pixels of the line; LineTo leaves out the last.
+            SetPixel(dc, bx, by, color);
+            break;
+        }
+        case DrawOpKind::Polygon:
+        case DrawOpKind::Polyline: {
+            std::vector<POINT> pts;
+            for (const PointF& p : op.points) pts.push_back(POINT{ox + int(std::lround(p.x)), oy + int(std::lround(p.y))});
+            if (pts.empty()) break;
+            const PaintObject pen(gdiGranted() ? CreatePen(PS_SOLID, int(std::lround(op.width)), color) : nullptr);
+            if (!pen) break;
+            SelectObject(dc, pen.get());
+            if (op.kind == DrawOpKind::Polygon) {
+                if (HBRUSH brush = shared.get(color)) SelectObject(dc, brush);
+                Polygon(dc, pts.data(), int(pts.size()));
+            } else {
+                Polyline(dc, pts.data(), int(pts.size()));
+            }
+            break;
+        }
+        case DrawOpKind::Text: {
+            const RECT clip{ox + px(op.clip.x), oy + px(op.clip.y), ox + px(op.clip.x + op.clip.w), oy + px(op.clip.y + op.clip.h)};
+            IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+            if (font) SelectObject(dc, font);
+            SetTextColor(dc, color);
+            RECT box{ox + px(op.rect.x), oy + px(op.rect.y), ox + px(op.rect.x + op.rect.w), oy + px(op.rect.y + op.rect.h)};
+            const std::wstring t = withCrLf(op.text);
+            const UINT flags = textFlags(op);
+            if (op.flow == TextFlow::WrappedCentred) {
+                RECT measure = box;
+                DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
+                box.top = std::max(box.top, (box.top + box.bottom - (measure.bottom - measure.top)) / 2);
+            }
+            DrawTextW(dc, t.c_str(), int(t.size()), &box, flags);
+            break;
+        }
+        }
+        RestoreDC(dc, saved);
+    }
+}
+
+std::vector<DrawOp> Win32Toolkit::drawListOf(const WidgetSettings& w, const LookState& state) const {
+    return impl_->opsOf(w, state);
+}
+
+std::u16string shownText(const WidgetSettings& w) {
+    if (w.text.size() <= kWholeText) return w.text;
+    LookState state;
+    HFONT font = hfontOf(w);
+    HDC dc = font ? CreateCompatibleDC(nullptr) : nullptr;
+    std::vector<DrawOp> ops;
+    if (dc) {
+        const HGDIOBJ old = SelectObject(dc, font);
+        ops = drawList(w, state, GdiMeasurer(dc));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    } else {
+        ops = drawList(w, state, ApproximateMeasurer{});
+    }
+    for (const DrawOp& op : ops)
+        if (op.kind == DrawOpKind::Text) return op.text;
+    return {};
+}
+
+// The draw list of a widget, its text measured in its own font.
+std::vector<DrawOp> Win32Toolkit::Impl::opsOf(const WidgetSettings& w, bool focused) const {
+    LookState state;
+    state.focused = focused;
+    state.enabled = tk.formEnabled();
+    return opsOf(w, state);
+}
+
+std::vector<DrawOp> Win32Toolkit::Impl::opsOf(const WidgetSettings& w, const LookState& state) const {
+    HFONT font = hfontOf(w);
+    HDC dc = font ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) return drawList(w, state, ApproximateMeasurer{});
+    const HGDIOBJ old = SelectObject(dc, font);
+    std::vector<DrawOp> ops = drawList(w, state, GdiMeasurer(dc));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return ops;
+}
 
 // -- The surface's own painting: background, painted rectangles, shapes,
 // lines and the grid's cells, in surface pixels.
@@ -211,162 +401,30 @@ void Win32Toolkit::Impl::shapeRaised(WidgetSettings& w) {
 }
 
 void Win32Toolkit::Impl::paintCell(HDC dc, const WidgetSettings& c, bool focused) const {
-    RECT all = rectOf(c.bounds);
-    FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(c.backColor)));
-    const TextInsets insets = outlineOf(c).text;
-    if (insets.frame) FrameRect(dc, &all, const_cast<Brushes&>(brushes).get(GetSysColor(COLOR_3DSHADOW)));
-    if (c.text.empty()) return;
-    RECT text = insideMargins(all, insets);
-    const RECT inner = insideFrame(all, insets);
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
-    SelectObject(dc, hfontOf(c));
-    SetBkMode(dc, TRANSPARENT);
-    UINT flags = DT_NOPREFIX | DT_TOP | textAlignment(c);
-    const std::wstring t = withCrLf(shownText(c, TextFlow::Rows));
-    if (focused) {
-        // A cell the focus reaches shows its text selected, as a text box does.
-        RECT ink = text;
-        DrawTextW(dc, t.c_str(), int(t.size()), &ink, flags | DT_CALCRECT);
-        const int w = ink.right - ink.left;
-        if (alignmentOf(c) == TextAlignment::Right) ink = RECT{text.right - w, ink.top, text.right, ink.bottom};
-        if (alignmentOf(c) == TextAlignment::Centre) ink = RECT{(text.left + text.right - w) / 2, ink.top, (text.left + text.right + w) / 2, ink.bottom};
-        FillRect(dc, &ink, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    } else {
-        SetTextColor(dc, colorOf(c.foreColor));
-    }
-    DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
-    RestoreDC(dc, saved);
+    paintOps(dc, opsOf(c, focused), c.bounds.x, c.bounds.y, hfontOf(c));
 }
 
 // A pen or brush the system refuses leaves out the part of the figure it
 // would paint (back, fill or outline), rather than paint that part with
 // whatever the device context held.
 void Win32Toolkit::Impl::paintShape(HDC dc, const WidgetSettings& w) const {
-    const Outline o = outlineOf(w);
-    if (o.figure.empty()) return;
-    const int l = int(o.figure.x), t = int(o.figure.y);
-    const int r = l + int(o.figure.w), b = t + int(o.figure.h);
-    // GDI's figures end a pixel before their right and bottom: one is added
-    // so that the edge pixels are the figure's.
-    const int corner = int(2 * o.cornerRadius);
-    auto figure = [&](int inset) {
-        switch (o.form) {
-        case FigureForm::Ellipse: Ellipse(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
-        case FigureForm::Rounded: RoundRect(dc, l + inset, t + inset, r - inset + 1, b - inset + 1, corner, corner); break;
-        case FigureForm::Rectangle: Rectangle(dc, l + inset, t + inset, r - inset + 1, b - inset + 1); break;
-        }
-    };
-    Brushes& shared = const_cast<Brushes&>(brushes);
-    const PaintObject fill(makeFill(w));
-    const PaintObject pen(o.stroked && !o.strokeFills ? makePen(o, colorOf(w.borderColor)) : nullptr);
-    const int saved = SaveDC(dc);
-    SelectObject(dc, GetStockObject(NULL_PEN));
-    SetBkMode(dc, TRANSPARENT);
-    if (isOpaque(w))
-        if (HBRUSH back = shared.get(colorOf(w.backColor))) {
-            SelectObject(dc, back);
-            figure(0);
-        }
-    if (fill) {
-        SelectObject(dc, fill.get());
-        figure(0);
-    }
-    if (o.strokeFills) {
-        if (HBRUSH border = shared.get(colorOf(w.borderColor))) {
-            SelectObject(dc, border);
-            figure(0);
-        }
-    } else if (pen) {
-        SelectObject(dc, pen.get());
-        SelectObject(dc, GetStockObject(NULL_BRUSH));
-        // The stroke's centre in whole pixels: the edge pixels' own, or as far
-        // inside as half the outline for the inside style.
-        figure(int(std::floor(o.strokeInset)));
-    }
-    RestoreDC(dc, saved);
+    paintOps(dc, opsOf(w, false), w.bounds.x, w.bounds.y, nullptr);
 }
 
 void Win32Toolkit::Impl::paintLine(HDC dc, const WidgetSettings& w) const {
-    const Outline o = outlineOf(w);
-    if (!o.stroked) return;
-    // Refused: no line, rather than one in the device context's own pen.
-    const PaintObject pen(makePen(o, colorOf(w.borderColor)));
-    if (!pen) return;
-    const int saved = SaveDC(dc);
-    SelectObject(dc, pen.get());
-    SetBkMode(dc, TRANSPARENT);
-    MoveToEx(dc, o.x1, o.y1, nullptr);
-    LineTo(dc, o.x2, o.y2);
-    // Both end points are pixels of the line; LineTo leaves out the last.
-    SetPixel(dc, o.x2, o.y2, colorOf(w.borderColor));
-    RestoreDC(dc, saved);
+    paintOps(dc, opsOf(w, false), w.bounds.x, w.bounds.y, nullptr);
 }
 
-// A label as its STATIC control draws it: background unless transparent,
-// the thin frame, then the text, word-wrapped, with no access keys.
 void Win32Toolkit::Impl::paintLabel(HDC dc, const WidgetSettings& w, RECT all) const {
-    const int saved = SaveDC(dc);
-    if (isOpaque(w)) FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-    const TextInsets insets = outlineOf(w).text;
-    if (insets.frame) FrameRect(dc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
-    RECT inner = insideMargins(all, insets);
-    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
-    SelectObject(dc, hfontOf(w));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring t = withCrLf(shownText(w, TextFlow::Wrapped));
-    const UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_EDITCONTROL | textAlignment(w);
-    DrawTextW(dc, t.c_str(), int(t.size()), &inner, flags);
-    RestoreDC(dc, saved);
+    paintOps(dc, opsOf(w, false), all.left, all.top, hfontOf(w));
 }
 
-// A check box as its BUTTON draws it: the box on its side, the caption
-// beside it, greyed while the box is disabled.
 void Win32Toolkit::Impl::paintCheckBox(HDC dc, const WidgetSettings& w, RECT all) const {
-    const int saved = SaveDC(dc);
-    FillRect(dc, &all, const_cast<Brushes&>(brushes).get(colorOf(w.backColor)));
-    const int side = 13;
-    const int top = (all.top + all.bottom - side) / 2;
-    const bool right = alignmentOf(w) == TextAlignment::Right;
-    RECT box = right ? RECT{all.right - side, top, all.right, top + side} : RECT{all.left, top, all.left + side, top + side};
-    UINT state = DFCS_BUTTONCHECK;
-    if (checkStateOf(w) == CheckState::Ticked) state |= DFCS_CHECKED;
-    if (checkStateOf(w) == CheckState::Greyed) state = DFCS_BUTTON3STATE | DFCS_CHECKED;
-    if (!w.enabled) state |= DFCS_INACTIVE;
-    DrawFrameControl(dc, &box, DFC_BUTTON, state);
-    RECT text = right ? RECT{all.left, all.top, box.left - 4, all.bottom} : RECT{box.right + 4, all.top, all.right, all.bottom};
-    IntersectClipRect(dc, all.left, all.top, all.right, all.bottom);
-    SelectObject(dc, hfontOf(w));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, w.enabled ? colorOf(w.foreColor) : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring t = withCrLf(shownText(w, TextFlow::WrappedCentred));
-    UINT flags = DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT);
-    RECT measure = text;
-    DrawTextW(dc, t.c_str(), int(t.size()), &measure, flags | DT_CALCRECT);
-    const int h = measure.bottom - measure.top;
-    text.top = std::max(text.top, (all.top + all.bottom - h) / 2);
-    DrawTextW(dc, t.c_str(), int(t.size()), &text, flags);
-    RestoreDC(dc, saved);
+    paintOps(dc, opsOf(w, false), all.left, all.top, hfontOf(w));
 }
 
-// A vertical scroll bar: the two arrow buttons, the track and the thumb.
 void Win32Toolkit::Impl::paintScrollBar(HDC dc, const WidgetSettings& w, RECT all) const {
-    const int width = all.right - all.left, height = all.bottom - all.top;
-    const int arrow = std::min(width, height / 2);
-    FillRect(dc, &all, GetSysColorBrush(COLOR_SCROLLBAR));
-    RECT up{all.left, all.top, all.right, all.top + arrow};
-    RECT down{all.left, all.bottom - arrow, all.right, all.bottom};
-    DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
-    DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
-    const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
-    const int track = height - 2 * arrow;
-    const int thumb = std::max(8, std::min(track, width));
-    if (track <= thumb || hi <= lo) return;
-    const int y = up.bottom + int((int64_t(barPosition(w, w.value) - lo) * (track - thumb)) / (hi - lo));
-    RECT t{all.left, y, all.right, y + thumb};
-    DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+    paintOps(dc, opsOf(w, false), all.left, all.top, nullptr);
 }
 
 // -- The surface rendered into an image -------------------------------------------
@@ -596,8 +654,8 @@ std::optional<TextFit> Win32Toolkit::measureText(const WidgetSettings& w) const 
     }
     case WidgetKind::ComboBox: {
         // The selection field beside the drop-down button, inside the frame.
-        const int button = GetSystemMetrics(SM_CXVSCROLL);
-        const RECT field{all.left + 3, all.top + 3, all.right - 3 - button, all.bottom - 3};
+        const int in = kComboFieldInset;
+        const RECT field{all.left + in, all.top + in, all.right - in - kComboButtonWidth, all.bottom - in};
         const int top = int(field.top + field.bottom - rowHeight) / 2;
         rows(RECT{field.left, top, field.right, top + rowHeight}, all, true);
         break;
@@ -610,10 +668,10 @@ std::optional<TextFit> Win32Toolkit::measureText(const WidgetSettings& w) const 
         break;
     }
     case WidgetKind::CheckBox: {
-        const int side = 13;
+        const int gap = kCheckBoxSide + kCheckBoxGap;
         const bool right = alignmentOf(w) == TextAlignment::Right;
-        const RECT box = right ? RECT{all.left, all.top, all.right - side - 4, all.bottom}
-                               : RECT{all.left + side + 4, all.top, all.right, all.bottom};
+        const RECT box = right ? RECT{all.left, all.top, all.right - gap, all.bottom}
+                               : RECT{all.left + gap, all.top, all.right, all.bottom};
         fit.lines = wrapped(box, DT_NOPREFIX | DT_WORDBREAK | (right ? DT_RIGHT : DT_LEFT));
         const int top = std::max<int>(box.top, (all.top + all.bottom - fit.lines * rowHeight) / 2);
         fit.shown = std::min(fit.lines, int32_t(std::max(0, int(all.bottom) - top) / rowHeight));

@@ -9,6 +9,7 @@
 
 #include "platform/win32/win32_impl.h"
 
+#include "platform/look.h"
 #include "platform/outline.h"
 #include "platform/shown_text.h"
 
@@ -64,37 +65,11 @@ HWND createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD
 
 bool gdiGranted() { return !refusedNow(gdiToRefusal); }
 
-COLORREF colorOf(int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    if (v & 0x80000000u) return GetSysColor(int(v & 0xFFu));
-    return COLORREF(v & 0x00FFFFFFu);
-}
+COLORREF colorOf(const LookColor& c) { return c.system ? GetSysColor(int(c.role)) : RGB(c.r, c.g, c.b); }
+
+COLORREF colorOf(int32_t value) { return colorOf(decodeColor(value)); }
 
 std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
-
-std::u16string shownText(const WidgetSettings& w, TextFlow flow, size_t lastRow) {
-    if (w.text.size() <= kWholeText) return w.text;
-    const int lineHeight = std::max(1, w.font ? w.font->lineHeight : 1);
-    const size_t rows = std::min(lastRow, size_t(std::max(0, w.bounds.h)) / size_t(lineHeight) + 2);
-    const size_t chars = std::clamp<size_t>(size_t(std::max(0, w.bounds.w)) + 16, 16, kMaxRowChars);
-    const TextAlignment aligned = alignmentOf(w);
-    const TextAnchor anchor = aligned == TextAlignment::Right    ? TextAnchor::End
-                              : aligned == TextAlignment::Centre ? TextAnchor::Centre
-                                                                 : TextAnchor::Start;
-    if (flow == TextFlow::Rows) {
-        std::shared_ptr<const TextLines> found;
-        const TextLines* lines = linesOf(w);
-        if (!lines) {
-            found = findLines(w.text);
-            lines = found.get();
-        }
-        // Every character is a pixel wide at the least: `chars` of them cover the box.
-        return shownRows(w.text, *lines, 0, rows, anchor, chars, [](std::u16string_view) { return true; });
-    }
-    const size_t span = std::min(rows * chars, kMaxTextRows * kMaxRowChars);
-    return shownSpan(w.text, flow == TextFlow::WrappedCentred ? TextAnchor::Centre : TextAnchor::Start, span, anchor,
-                     std::min(span, kMaxRowChars));
-}
 
 std::wstring withCrLf(std::u16string_view s) {
     std::wstring out;
@@ -655,7 +630,7 @@ FontRef Win32Toolkit::makeFont(const FontSettings& settings) {
     // Points to pixels at 96 dots per inch whatever the screen says, so that a
     // form lays out the same everywhere; the native controls get the same
     // font at the window's DPI (Impl::controlFont).
-    lf.lfHeight = -std::max(1, int(std::lround(double(settings.size) * 96.0 / 72.0)));
+    lf.lfHeight = -fontPixels(settings.size);
     lf.lfWeight = settings.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = settings.italic;
     lf.lfUnderline = settings.underline;
@@ -801,7 +776,7 @@ HFONT Win32Toolkit::Impl::controlFont(const WidgetSettings& w) const {
     if (f.scaled && f.scaledAt == scale) return f.scaled;
     LOGFONTW lf{};
     GetObjectW(f.font, sizeof lf, &lf);
-    lf.lfHeight = -std::max(1, int(std::lround(double(f.settings.size) * 96.0 * scale / 72.0)));
+    lf.lfHeight = -fontPixels(f.settings.size, scale);
     HFONT made = CreateFontIndirectW(&lf);
     if (!made) return f.font;
     if (f.scaled) DeleteObject(f.scaled);
@@ -1091,13 +1066,13 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
                 want = (want & ~LONG_PTR(WS_BORDER)) | (hasFrame(w) ? WS_BORDER : 0);
                 framed->second = hasFrame(w);
             }
-            const std::wstring t = withCrLf(shownText(w, TextFlow::Rows));
+            const std::wstring t = withCrLf(shownText(w));
             SetWindowTextW(h, t.c_str());
             break;
         }
         case WidgetKind::ComboBox: {
             SendMessageW(h, CB_RESETCONTENT, 0, 0);
-            const std::wstring t = withCrLf(shownText(w, TextFlow::Rows, 0));
+            const std::wstring t = withCrLf(shownText(w));
             const std::wstring first = t.substr(0, t.find(L'\r'));
             SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(first.c_str()));
             SendMessageW(h, CB_SETCURSEL, 0, 0);
@@ -1106,7 +1081,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         case WidgetKind::CheckBox: {
             want &= ~LONG_PTR(BS_LEFTTEXT | BS_RIGHT);
             want |= alignmentOf(w) == TextAlignment::Right ? BS_LEFTTEXT | BS_RIGHT : 0;
-            const std::wstring t = withoutAccessKeys(shownText(w, TextFlow::WrappedCentred));
+            const std::wstring t = withoutAccessKeys(shownText(w));
             SetWindowTextW(h, t.c_str());
             SendMessageW(h, BM_SETCHECK, checkStateOf(w) == CheckState::Ticked ? BST_CHECKED : checkStateOf(w) == CheckState::Greyed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
             break;

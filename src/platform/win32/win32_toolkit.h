@@ -124,6 +124,7 @@ private:
     Image nativeRender(double scale, RenderSize size) const override;
     // GDI's own measure of the text (DrawText with DT_CALCRECT).
     std::optional<TextFit> measureText(const WidgetSettings& w) const override;
+    std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const override;
 
     std::unique_ptr<Impl> impl_;
 };
