@@ -82,7 +82,7 @@ def test_a_batch_goes_on_past_a_failing_form(command, tmp_path):
     [
         (["-o", "-"], "name the format with --format"),
         (["-o", "x.svgz"], "cannot tell the format"),
-        (["-o", "x.png", "--format", "gif"], "--format takes png, jpeg, bmp, tiff or pdf, not 'gif'"),
+        (["-o", "x.png", "--format", "gif"], "--format takes png, jpeg, bmp, tiff, svg or pdf, not 'gif'"),
         (["-o", "x.png", "--pdfa"], "--pdfa is for a PDF"),
         (["-o", "x.png", "--title", "T"], "--title is for a PDF"),
         (["-o", "x.pdf", "--scale", "2"], "--scale is for an image"),
