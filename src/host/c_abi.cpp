@@ -520,8 +520,8 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
         paperlet::Image image;
         if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
-        if (!paperlet::host::savePng(image, path))
-            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
+        if (std::string why; !paperlet::host::savePng(image, path, why))
+            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path) + ": " + why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
@@ -548,7 +548,7 @@ paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const 
             return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
         std::string why;
         if (Status s = c->embedded->printPdf(path, size, why); paperlet::failed(s))
-            return code(fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) : why));
+            return code(fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) + ": " + why : why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));

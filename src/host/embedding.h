@@ -30,8 +30,8 @@ public:
 
     // Prints the form as a PDF file at `path` (UTF-8) on `size` paper, or the
     // paper of the user's regional settings without one: a page for every
-    // page of the grid's stored lines. InvalidArgument when the file cannot
-    // be written, NotImplemented on a backend that cannot print; `why` says
+    // page of the grid's stored lines, written whole or not at all.
+    // InvalidArgument when the file cannot be written, NotImplemented on a backend that cannot print; `why` says
     // what went wrong.
     virtual Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) {
         (void)path;
@@ -51,15 +51,25 @@ bool onUiThread();
 std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why);
 // Let the waiting window messages run.
 void processEvents();
-// Write an image as a PNG file; false when it cannot be written.
-bool savePng(const Image& image, const std::string& path);
+// Write an image as a PNG file, whole or not at all; false, with the reason
+// in `why`, when it cannot be written.
+bool savePng(const Image& image, const std::string& path, std::string& why);
+inline bool savePng(const Image& image, const std::string& path) {
+    std::string why;
+    return savePng(image, path, why);
+}
 
 // The image files the command writes, besides the PNG every backend writes.
 enum class ImageFormat { Png, Jpeg, Bmp, Tiff };
 // Whether this backend can write the format.
 bool canWriteImage(ImageFormat format);
-// Write an image in a format; false when it cannot be written.
-bool saveImage(const Image& image, const std::string& path, ImageFormat format);
+// Write an image in a format, whole or not at all; false, with the reason in
+// `why`, when it cannot be written.
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, std::string& why);
+inline bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
+    std::string why;
+    return saveImage(image, path, format, why);
+}
 
 // For the command: keep the backend's own notes (a missing runtime directory,
 // a font fallback) off stderr, where they would bury the report of failed

@@ -299,8 +299,8 @@ int render(const std::string& name, const std::string& output, ImageFormat forma
         std::cerr << name << ": out of memory: the system refused what drawing the form needs\n";
         return kExitBadForm;
     }
-    if (!saveImage(image, output, format)) {
-        std::cerr << "paperlet: cannot write " << output << "\n";
+    if (std::string why; !saveImage(image, output, format, why)) {
+        std::cerr << "paperlet: cannot write " << output << ": " << why << "\n";
         return kExitBadForm;
     }
     return exitStatus(result);
@@ -317,7 +317,7 @@ int print(const std::string& name, const std::string& output, std::optional<Page
     std::string why;
     const Status s = control.printPdf(output, page, why);
     if (s == Status::InvalidArgument) {
-        std::cerr << "paperlet: cannot write " << output << "\n";
+        std::cerr << "paperlet: cannot write " << output << ": " << why << "\n";
         return kExitBadForm;
     }
     if (failed(s)) {
@@ -469,7 +469,11 @@ int run(int argc, char** argv) {
         const bool written = writeDump(std::cout, control->access(), result.calls, events.latest());
         std::cout << "\n";
         std::cout.flush();
-        return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);
+        if (!written || !std::cout) {
+            std::cerr << "paperlet: cannot write the dump to the standard output\n";
+            return endWithoutTeardown(kExitBadForm);
+        }
+        return endWithoutTeardown(exitStatus(result));
     }
     runUntilClosed();
     return exitStatus(result);

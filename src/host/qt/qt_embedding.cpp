@@ -4,11 +4,12 @@
 #include "grid/print_layout.h"
 #include "host/embedding.h"
 #include "host/qt/paperlet_internal.h"
+#include "platform/atomic_file.h"
 #include "platform/png_writer.h"
 #include "platform/qt/qt_print.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QFileInfo>
@@ -54,18 +55,21 @@ public:
     }
     Status printPdf(const std::string& path, std::optional<PageSize> size, std::string& why) override {
         const PrintLayout layout(PaperletAccess::control(*widget_).control());
-        const QString file = QString::fromStdString(path);
-        // A file that cannot be written is told to the host by the status
-        // alone; left to the PDF writer, Qt would also print its own warning
-        // on the host's stderr.
-        if (QFile probe(file); !probe.open(QIODevice::WriteOnly)) {
-            why = "the file cannot be written";
-            return Status::InvalidArgument;
+        // The PDF is made in memory and then written whole: Qt's PDF writer
+        // does not report a failed write, and a file written as the pages
+        // are drawn would be left half-made by one.
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout, pdf,
+                                      size.value_or(qt::regionalPageSize()),
+                                      QFileInfo(QString::fromStdString(path)).completeBaseName());
+        if (failed(s)) {
+            why = "the pages cannot be drawn";
+            return Status::Unexpected;
         }
-        const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout, file,
-                                      size.value_or(qt::regionalPageSize()), QFileInfo(file).completeBaseName());
-        if (failed(s)) why = "the file cannot be written";
-        return s;
+        if (!writeWholeFile(path, pdf.data().constData(), size_t(pdf.data().size()), why))
+            return Status::InvalidArgument;
+        return Status::Success;
     }
 
 private:
@@ -121,7 +125,7 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
 
 void processEvents() { QCoreApplication::processEvents(); }
 
-bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
+bool savePng(const Image& image, const std::string& path, std::string& why) { return writePng(image, path, why); }
 
 namespace {
 // Qt's name of each format's image writer.
@@ -141,17 +145,30 @@ bool canWriteImage(ImageFormat format) {
 }
 
 // PNG through the shared encoder, as every backend writes it; the other
-// formats through Qt's image writers. JPEG and BMP have no alpha: the form,
-// which is opaque, loses nothing.
-bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
-    if (format == ImageFormat::Png) return writePng(image, path);
-    if (!canWriteImage(format) || image.null()) return false;
+// formats through Qt's image writers, into memory and then into the file
+// whole. JPEG and BMP have no alpha: the form, which is opaque, loses nothing.
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, std::string& why) {
+    if (format == ImageFormat::Png) return writePng(image, path, why);
+    if (!canWriteImage(format)) {
+        why = std::string("this build cannot write ") + qtFormat(format) + " images";
+        return false;
+    }
+    if (image.null()) {
+        why = "the image is empty";
+        return false;
+    }
     const QImage rgba(image.rgba.data(), image.width, image.height, qsizetype(image.width) * 4,
                       QImage::Format_RGBA8888);
     const QImage pixels = format == ImageFormat::Tiff ? rgba : rgba.convertToFormat(QImage::Format_RGB888);
-    QImageWriter writer(QString::fromStdString(path), qtFormat(format));
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, qtFormat(format));
     if (format == ImageFormat::Jpeg) writer.setQuality(90);
-    return writer.write(pixels);
+    if (!writer.write(pixels)) {
+        why = "the image cannot be encoded: " + writer.errorString().toStdString();
+        return false;
+    }
+    return writeWholeFile(path, encoded.data().constData(), size_t(encoded.data().size()), why);
 }
 
 namespace {

@@ -90,9 +90,9 @@ Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPai
     return p.end() ? Status::Success : Status::InvalidArgument;
 }
 
-Status writePdf(const QtToolkit& toolkit, const PrintSource& source, const QString& path, PageSize size,
+Status writePdf(const QtToolkit& toolkit, const PrintSource& source, QIODevice& device, PageSize size,
                 const QString& title) {
-    QPdfWriter writer(path);
+    QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("Paperlet"));
     if (!title.isEmpty()) writer.setTitle(title);
     const QMarginsF margins(kMarginPoints, kMarginPoints, kMarginPoints, kMarginPoints);

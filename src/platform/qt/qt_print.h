@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QString>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace paperlet::qt {
@@ -29,8 +30,9 @@ QPageSize::PageSizeId pageSizeId(PageSize size);
 // painted on.
 Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPaintDevice& device);
 
-// The same as a PDF file on `size` paper, portrait, with half-inch margins.
-Status writePdf(const QtToolkit& toolkit, const PrintSource& source, const QString& path, PageSize size,
+// The same as a PDF on `size` paper, portrait, with half-inch margins,
+// written to `device` (which the caller turns into a file whole or not at all).
+Status writePdf(const QtToolkit& toolkit, const PrintSource& source, QIODevice& device, PageSize size,
                 const QString& title = {});
 
 }  // namespace paperlet::qt
