@@ -135,6 +135,9 @@ Status checkControl(const paperlet_control* c, const char* where) {
     if (!c) return fail(Status::InvalidPointer, where, "the control is NULL");
     if (!isLive(c)) return fail(Status::InvalidArgument, where, "not a live control handle");
     if (Status s = checkThread(where); paperlet::failed(s)) return s;
+    if (c->embedded->widgetGone())
+        return fail(Status::InvalidArgument, where,
+                    "the host deleted the control's widget; only paperlet_destroy is left to call");
     return Status::Success;
 }
 
@@ -205,7 +208,8 @@ template <typename Where>
 template <typename Where>
 [[gnu::noinline]] Status checkFirstCall(const paperlet_control* c, Where& where) {
     const uint64_t destructions = gDestructions.load(std::memory_order_acquire);
-    if (!c || !isLive(c) || !paperlet::host::onUiThread()) return checkControl(c, where().c_str());
+    if (!c || !isLive(c) || !paperlet::host::onUiThread() || c->embedded->widgetGone())
+        return checkControl(c, where().c_str());
     tThread.checked = c;
     tThread.destructions = destructions;
     return Status::Success;
@@ -420,6 +424,9 @@ paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
         auto* c = new paperlet_control;
         c->embedded = std::move(embedded);
         c->iface = &c->embedded->iface();
+        // A handle checked before is checked again once the widget is gone:
+        // its member calls would reach the logic that went with it.
+        c->embedded->onWidgetGone([] { gDestructions.fetch_add(1, std::memory_order_release); });
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.insert(c);
@@ -439,11 +446,19 @@ paperlet_status paperlet_destroy(paperlet_control* c) {
     const char* where = "paperlet_destroy";
     try {
         tThread.lastError.clear();
-        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!c) return code(fail(Status::InvalidPointer, where, "the control is NULL"));
+        if (!isLive(c)) return code(fail(Status::InvalidArgument, where, "not a live control handle"));
+        if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.erase(c);
             gDestructions.fetch_add(1, std::memory_order_release);
+        }
+        // The host deleted the widget, and the logic with it: what is left
+        // is freed without touching either.
+        if (c->embedded->widgetGone()) {
+            freeControl(c);
+            return PAPERLET_OK;
         }
         // A member call of this control may be in progress further up the
         // stack (a member that lets waiting messages run): free it when the
@@ -797,7 +812,8 @@ paperlet_status paperlet_set_event_handler(paperlet_control* c, paperlet_event_h
         // may set another one. The widget's signals are still emitted.
         c->iface->setEventListener([c, embedding = *c->embedding](const paperlet::ControlEvent& e) {
             if (embedding) embedding(e);
-            if (!c->handler || !isLive(c)) return;
+            // A slot of the widget's signal may have deleted the widget.
+            if (!c->handler || !isLive(c) || c->embedded->widgetGone()) return;
             const paperlet_event event = cEvent(e);
             c->handler(c, &event, c->userData);
         });

@@ -9,6 +9,7 @@
 
 #include <paperlet/status.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ public:
     // The control's widget as the backend's toolkit knows it (a QWidget*),
     // or null where there is none to hand out.
     virtual void* toolkitWidget() = 0;
+    // Whether the host deleted the control's widget (a Qt host's window
+    // owns it once it is in a layout). The logic went with it: nothing but
+    // this and the destructor may be called then.
+    virtual bool widgetGone() const { return false; }
+    // `f` runs when the host deletes the widget.
+    virtual void onWidgetGone(std::function<void()> f) { (void)f; }
     virtual void setVisible(bool visible) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
 

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QPointer>
 #include <QFileInfo>
 #include <QString>
 #include <QThread>
@@ -32,12 +33,18 @@ class QtEmbeddedControl final : public EmbeddedControl {
 public:
     explicit QtEmbeddedControl(QWindow* foreign) : foreign_(foreign) {}
     ~QtEmbeddedControl() override {
-        delete widget_;
+        // Deleted here, the widget is no news to tell; deleted by the host
+        // before, the pointer is null and nothing of it is touched.
+        QObject::disconnect(goneWatch_);
+        delete widget_.data();
         delete foreign_;
     }
 
     void build() {
         widget_ = new Paperlet;
+        goneWatch_ = QObject::connect(widget_.data(), &QObject::destroyed, [this] {
+            if (gone_) gone_();
+        });
         if (foreign_) {
             widget_->setAttribute(Qt::WA_NativeWindow);
             widget_->winId();
@@ -48,7 +55,9 @@ public:
 
     ControlInterface& iface() override { return PaperletAccess::control(*widget_); }
     HostAccess& access() override { return PaperletAccess::toolkit(*widget_); }
-    void* toolkitWidget() override { return static_cast<QWidget*>(widget_); }
+    void* toolkitWidget() override { return static_cast<QWidget*>(widget_.data()); }
+    bool widgetGone() const override { return widget_.isNull(); }
+    void onWidgetGone(std::function<void()> f) override { gone_ = std::move(f); }
     void setVisible(bool visible) override { widget_->setVisible(visible); }
     void setWindowTitle(const std::string& title) override {
         widget_->setWindowTitle(QString::fromStdString(title));
@@ -73,7 +82,10 @@ public:
     }
 
 private:
-    Paperlet* widget_ = nullptr;
+    // The host may own the widget: a layout's window deletes it with itself.
+    QPointer<Paperlet> widget_;
+    QMetaObject::Connection goneWatch_;
+    std::function<void()> gone_;
     QWindow* foreign_ = nullptr;  // the host's window, when embedded
 };
 
