@@ -270,6 +270,45 @@ std::vector<OverflowingNumber> findOverflowingNumbers(std::string_view text, std
     return found;
 }
 
+// Where the byte at `at` is, as the parser's messages say it.
+std::string position(std::string_view text, size_t at) {
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < at; ++i)
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + " (byte " +
+           std::to_string(at + 1) + ")";
+}
+
+// What the parser would not stop at, found before it runs: a NUL byte, which
+// it takes for the end of the text and so would silently drop what follows,
+// and nesting deeper than kMaxFormNesting, which would cost it time and
+// memory by the depth before any error. Empty when there is neither.
+std::string findUnreadable(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') return "parse error at " + position(text, i) + ": a NUL byte; a form description is text";
+        if (inString) {
+            if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\0')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxFormNesting)
+                return "parse error at " + position(text, i) + ": arrays and objects nested deeper than " +
+                       std::to_string(kMaxFormNesting);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<Variant> argumentOf(const json& v) {
@@ -305,6 +344,10 @@ LoadedForm parseForm(std::string_view text) {
         form.error = tooLarge(text.size());
         return form;
     }
+    if (std::string unreadable = findUnreadable(text); !unreadable.empty()) {
+        form.error = std::move(unreadable);
+        return form;
+    }
     try {
         std::string patched;
         const std::vector<OverflowingNumber> overflows = findOverflowingNumbers(text, patched);
@@ -329,6 +372,10 @@ LoadedForm parseForm(std::string_view text) {
         }
     } catch (const json::exception& e) {
         form.error = e.what();
+        return form;
+    } catch (const std::bad_alloc&) {
+        form.calls = json::array();
+        form.error = "out of memory: the system refused what reading the form needs";
         return form;
     }
     if (!form.calls.is_array()) {

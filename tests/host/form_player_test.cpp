@@ -180,8 +180,9 @@ TEST(FormPlayerFailures, AreDescribedWithTheirNumberMemberAndMessage) {
 // -- Whole forms ---------------------------------------------------------------
 
 TEST(FormPlayerForms, AreJsonArraysOfCalls) {
+    using namespace std::string_view_literals;
     struct {
-        const char* text;
+        std::string_view text;  // "..."sv where it holds a NUL byte
         bool ok;
         const char* errorMentions;
     } const kCases[] = {
@@ -195,6 +196,13 @@ TEST(FormPlayerForms, AreJsonArraysOfCalls) {
         {"42", false, "array of calls"},
         {"[1, 2] [3]", false, "parse error"},
         {"[\"\xC3\x28\"]", false, "parse error"},  // not UTF-8
+        // One JSON text and nothing after it: a NUL byte does not end it.
+        {"[[\"Width\",100]]\0[1,2"sv, false, "line 1, column 16 (byte 16): a NUL byte"},
+        {"[[\"Width\",100]]\0"sv, false, "(byte 16): a NUL byte"},
+        {"[[\"Width\",\n\"a\0b\"]]"sv, false, "line 2, column 3 (byte 14): a NUL byte"},
+        {"[[\"Width\",100]] x", false, "line 1, column 17"},
+        {"[[\"Width\",100]]\n\n]", false, "line 3"},
+        {"[[\"Width\",100]]\r\n\t ", true, ""},
     };
     for (const auto& c : kCases) {
         const LoadedForm f = parseForm(c.text);
@@ -296,15 +304,32 @@ TEST(FormPlayerForms, NumbersBeyondTheDoubleRangeReachTheMemberAsTheirOverflow) 
     EXPECT_NE(bad.error.find("column 20"), std::string::npos) << bad.error;
 }
 
-TEST(FormPlayerForms, DeeplyNestedInputIsRefusedCallByCall) {
-    const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + ", [\"FormType\", 2]]";
-    const LoadedForm f = parseForm(deep);
+// Nesting up to the limit is read, and its calls refused one by one; deeper
+// nesting is refused at once, at the bracket past the limit, whatever
+// follows it (64 MiB of brackets would otherwise cost the parser seconds and
+// gigabytes).
+TEST(FormPlayerForms, DeeplyNestedInputIsRefusedPastTheLimit) {
+    const auto nested = [](size_t depth) {
+        return "[" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + ", [\"FormType\", 2]]";
+    };
+    const LoadedForm f = parseForm(nested(kMaxFormNesting));
     ASSERT_TRUE(f.ok) << f.error;
     RecordingInterface t;
     const PlayResult r = play(f.calls, t, nullptr);
     ASSERT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(r.calls[0].status, Status::InvalidArgument);
     EXPECT_EQ(r.calls[1].status, Status::Success);
+
+    const std::string kDeeper[] = {nested(kMaxFormNesting + 1), std::string(1 << 20, '['),
+                                   "[[\"x\", \"[[[[\"" + std::string(kMaxFormNesting, '{') + "]]"};
+    for (const std::string& text : kDeeper) {
+        const LoadedForm deep = parseForm(text);
+        EXPECT_FALSE(deep.ok);
+        EXPECT_NE(deep.error.find("nested deeper than 64"), std::string::npos) << deep.error;
+        EXPECT_TRUE(deep.calls.empty());
+    }
+    // Brackets in a text are no nesting.
+    EXPECT_TRUE(parseForm("[[\"tbToolTip\", \"" + std::string(1000, '[') + "\\\"\"]]").ok);
 }
 
 TEST(FormPlayerForms, ExitStatusSaysWhetherAnyCallFailed) {
