@@ -199,6 +199,8 @@ protected:
     // the form has it. With `wrap` the search goes round past the end; without,
     // it stops there. Whether a widget took the focus.
     bool tabMove(bool next, bool wrap);
+    // Whether tabMove(next, false) would find a stop, without moving.
+    bool tabStopAhead(bool next) const;
     // The scroll bar that the mouse wheel over the grid's cells turns: the
     // form's one vertical scroll bar while it is shown; none otherwise.
     WidgetSettings* cellsScrollBar() const;

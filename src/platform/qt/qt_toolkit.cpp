@@ -117,6 +117,7 @@ struct QtToolkit::Impl final : WidgetOwner {
     void cellClicked(WidgetSettings& cell) override { tk.focusCell(cell, FocusReason::Mouse); }
     void cellDoubleClicked(WidgetSettings& cell) override { tk.reportDoubleClick(cell); }
     bool surfaceTabMove(bool next, bool wrap) override { return tk.tabMove(next, wrap); }
+    bool surfaceStopAhead(bool next) const override { return tk.tabStopAhead(next); }
     bool surfaceEntered(bool next) override {
         entering = true;
         const bool moved = tk.tabMove(next, false);

@@ -483,6 +483,12 @@ void SurfaceWidget::paintBackdrop(QPainter& p, const QRect& dirty) {
 // when it has none.
 bool SurfaceWidget::focusNextPrevChild(bool next) {
     if (!owner_) return false;
+    // Only a Tab past the form's last stop needs the window's chain, which
+    // runs through every widget of the form: the common Tab costs none of it.
+    if (owner_->surfaceStopAhead(next)) {
+        owner_->surfaceTabMove(next, false);
+        return true;
+    }
     QWidget* outside = tabStopOutside(next);
     if (owner_->surfaceTabMove(next, !outside)) return true;
     if (outside) outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -522,11 +528,14 @@ QWidget* SurfaceWidget::tabStopOutside(bool next) const {
     if (win == this) return nullptr;
     QWidget* w = const_cast<SurfaceWidget*>(this);
     // The chain is a ring through every widget of the window.
+    // The form's widgets are most of a large form's window: the cheap test of
+    // the focus policy comes first, and rules out those that take no focus.
     for (;;) {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == this) return nullptr;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
         if (isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(win) && w->isEnabled()) return w;
+        if (w->isVisibleTo(win) && w->isEnabled()) return w;
     }
 }
 

@@ -52,6 +52,8 @@ public:
     virtual void cellDoubleClicked(WidgetSettings& cell) = 0;
     // The Tab key: see ModelToolkit::tabMove.
     virtual bool surfaceTabMove(bool next, bool wrap) = 0;
+    // Whether the form has a stop ahead before its end (its start).
+    virtual bool surfaceStopAhead(bool next) const = 0;
     // The same from the surface, which has just taken the focus from outside
     // the form: the focus goes on to the first (last) stop without a change
     // of its own reported.
