@@ -171,8 +171,6 @@ protected:
     virtual void pressTab(bool shift) = 0;
     // The user drags the thumb; the backend reports the value it reaches.
     virtual void dragScroll(WidgetSettings& bar, int32_t value) = 0;
-    // A double click on a cell, as the mouse sends it.
-    virtual void doubleClickCell(WidgetSettings& cell) = 0;
     virtual void processMessages() = 0;
     // Have the message loop call runPostedTasks() once, after the message
     // being handled now.

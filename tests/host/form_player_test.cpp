@@ -385,5 +385,43 @@ TEST_F(FormPlayerUserActions, ScrollMovesTheGridScrollBar) {
     EXPECT_EQ(bar->value, 3);
 }
 
+// A double click lands on what is painted in the middle of the cell: the
+// topmost row where rows overlap, nothing past the surface's edge.
+TEST_F(FormPlayerUserActions, ADoubleClickLandsOnTheTopmostCellOrOnNothing) {
+    const LoadedForm invoice = readForm(std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json");
+    ASSERT_TRUE(invoice.ok) << invoice.error;
+    struct {
+        const char* what;
+        const char* dropped;  // the call left out, or null
+        std::pair<const char*, int32_t> height;
+        int32_t row;
+        Status status;
+        std::optional<std::string> focus;
+    } const kCases[] = {
+        {"rows apart", nullptr, {"Height", 0}, 5, Status::Success, "Total[5]"},
+        // Without tSetDimensions every row has the grid's top.
+        {"rows sharing one top", "tSetDimensions", {"Height", 0}, 5, Status::Success, "Total[7]"},
+        {"a row past the surface", nullptr, {"Height", 230}, 6, Status::InvalidArgument, std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Paperlet form;
+        json calls = json::array();
+        for (const json& call : invoice.calls) {
+            if (c.dropped && call[0] == c.dropped) continue;
+            if (c.height.second && call[0] == c.height.first) {
+                calls.push_back({c.height.first, c.height.second});
+                continue;
+            }
+            calls.push_back(call);
+        }
+        calls.push_back({"@doubleclick", "Total", c.row});
+        const PlayResult r = play(calls, form, &PaperletAccess::toolkit(form));
+        for (size_t i = 0; i + 1 < r.calls.size(); ++i) ASSERT_EQ(r.calls[i].status, Status::Success) << i;
+        EXPECT_EQ(r.calls.back().status, c.status);
+        EXPECT_EQ(PaperletAccess::toolkit(form).focusName(), c.focus);
+    }
+}
+
 }  // namespace
 }  // namespace paperlet::host
