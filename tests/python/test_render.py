@@ -15,7 +15,7 @@ import pytest
 import paperlet
 from paperlet import PaperletError, Status
 
-from conftest import load_form
+from conftest import EXAMPLES, load_form
 
 
 def decode_png(data):
@@ -220,3 +220,12 @@ def test_a_file_that_cannot_be_written_whole_raises_and_the_old_one_stays(form, 
         assert kept.is_dir()
         kept.rmdir()
     assert sorted(p.name for p in tmp_path.iterdir()) == ["full"]
+
+
+@pytest.mark.skipif(not os.path.exists("/dev/full"), reason="no /dev/full here")
+def test_a_dump_into_a_full_output_exits_2_and_says_so(command):
+    invoice = str(EXAMPLES / "invoice.json")
+    with open("/dev/full", "wb") as full:
+        run = subprocess.run([command, "dump", invoice], stdout=full, stderr=subprocess.PIPE, timeout=60)
+    assert run.returncode == 2
+    assert b"cannot write the dump" in run.stderr
