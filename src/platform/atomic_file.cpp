@@ -84,7 +84,7 @@ bool AtomicFile::open(const std::string& path) {
                                FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             handle_ = reinterpret_cast<intptr_t>(h);
-            temp_.assign(reinterpret_cast<const char*>(temp.data()), temp.size() * sizeof(wchar_t));
+            temp_ = temp;
             return true;
         }
         if (GetLastError() != ERROR_FILE_EXISTS) break;
@@ -118,12 +118,11 @@ bool AtomicFile::commit() {
     if (!failed_ && !FlushFileBuffers(asHandle(handle_))) fail(int(GetLastError()));
     if (!CloseHandle(asHandle(handle_)) && !failed_) fail(int(GetLastError()));
     handle_ = -1;
-    const std::wstring temp(reinterpret_cast<const wchar_t*>(temp_.data()), temp_.size() / sizeof(wchar_t));
-    if (!failed_ && !MoveFileExW(temp.c_str(), wide(target_).c_str(),
+    if (!failed_ && !MoveFileExW(temp_.c_str(), wide(target_).c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         fail(int(GetLastError()));
     if (failed_) {
-        DeleteFileW(temp.c_str());
+        DeleteFileW(temp_.c_str());
         temp_.clear();
         return false;
     }
@@ -134,10 +133,7 @@ bool AtomicFile::commit() {
 void AtomicFile::discard() {
     if (handle_ != -1) CloseHandle(asHandle(handle_));
     handle_ = -1;
-    if (!temp_.empty()) {
-        const std::wstring temp(reinterpret_cast<const wchar_t*>(temp_.data()), temp_.size() / sizeof(wchar_t));
-        DeleteFileW(temp.c_str());
-    }
+    if (!temp_.empty()) DeleteFileW(temp_.c_str());
     temp_.clear();
 }
 

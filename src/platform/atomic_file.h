@@ -45,7 +45,11 @@ private:
     void discard();
 
     std::string target_;
-    std::string temp_;   // empty when writing the target in place
+#ifdef _WIN32
+    std::wstring temp_;  // the system's own form of the name
+#else
+    std::string temp_;  // empty when writing the target in place
+#endif
     intptr_t handle_ = -1;
     bool failed_ = false;
     std::string error_;
