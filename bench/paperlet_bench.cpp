@@ -427,13 +427,13 @@ void boxesCases(int rounds) {
 
 // [SECTION] The Tab key over many stops ---------------------------------------------------
 
-// `count` shown text boxes, each a tab stop, through the C interface: the
-// boxes' form with every box marked a stop at index 1.
-paperlet_control* tabStopsControl(int count) {
+// `count` shown text boxes through the C interface: the boxes' form, with
+// every box marked a stop at index 1 when `stops` says so.
+paperlet_control* tabStopsControl(int count, bool stops) {
     nlohmann::json form = nlohmann::json::array();
     for (const nlohmann::json& call : boxesForm(count)) {
         form.push_back(call);
-        if (call[0] == "tbVisible") {
+        if (stops && call[0] == "tbVisible") {
             form.push_back({"tbTabStop", true});
             form.push_back({"tbTabIndex", 1});
         }
@@ -470,9 +470,12 @@ void countFocusMoves(paperlet_control*, const paperlet_event* e, void* data) {
     if (e->kind == PAPERLET_EVENT_FOCUS_MOVED) ++*static_cast<long*>(data);
 }
 
-void tabCases(int rounds) {
-    heading("The Tab key: 20,000 presses over 32,767 shown text boxes, each a stop, and over 10");
-    const std::string what = "20,000 Tabs over 32,767 text-box stops / 20,000 over 10";
+// The boxes as stops, where each press moves the focus on; and as the
+// boxes' form makes them, no stops, where a press finds none and leaves the
+// form to the window's next widget (on Qt, through the window's focus chain).
+void tabCase(int rounds, bool stops) {
+    const std::string what = stops ? "20,000 Tabs over 32,767 text-box stops / 20,000 over 10"
+                                   : "20,000 Tabs over 32,767 text boxes, no stops / 20,000 over 10";
     attempt(what, [&] {
         struct Form {
             paperlet_control* c = nullptr;
@@ -481,8 +484,8 @@ void tabCases(int rounds) {
                 if (c) paperlet_destroy(c);
             }
         } big, small;
-        big.c = tabStopsControl(32767);
-        small.c = tabStopsControl(10);
+        big.c = tabStopsControl(32767, stops);
+        small.c = tabStopsControl(10, stops);
         for (Form* f : {&big, &small}) {
             if (paperlet_set_event_handler(f->c, &countFocusMoves, &f->moves) != PAPERLET_OK)
                 throw Refused("paperlet_set_event_handler failed");
@@ -497,17 +500,23 @@ void tabCases(int rounds) {
             for (int i = 0; i < presses; ++i)
                 if (paperlet_user_tab(f.c, 0) != PAPERLET_OK) throw Refused(std::string("a Tab failed: ") + paperlet_last_error());
             const double t = secondsSince(t0) / presses;
-            // Every press moved the focus to another stop.
-            if (f.moves - before != presses)
+            // Every press moved the focus to another stop, or none did.
+            if (f.moves - before != (stops ? presses : 0))
                 throw Refused(std::to_string(f.moves - before) + " focus moves for " + std::to_string(presses) + " Tabs");
             return t;
         };
-        const auto m = interleave({{"32,767 stops", [&] { return tabs(big); }}, {"10 stops", [&] { return tabs(small); }}},
+        const auto m = interleave({{"32,767 boxes", [&] { return tabs(big); }}, {"10 boxes", [&] { return tabs(small); }}},
                                   rounds);
         report({what, formatSeconds(summarize(m[0]).median) + " a Tab",
-                "over 10 stops " + formatSeconds(summarize(m[1]).median) + " a Tab", summarize(ratios(m[0], m[1])),
+                "over 10 " + formatSeconds(summarize(m[1]).median) + " a Tab", summarize(ratios(m[0], m[1])),
                 "<= 20", 20.0});
     });
+}
+
+void tabCases(int rounds) {
+    heading("The Tab key: 20,000 presses over 32,767 shown text boxes and over 10");
+    tabCase(rounds, true);
+    tabCase(rounds, false);
 }
 
 // Memory per item in a process of its own: the growth of the resident set

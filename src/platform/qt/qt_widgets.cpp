@@ -523,9 +523,44 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
 // The walk starts at the surface's own place in the window's chain, which is
 // where the host put the control; the form's widgets, wherever Qt keeps them
 // in the chain, are skipped.
+namespace {
+
+// Whether `w` or a widget inside it may take the Tab key; true as well when
+// there are more than `budget` widgets to look at, which the caller then
+// leaves to the focus chain.
+bool mayTakeTab(const QWidget* w, int& budget) {
+    if (--budget < 0 || (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) return true;
+    for (const QObject* o : w->children()) {
+        const auto* c = qobject_cast<const QWidget*>(o);
+        if (c && !c->isWindow() && mayTakeTab(c, budget)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The window's chain holds the window and every widget inside it that is no
+// window itself: besides the form's own, those are the surface's ancestors
+// and what hangs off them (the view's scroll bars, a host's widgets).
+bool SurfaceWidget::windowHoldsOnlyTheForm() const {
+    const QWidget* win = window();
+    int budget = 64;
+    if ((win->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) return false;
+    for (const QWidget* a = this; a != win; a = a->parentWidget()) {
+        const QWidget* p = a->parentWidget();
+        if (!p) return false;
+        if (p != win && (p->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) return false;
+        for (const QObject* o : p->children()) {
+            const auto* c = qobject_cast<const QWidget*>(o);
+            if (c && c != a && !c->isWindow() && mayTakeTab(c, budget)) return false;
+        }
+    }
+    return true;
+}
+
 QWidget* SurfaceWidget::tabStopOutside(bool next) const {
     QWidget* win = window();
-    if (win == this) return nullptr;
+    if (win == this || windowHoldsOnlyTheForm()) return nullptr;
     QWidget* w = const_cast<SurfaceWidget*>(this);
     // The chain is a ring through every widget of the window.
     // The form's widgets are most of a large form's window: the cheap test of
