@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -330,6 +333,40 @@ TEST(FormPlayerForms, DeeplyNestedInputIsRefusedPastTheLimit) {
     }
     // Brackets in a text are no nesting.
     EXPECT_TRUE(parseForm("[[\"tbToolTip\", \"" + std::string(1000, '[') + "\\\"\"]]").ok);
+}
+
+// A form the process has not the memory to read is refused with a message
+// that says so, and the process lives on to say it: in a child process whose
+// address space ends 64 MiB past what it uses, a form that takes far more.
+TEST(FormPlayerForms, AFormThatMemoryCannotHoldIsRefusedWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs the address space a limit would take";
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer needs the address space a limit would take";
+#endif
+#endif
+    std::string wide = "[[\"Width\"";
+    for (int i = 0; i < 8'000'000; ++i) wide += ",1";
+    wide += "]]";
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
+        const LoadedForm f = parseForm(wide);
+        _exit(!f.ok && f.error.find("out of memory") != std::string::npos && f.calls.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(FormPlayerForms, ExitStatusSaysWhetherAnyCallFailed) {
