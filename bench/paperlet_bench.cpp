@@ -8,6 +8,7 @@
 //   paperlet_bench inproc EXAMPLES_DIR WORK_DIR   the cases inside one process
 //   paperlet_bench scroll                         the scroll cases only (for a second display)
 //   paperlet_bench members                        the member-call cases only
+//   paperlet_bench tabs                           the Tab key over many stops only
 //   paperlet_bench procs PAPERLET LABEL_GRAB EXAMPLES_DIR WORK_DIR
 //                                                 whole processes: time and peak memory
 //   paperlet_bench boxes [WORK_DIR]               the 32,000 text boxes only: time, then memory
@@ -424,6 +425,100 @@ void boxesCases(int rounds) {
     });
 }
 
+// [SECTION] The Tab key over many stops ---------------------------------------------------
+
+// `count` shown text boxes through the C interface: the boxes' form, with
+// every box marked a stop at index 1 when `stops` says so.
+paperlet_control* tabStopsControl(int count, bool stops) {
+    nlohmann::json form = nlohmann::json::array();
+    for (const nlohmann::json& call : boxesForm(count)) {
+        form.push_back(call);
+        if (stops && call[0] == "tbVisible") {
+            form.push_back({"tbTabStop", true});
+            form.push_back({"tbTabIndex", 1});
+        }
+    }
+    paperlet_control* c = nullptr;
+    if (paperlet_create(nullptr, &c) != PAPERLET_OK) throw Refused("paperlet_create failed");
+    for (const nlohmann::json& call : form) {
+        std::vector<paperlet_variant> args;
+        std::vector<std::string> texts;
+        texts.reserve(call.size());
+        for (size_t i = 1; i < call.size(); ++i) {
+            paperlet_variant v{};
+            if (call[i].is_boolean()) {
+                v.vt = PAPERLET_VT_BOOL;
+                v.value.boolean = call[i].get<bool>() ? -1 : 0;
+            } else if (call[i].is_number_integer()) {
+                v.vt = PAPERLET_VT_I4;
+                v.value.i4 = call[i].get<int32_t>();
+            } else {
+                texts.push_back(call[i].get<std::string>());
+                v.vt = PAPERLET_VT_UTF8;
+                v.length = -1;
+                v.value.utf8 = texts.back().c_str();
+            }
+            args.push_back(v);
+        }
+        if (paperlet_invoke(c, call[0].get<std::string>().c_str(), args.data(), args.size()) != PAPERLET_OK)
+            throw Refused(call.dump() + " failed: " + paperlet_last_error());
+    }
+    return c;
+}
+
+void countFocusMoves(paperlet_control*, const paperlet_event* e, void* data) {
+    if (e->kind == PAPERLET_EVENT_FOCUS_MOVED) ++*static_cast<long*>(data);
+}
+
+// The boxes as stops, where each press moves the focus on; and as the
+// boxes' form makes them, no stops, where a press finds none and leaves the
+// form to the window's next widget (on Qt, through the window's focus chain).
+void tabCase(int rounds, bool stops) {
+    const std::string what = stops ? "20,000 Tabs over 32,767 text-box stops / 20,000 over 10"
+                                   : "20,000 Tabs over 32,767 text boxes, no stops / 20,000 over 10";
+    attempt(what, [&] {
+        struct Form {
+            paperlet_control* c = nullptr;
+            long moves = 0;
+            ~Form() {
+                if (c) paperlet_destroy(c);
+            }
+        } big, small;
+        big.c = tabStopsControl(32767, stops);
+        small.c = tabStopsControl(10, stops);
+        for (Form* f : {&big, &small}) {
+            if (paperlet_set_event_handler(f->c, &countFocusMoves, &f->moves) != PAPERLET_OK)
+                throw Refused("paperlet_set_event_handler failed");
+            // The first press also gives the window its first focus.
+            if (paperlet_user_tab(f->c, 0) != PAPERLET_OK) throw Refused("the first Tab failed");
+        }
+        // Each measurement is 2,000 presses; ten rounds make the 20,000.
+        const int presses = 2000;
+        const auto tabs = [&](Form& f) {
+            const long before = f.moves;
+            const Clock::time_point t0 = Clock::now();
+            for (int i = 0; i < presses; ++i)
+                if (paperlet_user_tab(f.c, 0) != PAPERLET_OK) throw Refused(std::string("a Tab failed: ") + paperlet_last_error());
+            const double t = secondsSince(t0) / presses;
+            // Every press moved the focus to another stop, or none did.
+            if (f.moves - before != (stops ? presses : 0))
+                throw Refused(std::to_string(f.moves - before) + " focus moves for " + std::to_string(presses) + " Tabs");
+            return t;
+        };
+        const auto m = interleave({{"32,767 boxes", [&] { return tabs(big); }}, {"10 boxes", [&] { return tabs(small); }}},
+                                  rounds);
+        report({what, formatSeconds(summarize(m[0]).median) + " a Tab",
+                "over 10 " + formatSeconds(summarize(m[1]).median) + " a Tab", summarize(ratios(m[0], m[1])),
+                "<= 20", 20.0});
+    });
+}
+
+void tabCases(int rounds) {
+    heading("The Tab key: 20,000 presses over 32,767 shown text boxes and over 10");
+    tabCase(rounds, true);
+    tabCase(rounds, false);
+}
+
 // Memory per item in a process of its own: the growth of the resident set
 // and of the heap from just before the form is built to when it is shown.
 int boxesMemory(const std::string& kind, int n) {
@@ -779,7 +874,7 @@ int main(int argc, char** argv) {
     using namespace bench;
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty()) {
-        std::cerr << "usage: paperlet_bench inproc|scroll|members|procs|boxes|boxes-memory|profile ...\n";
+        std::cerr << "usage: paperlet_bench inproc|scroll|members|tabs|procs|boxes|boxes-memory|profile ...\n";
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -806,6 +901,11 @@ int main(int argc, char** argv) {
         scrollCases(rounds(31));
         memberCases(rounds(31));
         boxesCases(rounds(5));
+        tabCases(rounds(10));
+        return 0;
+    }
+    if (a[0] == "tabs") {
+        tabCases(rounds(10));
         return 0;
     }
     if (a[0] == "scroll") {

@@ -239,12 +239,17 @@ soak_time=$(since "$start")
 
 # The backends played against each other: the corpus of differences found
 # before, then generated forms (tests/host/backend_diff.py), about a minute.
+# The browser's module joins them when scripts/build-web.sh has built it
+# (scripts/test.sh does, before this): one node process for every form, a
+# few seconds.
 start=$(now)
 if [ -x "$linux_paperlet" ] && [ -f "$dir/paperlet.exe" ]; then
   log="$logs/backend_diff.log"
   status=0
+  web=()
+  if [ -f web/dist/paperlet.wasm ] && command -v node >/dev/null; then web=(--web web/tools/dump.mjs); fi
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
-    python3 tests/host/backend_diff.py "$linux_paperlet" "$dir/paperlet.exe" --forms "${PAPERLET_BACKEND_FORMS:-300}" \
+    python3 tests/host/backend_diff.py "$linux_paperlet" "$dir/paperlet.exe" "${web[@]}" --forms "${PAPERLET_BACKEND_FORMS:-300}" \
     ${PAPERLET_BACKEND_SEED:+--seed "$PAPERLET_BACKEND_SEED"} >"$log" 2>&1 || status=$?
   tally "backend forms" "$status" "$log"
 fi

@@ -135,6 +135,12 @@ PAPERLET_API const char* paperlet_last_error(void);
 /* The short message of a status ("Overflow", ...); never NULL. */
 PAPERLET_API const char* paperlet_status_message(paperlet_status status);
 
+/* Files are written whole or not at all: into a temporary file beside the
+ * target, renamed over it once every write and the close succeeded. When any
+ * step fails (a full disk, a folder that cannot be written) the call fails
+ * with PAPERLET_E_INVALID_ARG, paperlet_last_error says why, and the file
+ * that was at the target is as it was. */
+
 /* Saves the form as a PNG file; `scale` device pixels per surface pixel
  * (above 0, at most 16). `path` is UTF-8. */
 PAPERLET_API paperlet_status paperlet_render_png(paperlet_control* control, const char* path, double scale);
@@ -169,7 +175,16 @@ PAPERLET_API void paperlet_free_string(char* text);
  * PAPERLET_E_POINTER. */
 PAPERLET_API paperlet_status paperlet_play_json(paperlet_control* control, const char* text, size_t length);
 
-/* The control's QWidget*, for Qt hosts. */
+/* The control's QWidget*, for Qt hosts.
+ *
+ * Ownership: the control owns the widget until the host gives it a parent
+ * (adds it to a layout or a window); from then on the parent deletes it with
+ * itself, as Qt's parents do, and the host may also delete it outright.
+ * Either order is safe. paperlet_destroy deletes the widget when it is still
+ * there, which takes it out of the host's layout. Once the host has deleted
+ * it, the handler hears no more events, every call on the control fails with
+ * PAPERLET_E_INVALID_ARG ("the host deleted the control's widget"), and
+ * paperlet_destroy frees the rest of the control without touching it. */
 PAPERLET_API paperlet_status paperlet_qwidget(paperlet_control* control, void** out_widget);
 /* Shows or hides a control that has no parent window; showing it without a
  * display is refused with PAPERLET_E_NOT_IMPLEMENTED. */

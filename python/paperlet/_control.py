@@ -557,19 +557,25 @@ class Paperlet:
 
         Handlers run on the user-interface thread, after the user's key or
         click was handled and never inside a member call; a handler may call
-        members or close the form. An exception a handler raises is raised
-        by the call of this module that let the event be told (form.key(),
-        Paperlet.process_events(), ...), or failing that by the next one."""
+        members or close the form. A handler that raises does not keep the
+        event from the handlers after it; the first exception raised is
+        raised, once all have run, by the call of this module that let the
+        event be told (form.key(), Paperlet.process_events(), ...), or failing
+        that by the next one. Called from another thread, on() raises Wrong
+        thread and adds nothing."""
         if name not in event_names():
             raise _refused(Status.INVALID_ARG, "on", "no event %r; the events are %s" % (name, ", ".join(event_names())))
         if handler is None:
             return lambda fn: self.on(name, fn)
         if not callable(handler):
             raise TypeError("the handler must be callable")
-        self._live()
-        self._handlers.setdefault(name, []).append(handler)
+        # The library is asked first, so that a call it refuses (from another
+        # thread, on a closed form) registers nothing.
         if self._trampoline is None:
             self._install_handler()
+        else:
+            _check(self._lib, self._lib.paperlet_set_event_handler(self._live(), self._trampoline, None))
+        self._handlers.setdefault(name, []).append(handler)
         return handler
 
     def off(self, name: str, handler: Callable[[Event], None]) -> None:
@@ -582,15 +588,24 @@ class Paperlet:
         lib = self._lib
         handlers = self._handlers
 
+        def kept(e):
+            if not hasattr(_handler_errors, "pending"):
+                _handler_errors.pending = []
+            _handler_errors.pending.append(e)
+
         def told(_control, c_event, _user_data):
             try:
                 event = _event_of(lib, c_event.contents)
-                for handler in list(handlers.get(event.name, [])):
-                    handler(event)
+                listeners = list(handlers.get(event.name, []))
             except BaseException as e:  # noqa: B036 -- raised again by _check
-                if not hasattr(_handler_errors, "pending"):
-                    _handler_errors.pending = []
-                _handler_errors.pending.append(e)
+                kept(e)
+                return
+            # Each handler hears the event, whatever the ones before it raised.
+            for handler in listeners:
+                try:
+                    handler(event)
+                except BaseException as e:  # noqa: B036 -- raised again by _check
+                    kept(e)
 
         # Kept as long as the form: the library calls it until the form goes.
         trampoline = _native.EVENT_HANDLER(told)

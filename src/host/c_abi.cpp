@@ -137,6 +137,9 @@ Status checkControl(const paperlet_control* c, const char* where) {
     if (!c) return fail(Status::InvalidPointer, where, "the control is NULL");
     if (!isLive(c)) return fail(Status::InvalidArgument, where, "not a live control handle");
     if (Status s = checkThread(where); paperlet::failed(s)) return s;
+    if (c->embedded->widgetGone())
+        return fail(Status::InvalidArgument, where,
+                    "the host deleted the control's widget; only paperlet_destroy is left to call");
     return Status::Success;
 }
 
@@ -207,7 +210,8 @@ template <typename Where>
 template <typename Where>
 [[gnu::noinline]] Status checkFirstCall(const paperlet_control* c, Where& where) {
     const uint64_t destructions = gDestructions.load(std::memory_order_acquire);
-    if (!c || !isLive(c) || !paperlet::host::onUiThread()) return checkControl(c, where().c_str());
+    if (!c || !isLive(c) || !paperlet::host::onUiThread() || c->embedded->widgetGone())
+        return checkControl(c, where().c_str());
     tThread.checked = c;
     tThread.destructions = destructions;
     return Status::Success;
@@ -422,6 +426,9 @@ paperlet_status paperlet_create(void* parent_window, paperlet_control** out) {
         auto* c = new paperlet_control;
         c->embedded = std::move(embedded);
         c->iface = &c->embedded->iface();
+        // A handle checked before is checked again once the widget is gone:
+        // its member calls would reach the logic that went with it.
+        c->embedded->onWidgetGone([] { gDestructions.fetch_add(1, std::memory_order_release); });
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.insert(c);
@@ -441,11 +448,19 @@ paperlet_status paperlet_destroy(paperlet_control* c) {
     const char* where = "paperlet_destroy";
     try {
         tThread.lastError.clear();
-        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        if (!c) return code(fail(Status::InvalidPointer, where, "the control is NULL"));
+        if (!isLive(c)) return code(fail(Status::InvalidArgument, where, "not a live control handle"));
+        if (Status s = checkThread(where); paperlet::failed(s)) return code(s);
         {
             std::lock_guard<std::mutex> lock(gLiveLock);
             gLive.erase(c);
             gDestructions.fetch_add(1, std::memory_order_release);
+        }
+        // The host deleted the widget, and the logic with it: what is left
+        // is freed without touching either.
+        if (c->embedded->widgetGone()) {
+            freeControl(c);
+            return PAPERLET_OK;
         }
         // A member call of this control may be in progress further up the
         // stack (a member that lets waiting messages run): free it when the
@@ -522,8 +537,8 @@ paperlet_status paperlet_render_png(paperlet_control* c, const char* path, doubl
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
         paperlet::Image image;
         if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
-        if (!paperlet::host::savePng(image, path))
-            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
+        if (std::string why; !paperlet::host::savePng(image, path, why))
+            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path) + ": " + why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
@@ -541,8 +556,8 @@ paperlet_status paperlet_render_svg(paperlet_control* c, const char* path) {
         const paperlet::HostAccess& toolkit = c->embedded->access();
         if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1))
             return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
-        if (!paperlet::host::saveSvg(toolkit, path))
-            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path)));
+        if (std::string why; !paperlet::host::saveSvg(toolkit, path, why))
+            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path) + ": " + why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
@@ -569,7 +584,7 @@ paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const 
             return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
         std::string why;
         if (Status s = c->embedded->printPdf(path, size, why); paperlet::failed(s))
-            return code(fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) : why));
+            return code(fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) + ": " + why : why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
@@ -849,7 +864,8 @@ paperlet_status paperlet_set_event_handler(paperlet_control* c, paperlet_event_h
         // may set another one. The widget's signals are still emitted.
         c->iface->setEventListener([c, embedding = *c->embedding](const paperlet::ControlEvent& e) {
             if (embedding) embedding(e);
-            if (!c->handler || !isLive(c)) return;
+            // A slot of the widget's signal may have deleted the widget.
+            if (!c->handler || !isLive(c) || c->embedded->widgetGone()) return;
             const paperlet_event event = cEvent(e);
             c->handler(c, &event, c->userData);
         });

@@ -10,6 +10,7 @@
 #include <paperlet/status.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,13 +27,19 @@ public:
     // The control's widget as the backend's toolkit knows it (a QWidget*),
     // or null where there is none to hand out.
     virtual void* toolkitWidget() = 0;
+    // Whether the host deleted the control's widget (a Qt host's window
+    // owns it once it is in a layout). The logic went with it: nothing but
+    // this and the destructor may be called then.
+    virtual bool widgetGone() const { return false; }
+    // `f` runs when the host deletes the widget.
+    virtual void onWidgetGone(std::function<void()> f) { (void)f; }
     virtual void setVisible(bool visible) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
 
     // Prints the form as a PDF file at `path` (UTF-8), as `options` say: a
-    // page for every page of the grid's stored lines. InvalidArgument when
-    // the file cannot be written, NotImplemented on a backend that cannot
-    // print; `why` says what went wrong.
+    // page for every page of the grid's stored lines, written whole or not at
+    // all. InvalidArgument when the file cannot be written, NotImplemented on
+    // a backend that cannot print; `why` says what went wrong.
     virtual Status printPdf(const std::string& path, const PdfOptions& options, std::string& why) {
         (void)path;
         (void)options;
@@ -67,15 +74,25 @@ bool onUiThread();
 std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std::string& why);
 // Let the waiting window messages run.
 void processEvents();
-// Write an image as a PNG file; false when it cannot be written.
-bool savePng(const Image& image, const std::string& path);
+// Write an image as a PNG file, whole or not at all; false, with the reason
+// in `why`, when it cannot be written.
+bool savePng(const Image& image, const std::string& path, std::string& why);
+inline bool savePng(const Image& image, const std::string& path) {
+    std::string why;
+    return savePng(image, path, why);
+}
 
 // The image files the command writes, besides the PNG every backend writes.
 enum class ImageFormat { Png, Jpeg, Bmp, Tiff };
 // Whether this backend can write the format.
 bool canWriteImage(ImageFormat format);
-// Write an image in a format; false when it cannot be written.
-bool saveImage(const Image& image, const std::string& path, ImageFormat format);
+// Write an image in a format, whole or not at all; false, with the reason in
+// `why`, when it cannot be written.
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, std::string& why);
+inline bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
+    std::string why;
+    return saveImage(image, path, format, why);
+}
 
 // Whether the backend reads texts under the locale `name` ("en_US",
 // "de_DE.UTF-8"): the language, and the territory when one is named, are

@@ -267,6 +267,141 @@ std::vector<OverflowingNumber> findOverflowingNumbers(std::string_view text, std
     return found;
 }
 
+// Where the byte at `at` is, as the parser's messages say it.
+std::string position(std::string_view text, size_t at) {
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < at; ++i)
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + " (byte " +
+           std::to_string(at + 1) + ")";
+}
+
+// What the parser would not stop at, found before it runs: a NUL byte, which
+// it takes for the end of the text and so would silently drop what follows,
+// and nesting deeper than kMaxFormNesting, which would cost it time and
+// memory by the depth before any error. Empty when there is neither.
+std::string findUnreadable(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') return "parse error at " + position(text, i) + ": a NUL byte; a form description is text";
+        if (inString) {
+            if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\0')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxFormNesting)
+                return "parse error at " + position(text, i) + ": arrays and objects nested deeper than " +
+                       std::to_string(kMaxFormNesting);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return "";
+}
+
+// Takes a value's arrays and objects apart from the innermost out. The
+// parser's own way of destroying a value allocates, which cannot be done
+// while memory has run out; this frees without allocating.
+void dismantle(json& v) {
+    if (v.is_array()) {
+        json::array_t& a = v.get_ref<json::array_t&>();
+        while (!a.empty()) {
+            dismantle(a.back());
+            a.pop_back();
+        }
+    } else if (v.is_object()) {
+        json::object_t& o = v.get_ref<json::object_t&>();
+        while (!o.empty()) {
+            dismantle(o.begin()->second);
+            o.erase(o.begin());
+        }
+    }
+}
+
+// Builds the form's value as the parser reads it, so that a parse that runs
+// out of memory leaves a value that dismantle() can take apart. Each number
+// of `overflows` (by its place among the numbers) becomes the infinity it
+// overflows to; the text has a zero in its place.
+class FormBuilder {
+public:
+    explicit FormBuilder(const std::vector<OverflowingNumber>& overflows) : overflows_(overflows) {}
+
+    json root;
+    std::string error;
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(json::number_integer_t v) { return number(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return number(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return number(v); }
+    bool string(json::string_t& v) { return add(std::move(v)); }
+    bool binary(json::binary_t&) { return false; }  // JSON text has none
+    bool start_object(size_t) { return open(json::object()); }
+    bool key(json::string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(size_t) { return open(json::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = e.what();
+        return false;
+    }
+
+private:
+    template <typename T>
+    bool number(T v) {
+        if (next_ < overflows_.size() && overflows_[next_].ordinal == ordinal_) {
+            const bool negative = overflows_[next_++].negative;
+            ++ordinal_;
+            return add(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+        }
+        ++ordinal_;
+        return add(v);
+    }
+    json* place(json v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        json& top = *open_.back();
+        if (top.is_array()) {
+            top.get_ref<json::array_t&>().push_back(std::move(v));
+            return &top.get_ref<json::array_t&>().back();
+        }
+        json& slot = top.get_ref<json::object_t&>()[key_];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool add(json v) {
+        place(std::move(v));
+        return true;
+    }
+    // A container stays where it was put while it is open: only the
+    // innermost open one grows.
+    bool open(json v) {
+        open_.push_back(place(std::move(v)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    const std::vector<OverflowingNumber>& overflows_;
+    size_t next_ = 0, ordinal_ = 0;
+    std::vector<json*> open_;
+    std::string key_;
+};
+
 }  // namespace
 
 std::optional<Variant> argumentOf(const json& v) {
@@ -302,30 +437,29 @@ LoadedForm parseForm(std::string_view text) {
         form.error = tooLarge(text.size());
         return form;
     }
+    if (std::string unreadable = findUnreadable(text); !unreadable.empty()) {
+        form.error = std::move(unreadable);
+        return form;
+    }
+    std::string patched;
+    std::vector<OverflowingNumber> overflows;
+    std::optional<FormBuilder> built;
     try {
-        std::string patched;
-        const std::vector<OverflowingNumber> overflows = findOverflowingNumbers(text, patched);
-        if (overflows.empty()) {
-            form.calls = json::parse(text.begin(), text.end());
-        } else {
-            // The parser refuses these numbers: it reads a zero in the place
-            // of each and it is put back here as the infinity it overflows to.
-            size_t ordinal = 0;
-            auto next = overflows.begin();
-            const json::parser_callback_t restore = [&](int, json::parse_event_t event, json& value) {
-                if (event != json::parse_event_t::value || !value.is_number()) return true;
-                if (next != overflows.end() && next->ordinal == ordinal) {
-                    value = next->negative ? -std::numeric_limits<double>::infinity()
-                                           : std::numeric_limits<double>::infinity();
-                    ++next;
-                }
-                ++ordinal;
-                return true;
-            };
-            form.calls = json::parse(patched.begin(), patched.end(), restore);
+        // The numbers the parser refuses are read as a zero in the patched
+        // text, and the builder puts back the infinity each overflows to.
+        overflows = findOverflowingNumbers(text, patched);
+        const std::string_view read = overflows.empty() ? text : std::string_view(patched);
+        built.emplace(overflows);
+        if (!json::sax_parse(read.begin(), read.end(), &*built)) {
+            form.error = built->error;
+            dismantle(built->root);
+            return form;
         }
-    } catch (const json::exception& e) {
-        form.error = e.what();
+        form.calls = std::move(built->root);
+    } catch (const std::bad_alloc&) {
+        if (built) dismantle(built->root);
+        form.calls = json::array();
+        form.error = "out of memory: the system refused what reading the form needs";
         return form;
     }
     if (!form.calls.is_array()) {

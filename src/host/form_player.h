@@ -66,7 +66,13 @@ struct PlayResult {
 // larger file, or a pipe that goes on past it, is refused as a whole.
 inline constexpr size_t kMaxFormBytes = size_t(64) << 20;
 
-// A form description read and checked to be an array. On failure `error`
+// The deepest nesting of arrays and objects a form description may have. A
+// form needs two (the list of calls, each call), and arguments are scalars;
+// a deeper text is refused before it is parsed, at the bracket past the limit.
+inline constexpr size_t kMaxFormNesting = 64;
+
+// A form description read and checked to be an array: one JSON text and
+// nothing after it but white space. A NUL byte anywhere is refused. On failure `error`
 // says why, with the parser's position for malformed JSON.
 //
 // A number too large for a double (`1e400`) is valid JSON; it is read as the

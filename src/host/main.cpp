@@ -498,7 +498,7 @@ int writeOutput(const std::string& name, const std::string& output, const std::s
         std::string why;
         const Status s = control.printPdf(output, pdf, why);
         if (s == Status::InvalidArgument) {
-            err() << "paperlet: cannot write " << shown << "\n";
+            err() << "paperlet: cannot write " << shown << ": " << why << "\n";
             return kExitBadForm;
         }
         if (failed(s)) {
@@ -512,8 +512,8 @@ int writeOutput(const std::string& name, const std::string& output, const std::s
             err() << shownName(name) << ": the form has no area to render (set Width and Height)\n";
             return kExitBadForm;
         }
-        if (!saveSvg(toolkit, output)) {
-            err() << "paperlet: cannot write " << shown << "\n";
+        if (std::string why; !saveSvg(toolkit, output, why)) {
+            err() << "paperlet: cannot write " << shown << ": " << why << "\n";
             return kExitBadForm;
         }
         return exitStatus(result);
@@ -533,8 +533,8 @@ int writeOutput(const std::string& name, const std::string& output, const std::s
         err() << shownName(name) << ": out of memory: the system refused what drawing the form needs\n";
         return kExitBadForm;
     }
-    if (!saveImage(image, output, format.image)) {
-        err() << "paperlet: cannot write " << shown << "\n";
+    if (std::string why; !saveImage(image, output, format.image, why)) {
+        err() << "paperlet: cannot write " << shown << ": " << why << "\n";
         return kExitBadForm;
     }
     return exitStatus(result);
@@ -754,7 +754,11 @@ int run(int argc, char** argv) {
                                        o.looks ? DumpLooks::Yes : DumpLooks::No);
         std::cout << "\n";
         std::cout.flush();
-        return endWithoutTeardown(written && std::cout ? exitStatus(result) : kExitBadForm);
+        if (!written || !std::cout) {
+            std::cerr << "paperlet: cannot write the dump to the standard output\n";
+            return endWithoutTeardown(kExitBadForm);
+        }
+        return endWithoutTeardown(exitStatus(result));
     }
     runUntilClosed();
     return exitStatus(result);

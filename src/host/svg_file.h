@@ -4,16 +4,11 @@
 #include "platform/host_access.h"
 
 #include <string>
-#include <string_view>
 
 namespace paperlet::host {
 
-// Writes the surface `access` reads back as SVG to `path` (UTF-8); false
-// when the file cannot be written.
-bool saveSvg(const HostAccess& access, const std::string& path);
-
-// Writes `bytes` as the whole of the file at `path`; false when any of it
-// cannot be written. Every text output of the command goes through here.
-bool writeWholeFile(const std::string& path, std::string_view bytes);
+// Writes the surface `access` reads back as SVG to `path` (UTF-8), whole or
+// not at all; false, with the reason in `why`, when it cannot be written.
+bool saveSvg(const HostAccess& access, const std::string& path, std::string& why);
 
 }  // namespace paperlet::host

@@ -144,8 +144,10 @@ public:
     // Drag a scroll bar's thumb to `value`; it stops at the ends. A hidden or
     // disabled bar, or a widget that is no scroll bar: InvalidArgument.
     virtual Status userScroll(std::string_view name, int32_t value) = 0;
-    // A double click on a cell of the grid (clicked first, as the mouse does).
-    // A widget that is no cell, or a hidden one: InvalidArgument.
+    // A double click in the middle of a cell of the grid (clicked first, as
+    // the mouse does). It lands on the topmost cell painted at that point,
+    // which is another one where rows overlap. A widget that is no cell, a
+    // hidden one, or a point past the surface or on no cell: InvalidArgument.
     virtual Status userDoubleClick(std::string_view name, std::optional<int32_t> index) = 0;
 
     // -- Assistive technology ---------------------------------------------------

@@ -57,10 +57,4 @@ void MemoryFocusToolkit::pressTab(bool shift) {
 
 void MemoryFocusToolkit::dragScroll(WidgetSettings& bar, int32_t value) { reportScroll(bar, value); }
 
-void MemoryFocusToolkit::doubleClickCell(WidgetSettings& cell) {
-    // The first click of the two gives the focus, as on the platforms.
-    if (cell.enabled) focusCell(cell, FocusReason::Mouse);
-    if (alive()) reportDoubleClick(cell);
-}
-
 }  // namespace paperlet

@@ -42,7 +42,6 @@ protected:
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
-    void doubleClickCell(WidgetSettings& cell) override;
 
 private:
     WidgetSettings* focused_ = nullptr;  // a widget of its own that has the focus

@@ -183,27 +183,28 @@ void ModelToolkit::tabKey(TabDirection direction, const std::function<bool(TabDi
 
 bool ModelToolkit::tabMove(bool next, bool wrap) {
     if (!alive_) return true;
-    const std::vector<WidgetSettings*>& order = tabs_.sorted();
-    const auto n = int32_t(order.size());
     WidgetSettings* current = focusedWidget();
-    const int32_t start = current && isFocusKind(current->kind) ? tabs_.position(current) : (next ? -1 : n);
-    for (int32_t step = 1; step <= n; ++step) {
-        int32_t i = start + (next ? step : -step);
-        if (!wrap && (i < 0 || i >= n)) break;
-        i = (i % n + n) % n;
-        WidgetSettings* w = order[size_t(i)];
-        if (tabReaches(*w)) {
-            // The focus events may run handlers that reorder the list: touch
-            // nothing of it after this.
-            giveFocus(*w, next ? FocusReason::Tab : FocusReason::Backtab);
-            return true;
-        }
+    const WidgetSettings* from = current && isFocusKind(current->kind) ? current : nullptr;
+    // What the widget's own settings decide is in the stops; what the form
+    // decides holds for every widget alike.
+    WidgetSettings* to = surfaceShown() && formEnabled() ? tabs_.nextStop(from, next, wrap) : nullptr;
+    if (to) {
+        // The focus events may run handlers that reorder the list: touch
+        // nothing of it after this.
+        giveFocus(*to, next ? FocusReason::Tab : FocusReason::Backtab);
+        return true;
     }
     // A platform asks for the next widget when the focused one can no longer
     // hold the focus (the window around it disabled, say); with none to go
     // to, it must not keep it.
     if (current && (!current->visible || !current->enabled || !enabledInForm(*current))) dropFocus(*current);
     return false;
+}
+
+bool ModelToolkit::tabStopAhead(bool next) const {
+    if (!alive_ || !surfaceShown() || !formEnabled()) return false;
+    const WidgetSettings* current = focusedWidget();
+    return tabs_.nextStop(current && isFocusKind(current->kind) ? current : nullptr, next, false) != nullptr;
 }
 
 WidgetSettings* ModelToolkit::cellsScrollBar() const {

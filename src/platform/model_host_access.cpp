@@ -215,10 +215,22 @@ Status ModelToolkit::userDoubleClick(std::string_view name, std::optional<int32_
     WidgetSettings* w = find(name, index);
     if (!w) return Status::ElementNotLoaded;
     if (!w->cell || !w->visible) return Status::InvalidArgument;
+    // The click goes to the middle of the cell, and lands on what is painted
+    // there: the topmost cell, which is another where rows overlap, or
+    // nothing past the surface's edge. Decided here once, every backend
+    // delivers it alike.
+    const int32_t x = w->bounds.x + w->bounds.w / 2, y = w->bounds.y + w->bounds.h / 2;
+    if (x < 0 || y < 0 || x >= surfacePixelWidth() || y >= surfacePixelHeight()) return Status::InvalidArgument;
+    WidgetSettings* hit = grid_.cellAt(x, y);
+    if (!hit) return Status::InvalidArgument;
     activateWindow();
     if (!alive_) return Status::Unexpected;
-    doubleClickCell(*w);
-    runPostedTasks();
+    // The first click of the two gives the focus, as a real one does.
+    if (hit->enabled && formEnabled()) {
+        focusCell(*hit, FocusReason::Mouse);
+        if (alive_) reportDoubleClick(*hit);
+    }
+    if (alive_) runPostedTasks();
     return Status::Success;
 }
 

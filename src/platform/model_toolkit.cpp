@@ -295,11 +295,13 @@ Status ModelToolkit::setBool(WidgetRef ref, Prop p, bool v) {
         if (w->cell) {
             if (w->visible == v) return Status::Success;
             w->visible = v;
+            tabs_.stopChanged(w);
             markCells(w->bounds);
             if (!v) passFocusOn(*w);
             return Status::Success;
         }
         w->visible = v;
+        tabs_.stopChanged(w);
         // The focus moves on before the native widget hides, so that no
         // platform sends it where it would of its own accord.
         if (!v) passFocusOn(*w);
@@ -307,6 +309,7 @@ Status ModelToolkit::setBool(WidgetRef ref, Prop p, bool v) {
         return Status::Success;
     case Prop::Enabled:
         w->enabled = v;
+        tabs_.stopChanged(w);
         if (w->cell) {
             repaint(*w);
             if (!v) passFocusOn(*w);
@@ -321,6 +324,7 @@ Status ModelToolkit::setBool(WidgetRef ref, Prop p, bool v) {
         return Status::Success;
     case Prop::TabStop:
         w->tabStop = v;
+        tabs_.stopChanged(w);
         return Status::Success;
     case Prop::FontBold:
     case Prop::FontItalic:

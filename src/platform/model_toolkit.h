@@ -165,8 +165,6 @@ protected:
     virtual void pressTab(bool shift) = 0;
     // The user drags the thumb; the backend reports the value it reaches.
     virtual void dragScroll(WidgetSettings& bar, int32_t value) = 0;
-    // A double click on a cell, as the mouse sends it.
-    virtual void doubleClickCell(WidgetSettings& cell) = 0;
     virtual void processMessages() = 0;
     // Have the message loop call runPostedTasks() once, after the message
     // being handled now.
@@ -198,6 +196,8 @@ protected:
     // `leave` (which says whether something outside took the focus) or
     // round to the form's other end.
     void tabKey(TabDirection direction, const std::function<bool(TabDirection)>& leave);
+    // Whether tabMove(next, false) would find a stop, without moving.
+    bool tabStopAhead(bool next) const;
     // The scroll bar that the mouse wheel over the grid's cells turns: the
     // form's one vertical scroll bar while it is shown; none otherwise.
     WidgetSettings* cellsScrollBar() const;

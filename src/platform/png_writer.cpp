@@ -1,5 +1,7 @@
 #include "platform/png_writer.h"
 
+#include "platform/atomic_file.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -101,13 +103,13 @@ std::vector<uint8_t> encodePng(const Image& image) {
     return out;
 }
 
-bool writePng(const Image& image, const std::string& path) {
+bool writePng(const Image& image, const std::string& path, std::string& why) {
     const std::vector<uint8_t> data = encodePng(image);
-    if (data.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
+    if (data.empty()) {
+        why = image.null() ? "the image is empty" : "the image cannot be encoded";
+        return false;
+    }
+    return writeWholeFile(path, data.data(), data.size(), why);
 }
 
 }  // namespace paperlet

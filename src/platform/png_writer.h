@@ -10,7 +10,12 @@
 namespace paperlet {
 
 std::vector<uint8_t> encodePng(const Image& image);
-// False when the image is null or the file cannot be written.
-bool writePng(const Image& image, const std::string& path);
+// Writes the file whole or not at all (platform/atomic_file.h). False when
+// the image is null or the file cannot be written; `why` says which.
+bool writePng(const Image& image, const std::string& path, std::string& why);
+inline bool writePng(const Image& image, const std::string& path) {
+    std::string why;
+    return writePng(image, path, why);
+}
 
 }  // namespace paperlet

@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""The two backends played against each other: generated forms through
-`paperlet dump` on Qt and `paperlet.exe dump` on Win32, compared on the exit
+"""The backends played against each other: generated forms through
+`paperlet dump` on Qt and `paperlet.exe dump` on Win32, and with --web through
+the WebAssembly module under node (web/tools/dump.mjs), compared on the exit
 status, every call's status and every field of the dump but those
 shared_vectors.KNOWN_DIFFERENCES lists (the README's platform differences).
 
-    backend_diff.py QT_PAPERLET WIN_PAPERLET_EXE [--forms N] [--seed S]
-                    [--wine WINE] [--save FOLDER]
+    backend_diff.py QT_PAPERLET [WIN_PAPERLET_EXE] [--web DUMP_MJS] [--forms N]
+                    [--seed S] [--wine WINE] [--save FOLDER]
+
+The forms' user actions raise events (Enter, double clicks on every column
+and row, scrolls to both ends, the arrow keys with Shift), and each dump's
+"events" says what they told the host, so the backends are compared on those
+too.
 
 First replays every form of tests/fuzz/corpus/backends/ (differences found
 before, kept with their fix), then N generated forms (300 unless told) from
@@ -117,12 +123,18 @@ CALLS = {
     "lnVisible": lambda r: [boolean(r)],
     "NoSuchMember": lambda r: [],
 }
+COLUMNS = ["InventNo", "Description", "Qty", "UnitPrice", "Total", "Unit", "Discount"]
 ACTIONS = [
     lambda r: ["@tab"],
     lambda r: ["@tab", "Shift"],
-    lambda r: ["@scroll", r.choice([0, 1, 3, 99, -2])],
+    lambda r: ["@scroll", r.choice([0, 1, 3, 99, -2, -32768, 32767])],
     lambda r: ["@focus", r.choice(["Qty", "Description", "Texts", "Combos", "Checks"]), r.choice([0, 1, 2])],
-    lambda r: ["@key", "Qty", None, r.choice(["Down", "Up", "Left", "Right", "Tab"])],
+    lambda r: ["@key", "Qty", None, r.choice(["Down", "Up", "Left", "Right", "Tab", "Enter"])],
+    # What raises events: Enter in a cell, double clicks anywhere in the
+    # grid, the keys with Shift.
+    lambda r: ["@key", r.choice(COLUMNS), r.choice([None, 0, 3, 7]), "Enter"],
+    lambda r: ["@doubleclick", r.choice(COLUMNS + ["TotalTotal"]), r.choice([0, 1, 4, 7, 12, 19])],
+    lambda r: ["@key", r.choice(COLUMNS), None, r.choice(["Down", "Up", "Left", "Right", "Tab"]), "Shift"],
 ]
 
 
@@ -176,8 +188,23 @@ wine_turn = threading.Lock()
 
 def compare(qt, win, form):
     a = play(qt, form)
+    if not win:
+        return a, []
     with wine_turn:
         b = play(win, form)
+    return a, differ(a, b)
+
+
+def web_dumps(command, paths):
+    """Each form's exit status and dump from one node process: (status, dump, "")."""
+    out = subprocess.run(command + ["each"] + paths, capture_output=True, timeout=600)
+    lines = out.stdout.decode("utf-8").splitlines()
+    if out.returncode != 0 or len(lines) != len(paths):
+        raise RuntimeError(f"the web dumps ended with {out.returncode}: {out.stderr.decode(errors='replace')[:400]}")
+    return [(r["code"], r["dump"], "") for r in map(json.loads, lines)]
+
+
+def differ(a, b):
     found = []
     if a[0] != b[0]:
         found.append(f"exit status {a[0]} against {b[0]}")
@@ -191,16 +218,18 @@ def compare(qt, win, form):
 
 def main():
     args = sys.argv[1:]
-    opts = {"--forms": "300", "--seed": time.strftime("%Y%m%d"), "--wine": "wine", "--save": ""}
+    opts = {"--forms": "300", "--seed": time.strftime("%Y%m%d"), "--wine": "wine", "--save": "", "--web": ""}
     for key in list(opts):
         if key in args:
             i = args.index(key)
             opts[key] = args[i + 1]
             del args[i : i + 2]
-    if len(args) != 2:
+    if len(args) not in (1, 2) or (len(args) == 1 and not opts["--web"]):
         print(__doc__, file=sys.stderr)
         return 2
-    qt, win = [args[0]], [opts["--wine"], args[1]]
+    qt = [args[0]]
+    win = [opts["--wine"], args[1]] if len(args) == 2 else None
+    web = ["node", opts["--web"]] if opts["--web"] else None
     seed = int(opts["--seed"])
     print(f"backend forms: seed {seed}")
     r = random.Random(seed)
@@ -218,7 +247,12 @@ def main():
             forms.append((f"form {n}", path, calls))
         # Two at a time: one form's Qt side while the other's Wine side runs.
         with ThreadPoolExecutor(max_workers=2) as pool:
-            results = list(pool.map(lambda f: compare(qt, win, f[1]), forms))
+            compared = list(pool.map(lambda f: compare(qt, win, f[1]), forms))
+        results = [[f"win32: {d}" for d in found] for _, found in compared]
+        if web:
+            webs = web_dumps(web, [path for _, path, _ in forms])
+            for i, ((reference, _), other) in enumerate(zip(compared, webs)):
+                results[i] += [f"web: {d}" for d in differ(reference, other)]
         for (name, path, calls), found in zip(forms, results):
             if not found:
                 passed += 1

@@ -422,6 +422,31 @@ TEST_F(Cli, PrintsAFormAsAPdfWhenTheOutputIsOne) {
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
 }
 
+// A file that cannot be written whole is an error with the reason, and the
+// file that was there stays: through a link to a device that takes nothing,
+// and into a folder that is not there.
+TEST_F(Cli, ReportsAnOutputThatCannotBeWrittenWithItsReason) {
+    const std::string invoice = std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json";
+    for (const char* extension : {".png", ".jpg", ".bmp", ".tif", ".pdf"}) {
+        SCOPED_TRACE(extension);
+        if (fs::exists("/dev/full")) {
+            const fs::path link = dir / (std::string("full") + extension);
+            fs::create_symlink("/dev/full", link);
+            const Outcome r = run({"render", invoice, "-o", link.string()});
+            ASSERT_TRUE(r.exited);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find("cannot write " + link.string() + ": No space left on device"), std::string::npos)
+                << r.err;
+        }
+        const fs::path missing = dir / "missing" / (std::string("out") + extension);
+        const Outcome r = run({"render", invoice, "-o", missing.string()});
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("cannot write " + missing.string() + ": No such file or directory"), std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(Cli, SurvivesMalformedInput) {
     const std::string nested = std::string(50000, '[') + std::string(50000, ']');
     const std::string kInputs[] = {

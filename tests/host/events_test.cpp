@@ -322,3 +322,88 @@ TEST(CEvents, AHandlerMayDestroyTheControlInAUserActionOrFromTheLoop) {
 
 }  // namespace
 }  // namespace paperlet
+
+namespace paperlet {
+namespace {
+
+// A handler that makes a member call at every event it hears, as a host
+// that reads the form back would.
+struct Caller {
+    int heard = 0;
+    std::vector<paperlet_status> statuses;
+};
+
+void callingHandler(paperlet_control* c, const paperlet_event*, void* data) {
+    auto* caller = static_cast<Caller*>(data);
+    ++caller->heard;
+    paperlet_variant v{};
+    v.vt = PAPERLET_VT_I4;
+    v.value.i4 = 3;
+    caller->statuses.push_back(paperlet_invoke(c, "BackColor", &v, 1));
+}
+
+// A Qt host puts the widget in its window's layout, and the window then owns
+// it: either may go first, the handle or the window, with a handler set.
+TEST(CEvents, TheHostsWindowMayOwnTheWidgetInEitherOrder) {
+    for (const bool windowFirst : {true, false}) {
+        SCOPED_TRACE(windowFirst ? "the window deleted first" : "the handle destroyed first");
+        paperlet_control* c = playedControl(invoice());
+        Caller caller;
+        ASSERT_EQ(paperlet_set_event_handler(c, &callingHandler, &caller), PAPERLET_OK);
+        void* widget = nullptr;
+        ASSERT_EQ(paperlet_qwidget(c, &widget), PAPERLET_OK);
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(static_cast<QWidget*>(widget));
+        window->show();
+        ASSERT_EQ(paperlet_user_focus(c, "Qty", 2), PAPERLET_OK);
+        EXPECT_GT(caller.heard, 0);
+        if (windowFirst) {
+            delete window;
+            // Every call says what happened, and destroying the handle frees
+            // the rest without touching the widget.
+            EXPECT_EQ(paperlet_user_key(c, "Qty", 2, PAPERLET_KEY_DOWN, 0), PAPERLET_E_INVALID_ARG);
+            EXPECT_NE(std::string(paperlet_last_error()).find("the host deleted the control's widget"),
+                      std::string::npos)
+                << paperlet_last_error();
+            paperlet_variant v{};
+            v.vt = PAPERLET_VT_I4;
+            v.value.i4 = 1;
+            EXPECT_EQ(paperlet_invoke(c, "BackColor", &v, 1), PAPERLET_E_INVALID_ARG);
+            void* again = nullptr;
+            EXPECT_EQ(paperlet_qwidget(c, &again), PAPERLET_E_INVALID_ARG);
+            EXPECT_EQ(again, nullptr);
+            EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+            EXPECT_EQ(paperlet_destroy(c), PAPERLET_E_INVALID_ARG);
+        } else {
+            QPointer<QWidget> form(static_cast<QWidget*>(widget));
+            EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+            EXPECT_TRUE(form.isNull());
+            EXPECT_EQ(layout->count(), 0);
+            delete window;
+        }
+        for (const paperlet_status s : caller.statuses) EXPECT_EQ(s, PAPERLET_OK);
+    }
+}
+
+// A slot of the widget's own signal deletes it while the C handler is set:
+// the handler hears nothing more, and the handle answers every call with the
+// status of a widget that is gone.
+TEST(CEvents, ASlotThatDeletesTheWidgetLeavesAHandleThatSaysSo) {
+    paperlet_control* c = playedControl(invoice());
+    Caller caller;
+    ASSERT_EQ(paperlet_user_focus(c, "Qty", 7), PAPERLET_OK);
+    ASSERT_EQ(paperlet_set_event_handler(c, &callingHandler, &caller), PAPERLET_OK);
+    void* widget = nullptr;
+    ASSERT_EQ(paperlet_qwidget(c, &widget), PAPERLET_OK);
+    auto* form = qobject_cast<Paperlet*>(static_cast<QWidget*>(widget));
+    ASSERT_NE(form, nullptr);
+    QObject::connect(form, &Paperlet::scrolled, [form](int, int) { delete form; });
+    EXPECT_EQ(paperlet_user_key(c, "Qty", 7, PAPERLET_KEY_DOWN, 0), PAPERLET_OK);
+    EXPECT_EQ(caller.heard, 0);
+    EXPECT_EQ(paperlet_user_key(c, "Qty", 7, PAPERLET_KEY_DOWN, 0), PAPERLET_E_INVALID_ARG);
+    EXPECT_EQ(paperlet_destroy(c), PAPERLET_OK);
+}
+
+}  // namespace
+}  // namespace paperlet

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -206,8 +209,9 @@ TEST(FormPlayerFailures, AreDescribedWithTheirNumberMemberAndMessage) {
 // -- Whole forms ---------------------------------------------------------------
 
 TEST(FormPlayerForms, AreJsonArraysOfCalls) {
+    using namespace std::string_view_literals;
     struct {
-        const char* text;
+        std::string_view text;  // "..."sv where it holds a NUL byte
         bool ok;
         const char* errorMentions;
     } const kCases[] = {
@@ -221,6 +225,13 @@ TEST(FormPlayerForms, AreJsonArraysOfCalls) {
         {"42", false, "array of calls"},
         {"[1, 2] [3]", false, "parse error"},
         {"[\"\xC3\x28\"]", false, "parse error"},  // not UTF-8
+        // One JSON text and nothing after it: a NUL byte does not end it.
+        {"[[\"Width\",100]]\0[1,2"sv, false, "line 1, column 16 (byte 16): a NUL byte"},
+        {"[[\"Width\",100]]\0"sv, false, "(byte 16): a NUL byte"},
+        {"[[\"Width\",\n\"a\0b\"]]"sv, false, "line 2, column 3 (byte 14): a NUL byte"},
+        {"[[\"Width\",100]] x", false, "line 1, column 17"},
+        {"[[\"Width\",100]]\n\n]", false, "line 3"},
+        {"[[\"Width\",100]]\r\n\t ", true, ""},
     };
     for (const auto& c : kCases) {
         const LoadedForm f = parseForm(c.text);
@@ -322,15 +333,66 @@ TEST(FormPlayerForms, NumbersBeyondTheDoubleRangeReachTheMemberAsTheirOverflow) 
     EXPECT_NE(bad.error.find("column 20"), std::string::npos) << bad.error;
 }
 
-TEST(FormPlayerForms, DeeplyNestedInputIsRefusedCallByCall) {
-    const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + ", [\"FormType\", 2]]";
-    const LoadedForm f = parseForm(deep);
+// Nesting up to the limit is read, and its calls refused one by one; deeper
+// nesting is refused at once, at the bracket past the limit, whatever
+// follows it (64 MiB of brackets would otherwise cost the parser seconds and
+// gigabytes).
+TEST(FormPlayerForms, DeeplyNestedInputIsRefusedPastTheLimit) {
+    const auto nested = [](size_t depth) {
+        return "[" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + ", [\"FormType\", 2]]";
+    };
+    const LoadedForm f = parseForm(nested(kMaxFormNesting));
     ASSERT_TRUE(f.ok) << f.error;
     RecordingInterface t;
     const PlayResult r = play(f.calls, t, nullptr);
     ASSERT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(r.calls[0].status, Status::InvalidArgument);
     EXPECT_EQ(r.calls[1].status, Status::Success);
+
+    const std::string kDeeper[] = {nested(kMaxFormNesting + 1), std::string(1 << 20, '['),
+                                   "[[\"x\", \"[[[[\"" + std::string(kMaxFormNesting, '{') + "]]"};
+    for (const std::string& text : kDeeper) {
+        const LoadedForm deep = parseForm(text);
+        EXPECT_FALSE(deep.ok);
+        EXPECT_NE(deep.error.find("nested deeper than 64"), std::string::npos) << deep.error;
+        EXPECT_TRUE(deep.calls.empty());
+    }
+    // Brackets in a text are no nesting.
+    EXPECT_TRUE(parseForm("[[\"tbToolTip\", \"" + std::string(1000, '[') + "\\\"\"]]").ok);
+}
+
+// A form the process has not the memory to read is refused with a message
+// that says so, and the process lives on to say it: in a child process whose
+// address space ends 64 MiB past what it uses, a form that takes far more.
+TEST(FormPlayerForms, AFormThatMemoryCannotHoldIsRefusedWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs the address space a limit would take";
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer needs the address space a limit would take";
+#endif
+#endif
+    std::string wide = "[[\"Width\"";
+    for (int i = 0; i < 8'000'000; ++i) wide += ",1";
+    wide += "]]";
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
+        const LoadedForm f = parseForm(wide);
+        _exit(!f.ok && f.error.find("out of memory") != std::string::npos && f.calls.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(FormPlayerForms, ExitStatusSaysWhetherAnyCallFailed) {
@@ -384,6 +446,44 @@ TEST_F(FormPlayerUserActions, ScrollMovesTheGridScrollBar) {
     ASSERT_TRUE(bar.has_value());
     EXPECT_EQ(bar->max, 8);
     EXPECT_EQ(bar->value, 3);
+}
+
+// A double click lands on what is painted in the middle of the cell: the
+// topmost row where rows overlap, nothing past the surface's edge.
+TEST_F(FormPlayerUserActions, ADoubleClickLandsOnTheTopmostCellOrOnNothing) {
+    const LoadedForm invoice = readForm(std::string(PAPERLET_SOURCE_DIR) + "/examples/invoice.json");
+    ASSERT_TRUE(invoice.ok) << invoice.error;
+    struct {
+        const char* what;
+        const char* dropped;  // the call left out, or null
+        std::pair<const char*, int32_t> height;
+        int32_t row;
+        Status status;
+        std::optional<std::string> focus;
+    } const kCases[] = {
+        {"rows apart", nullptr, {"Height", 0}, 5, Status::Success, "Total[5]"},
+        // Without tSetDimensions every row has the grid's top.
+        {"rows sharing one top", "tSetDimensions", {"Height", 0}, 5, Status::Success, "Total[7]"},
+        {"a row past the surface", nullptr, {"Height", 230}, 6, Status::InvalidArgument, std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Paperlet form;
+        json calls = json::array();
+        for (const json& call : invoice.calls) {
+            if (c.dropped && call[0] == c.dropped) continue;
+            if (c.height.second && call[0] == c.height.first) {
+                calls.push_back({c.height.first, c.height.second});
+                continue;
+            }
+            calls.push_back(call);
+        }
+        calls.push_back({"@doubleclick", "Total", c.row});
+        const PlayResult r = play(calls, form, &PaperletAccess::toolkit(form));
+        for (size_t i = 0; i + 1 < r.calls.size(); ++i) ASSERT_EQ(r.calls[i].status, Status::Success) << i;
+        EXPECT_EQ(r.calls.back().status, c.status);
+        EXPECT_EQ(PaperletAccess::toolkit(form).focusName(), c.focus);
+    }
 }
 
 }  // namespace

@@ -103,6 +103,12 @@ def vectors():
         ("items clicked", items + [["@focus", "Texts", 1], ["@tab"], ["@tab"], ["@focus", "Labels", 1]]),
         ("lines activated", invoice + activations),
         ("an empty row activated", short_store(invoice) + activations),
+        # Without tSetDimensions every row has the same top: a click lands on
+        # the topmost row painted there. A cell past the surface's edge is
+        # clicked on nothing.
+        ("rows sharing one top clicked", [c for c in invoice if c[0] != "tSetDimensions"] + activations),
+        ("cells past the surface clicked", [["Height", 230] if c[0] == "Height" else c for c in invoice]
+         + [["@doubleclick", "Total", 1], ["@doubleclick", "Total", 6], ["@doubleclick", "Qty", 2]]),
         ("32,768 labels", many_labels()),
     ]
 

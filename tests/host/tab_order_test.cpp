@@ -239,6 +239,30 @@ TEST(HostTabKey, PassesAFormWithoutTabStops) {
     EXPECT_EQ(pressTab(true), "before");
 }
 
+// A control that is a window of its own finds without the window's focus
+// chain that nothing else takes the Tab key; a widget a host adds to it is
+// still found past the form's last stop.
+TEST(HostTabKey, AControlThatIsItsOwnWindowKeepsTheTabOrHandsItToAWidgetAdded) {
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "a host's field added" : "the control alone");
+        Paperlet form;
+        QLineEdit* field = nullptr;
+        if (added) {
+            field = new QLineEdit(&form);
+            field->setObjectName("added");
+        }
+        playOn(form, join({kText, R"(["tbTabStop", true], ["tbTabIndex", 1])", kText,
+                           R"(["tbTabStop", true], ["tbTabIndex", 2])", R"(["Finish"])"}));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        qt::QtToolkit& tk = PaperletAccess::toolkit(form);
+        ASSERT_EQ(tk.userFocus("Texts", 1), Status::Success);
+        ASSERT_EQ(tk.userTab(false), Status::Success);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now ? now->objectName().toStdString() : "(none)", added ? "added" : "Texts[0]");
+    }
+}
+
 // Entering the form is one change of focus, from the host's widget to the
 // form's stop, as between any two widgets of a window: the surface that
 // Qt's chain passes through is never reported.

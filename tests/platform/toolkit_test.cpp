@@ -651,6 +651,33 @@ TYPED_TEST(TabOrder, TheTabKeyWalksTheOrderSkippingHiddenDisabledAndNonStopsAndW
               (std::vector<std::string>{"Texts[1]", "Bar", "Texts[0]", "Texts[1]"}));
 }
 
+// The stops the Tab key searches are made once and then kept up to date as
+// each widget's settings change between presses, and as widgets are loaded.
+TYPED_TEST(TabOrder, TheTabKeySeesEveryChangeMadeBetweenPresses) {
+    auto& tk = this->tk;
+    const std::vector<std::string> all = {"Combos[0]", "Checks[0]", "Bar", "Texts[1]", "Texts[2]", "Texts[0]"};
+    EXPECT_EQ(this->tabWalk("Texts", 0, 6, false), all);
+    ASSERT_EQ(tk.setBool({kCheck, 0}, Prop::TabStop, false), Status::Success);
+    ASSERT_EQ(tk.setBool({kText, 1}, Prop::Visible, false), Status::Success);
+    ASSERT_EQ(tk.setBool({kCombo, 0}, Prop::Enabled, false), Status::Success);
+    EXPECT_EQ(this->tabWalk("Texts", 0, 3, false), (std::vector<std::string>{"Bar", "Texts[2]", "Texts[0]"}));
+    EXPECT_EQ(this->tabWalk("Texts", 0, 3, true), (std::vector<std::string>{"Texts[2]", "Bar", "Texts[0]"}));
+    ASSERT_EQ(tk.setBool({kCheck, 0}, Prop::TabStop, true), Status::Success);
+    ASSERT_EQ(tk.setBool({kText, 1}, Prop::Visible, true), Status::Success);
+    ASSERT_EQ(tk.setBool({kCombo, 0}, Prop::Enabled, true), Status::Success);
+    EXPECT_EQ(this->tabWalk("Texts", 0, 6, false), all);
+    // A widget loaded after the first press goes last, a stop once shown.
+    ASSERT_EQ(tk.loadElement(kText, 3), Status::Success);
+    ASSERT_EQ(tk.move({kText, 3}, 10, 150, 80), Status::Success);
+    ASSERT_EQ(tk.setBool({kText, 3}, Prop::Visible, true), Status::Success);
+    EXPECT_EQ(this->tabWalk("Texts", 2, 2, false), (std::vector<std::string>{"Texts[3]", "Texts[0]"}));
+    // The focused widget hidden: the next press goes on from its place.
+    EXPECT_EQ(tk.userFocus("Bar", std::nullopt), Status::Success);
+    ASSERT_EQ(tk.setBool({kBar, 0}, Prop::TabStop, false), Status::Success);
+    EXPECT_EQ(tk.userKey("Bar", std::nullopt, 9, false), Status::Success);
+    EXPECT_EQ(tk.focusName().value_or("none"), "Texts[1]");
+}
+
 TYPED_TEST(TabOrder, TheTabKeyFollowsTabIndexes) {
     auto& tk = this->tk;
     ASSERT_EQ(tk.setInt({kText, 2}, Prop::TabIndex, 0), Status::Success);

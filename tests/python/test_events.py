@@ -139,3 +139,48 @@ def test_a_handler_may_call_members_and_close_the_form(invoice):
     assert invoice.closed
     with pytest.raises(PaperletError):
         invoice.key("Qty", 7, "Down")
+
+
+def test_every_handler_hears_the_event_though_one_before_it_raises(invoice):
+    class Broken(Exception):
+        pass
+
+    second, third = [], []
+
+    def first(event):
+        raise Broken("first")
+
+    def recorded_then_broken(event):
+        second.append(event)
+        raise Broken("second")
+
+    invoice.on("focus_moved", first)
+    invoice.on("focus_moved", recorded_then_broken)
+    invoice.on("focus_moved", third.append)
+    # The first exception raised, once all have run.
+    with pytest.raises(Broken, match="^first$"):
+        invoice.key("Qty", 3, "Down")
+    assert third[-1] == Event("focus_moved", widget="Qty", index=4, line=5)
+    assert second == third
+
+
+def test_on_from_another_thread_changes_nothing(invoice):
+    import threading
+
+    heard, outcome = [], []
+
+    def register():
+        try:
+            invoice.on("focus_moved", heard.append)
+        except PaperletError as e:
+            outcome.append(e.status)
+
+    for _ in range(2):  # before any handler is set, and after one is
+        worker = threading.Thread(target=register)
+        worker.start()
+        worker.join()
+        invoice.key("Qty", 3, "Down")
+        invoice.key("Qty", 4, "Up")
+        invoice.on("scrolled", print)
+    assert outcome == [Status.WRONG_THREAD, Status.WRONG_THREAD]
+    assert heard == []

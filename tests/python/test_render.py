@@ -2,6 +2,7 @@
 
 import ctypes
 import math
+import os
 import re
 import shutil
 import struct
@@ -14,7 +15,7 @@ import pytest
 import paperlet
 from paperlet import PaperletError, Status
 
-from conftest import load_form
+from conftest import EXAMPLES, load_form
 
 
 def decode_png(data):
@@ -198,3 +199,33 @@ with paperlet.Paperlet() as form:
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
     assert run.stdout.startswith("0x80070057 cannot write"), run.stdout + run.stderr
     assert "QPainter" not in run.stderr, run.stderr
+
+
+@pytest.mark.skipif(not os.path.exists("/dev/full"), reason="no /dev/full here")
+def test_a_file_that_cannot_be_written_whole_raises_and_the_old_one_stays(form, tmp_path):
+    assert form.play(load_form("invoice.json")) == []
+    full = tmp_path / "full"
+    full.symlink_to("/dev/full")
+    for write in (lambda p: form.render_png(p), lambda p: form.print_pdf(p, "A4")):
+        with pytest.raises(PaperletError) as raised:
+            write(full)
+        assert raised.value.status == Status.INVALID_ARG
+        assert "No space left on device" in str(raised.value)
+        # A folder in the file's place cannot be replaced: the error comes
+        # after everything was written, and no temporary file is left.
+        kept = tmp_path / "kept"
+        kept.mkdir()
+        with pytest.raises(PaperletError):
+            write(kept)
+        assert kept.is_dir()
+        kept.rmdir()
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["full"]
+
+
+@pytest.mark.skipif(not os.path.exists("/dev/full"), reason="no /dev/full here")
+def test_a_dump_into_a_full_output_exits_2_and_says_so(command):
+    invoice = str(EXAMPLES / "invoice.json")
+    with open("/dev/full", "wb") as full:
+        run = subprocess.run([command, "dump", invoice], stdout=full, stderr=subprocess.PIPE, timeout=60)
+    assert run.returncode == 2
+    assert b"cannot write the dump" in run.stderr

@@ -5,6 +5,10 @@
 // browser. Exits 1 when a call failed, as the command does.
 //   node web/tools/dump.mjs [dump] FORM.json [--looks] [--locale TAG]
 // ("dump" as the native command takes it, so that a harness calls both alike)
+//   node web/tools/dump.mjs each FORM.json... [--locale TAG]
+// plays each form in a control of its own in one module and prints a line of
+// JSON for each, {"code": the exit status, "dump": the dump}: a harness of
+// many forms pays for starting node and the module once.
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,7 +23,9 @@ if (looks >= 0) args.splice(looks, 1);
 const at = args.indexOf('--locale');
 const locale = at >= 0 ? args.splice(at, 2)[1] : 'en-US';
 if (args[0] === 'dump') args.shift();
-if (args.length !== 1) {
+const each = args[0] === 'each';
+if (each) args.shift();
+if (args.length !== 1 && !(each && args.length > 0)) {
   process.stderr.write('usage: node web/tools/dump.mjs [dump] FORM.json [--looks] [--locale TAG]\n');
   process.exit(2);
 }
@@ -28,14 +34,25 @@ const module = await createPaperletModule({
   paperletDom: () => 0,
   paperletLocale: localeAnswer,
 });
-const form = module.ccall('paperlet_create', 'number', ['number', 'string'], [1, locale]);
-const results = JSON.parse(playText(module, form, readFileSync(args[0], 'utf8')));
-const text = module.UTF8ToString(module._paperlet_dump(form));
-if (looks >= 0) {
-  const dump = JSON.parse(text);
-  dump.looks = JSON.parse(module.UTF8ToString(module._paperlet_dump_looks(form)));
-  process.stdout.write(`${JSON.stringify(dump, null, 2)}\n`);
+const dumpOf = (path) => {
+  const form = module.ccall('paperlet_create', 'number', ['number', 'string'], [1, locale]);
+  const results = JSON.parse(playText(module, form, readFileSync(path, 'utf8')));
+  let dump = module.UTF8ToString(module._paperlet_dump(form));
+  if (looks >= 0) {
+    const full = JSON.parse(dump);
+    full.looks = JSON.parse(module.UTF8ToString(module._paperlet_dump_looks(form)));
+    dump = JSON.stringify(full, null, 2);
+  }
+  module._paperlet_destroy(form);
+  return { code: results.some((r) => r.code < 0) ? 1 : 0, dump };
+};
+if (each) {
+  for (const path of args) {
+    const { code, dump } = dumpOf(path);
+    process.stdout.write(`${JSON.stringify({ code, dump: JSON.parse(dump) })}\n`);
+  }
 } else {
-  process.stdout.write(`${text}\n`);
+  const { code, dump } = dumpOf(args[0]);
+  process.stdout.write(`${dump}\n`);
+  process.exitCode = code;
 }
-process.exitCode = results.some((r) => r.code < 0) ? 1 : 0;

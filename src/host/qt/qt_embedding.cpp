@@ -4,16 +4,17 @@
 #include "grid/print_layout.h"
 #include "host/embedding.h"
 #include "host/qt/paperlet_internal.h"
+#include "platform/atomic_file.h"
 #include "platform/png_writer.h"
 #include "platform/qt/qt_print.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QPointer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
 #include <QThread>
 #include <QWindow>
@@ -34,12 +35,18 @@ class QtEmbeddedControl final : public EmbeddedControl {
 public:
     explicit QtEmbeddedControl(QWindow* foreign) : foreign_(foreign) {}
     ~QtEmbeddedControl() override {
-        delete widget_;
+        // Deleted here, the widget is no news to tell; deleted by the host
+        // before, the pointer is null and nothing of it is touched.
+        QObject::disconnect(goneWatch_);
+        delete widget_.data();
         delete foreign_;
     }
 
     void build() {
         widget_ = new Paperlet;
+        goneWatch_ = QObject::connect(widget_.data(), &QObject::destroyed, [this] {
+            if (gone_) gone_();
+        });
         if (foreign_) {
             widget_->setAttribute(Qt::WA_NativeWindow);
             widget_->winId();
@@ -50,21 +57,18 @@ public:
 
     ControlInterface& iface() override { return PaperletAccess::control(*widget_); }
     HostAccess& access() override { return PaperletAccess::toolkit(*widget_); }
-    void* toolkitWidget() override { return static_cast<QWidget*>(widget_); }
+    void* toolkitWidget() override { return static_cast<QWidget*>(widget_.data()); }
+    bool widgetGone() const override { return widget_.isNull(); }
+    void onWidgetGone(std::function<void()> f) override { gone_ = std::move(f); }
     void setVisible(bool visible) override { widget_->setVisible(visible); }
     void setWindowTitle(const std::string& title) override {
         widget_->setWindowTitle(QString::fromStdString(title));
     }
     Status printPdf(const std::string& path, const PdfOptions& options, std::string& why) override {
         const PrintLayout layout(PaperletAccess::control(*widget_).control());
-        // Written whole or not at all: a failed print leaves no part of a
-        // file, nor a file that was there before half overwritten. A file
-        // that cannot be written is told to the host by the status alone.
-        QSaveFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::WriteOnly)) {
-            why = "the file cannot be written";
-            return Status::InvalidArgument;
-        }
+        // The PDF is made in memory and then written whole: Qt's PDF writer
+        // does not report a failed write, and a file written as the pages
+        // are drawn would be left half-made by one.
         QByteArray pdf;
         const Status s = qt::writePdf(PaperletAccess::toolkit(*widget_), layout,
                                       options.size.value_or(qt::regionalPageSize()), options, pdf);
@@ -72,16 +76,16 @@ public:
             why = "the PDF cannot be made";
             return s;
         }
-        if (file.write(pdf) != pdf.size() || !file.commit()) {
-            why = "the file cannot be written";
-            return Status::InvalidArgument;
-        }
+        if (!writeWholeFile(path, pdf.constData(), size_t(pdf.size()), why)) return Status::InvalidArgument;
         return Status::Success;
     }
     using EmbeddedControl::printPdf;
 
 private:
-    Paperlet* widget_ = nullptr;
+    // The host may own the widget: a layout's window deletes it with itself.
+    QPointer<Paperlet> widget_;
+    QMetaObject::Connection goneWatch_;
+    std::function<void()> gone_;
     QWindow* foreign_ = nullptr;  // the host's window, when embedded
 };
 
@@ -188,7 +192,7 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
 
 void processEvents() { QCoreApplication::processEvents(); }
 
-bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
+bool savePng(const Image& image, const std::string& path, std::string& why) { return writePng(image, path, why); }
 
 namespace {
 // Qt's name of each format's image writer.
@@ -208,17 +212,30 @@ bool canWriteImage(ImageFormat format) {
 }
 
 // PNG through the shared encoder, as every backend writes it; the other
-// formats through Qt's image writers. JPEG and BMP have no alpha: the form,
-// which is opaque, loses nothing.
-bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
-    if (format == ImageFormat::Png) return writePng(image, path);
-    if (!canWriteImage(format) || image.null()) return false;
+// formats through Qt's image writers, into memory and then into the file
+// whole. JPEG and BMP have no alpha: the form, which is opaque, loses nothing.
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, std::string& why) {
+    if (format == ImageFormat::Png) return writePng(image, path, why);
+    if (!canWriteImage(format)) {
+        why = std::string("this build cannot write ") + qtFormat(format) + " images";
+        return false;
+    }
+    if (image.null()) {
+        why = "the image is empty";
+        return false;
+    }
     const QImage rgba(image.rgba.data(), image.width, image.height, qsizetype(image.width) * 4,
                       QImage::Format_RGBA8888);
     const QImage pixels = format == ImageFormat::Tiff ? rgba : rgba.convertToFormat(QImage::Format_RGB888);
-    QImageWriter writer(QString::fromStdString(path), qtFormat(format));
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, qtFormat(format));
     if (format == ImageFormat::Jpeg) writer.setQuality(90);
-    return writer.write(pixels);
+    if (!writer.write(pixels)) {
+        why = "the image cannot be encoded: " + writer.errorString().toStdString();
+        return false;
+    }
+    return writeWholeFile(path, encoded.data().constData(), size_t(encoded.data().size()), why);
 }
 
 bool knowsLocale(const std::string& name) {

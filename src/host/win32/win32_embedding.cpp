@@ -81,12 +81,16 @@ std::unique_ptr<EmbeddedControl> embedControl(void* parent, Status& status, std:
 
 void processEvents() { win32::pumpWaitingMessages(); }
 
-bool savePng(const Image& image, const std::string& path) { return writePng(image, path); }
+bool savePng(const Image& image, const std::string& path, std::string& why) { return writePng(image, path, why); }
 
 // The Windows programs write PNG only, with the encoder every backend shares.
 bool canWriteImage(ImageFormat format) { return format == ImageFormat::Png; }
-bool saveImage(const Image& image, const std::string& path, ImageFormat format) {
-    return format == ImageFormat::Png && writePng(image, path);
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, std::string& why) {
+    if (format != ImageFormat::Png) {
+        why = "this build writes PNG images only";
+        return false;
+    }
+    return writePng(image, path, why);
 }
 
 // The Windows programs read with the user's locale and take no other.

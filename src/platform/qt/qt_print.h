@@ -15,6 +15,7 @@
 #include <QPageSize>
 #include <QString>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace paperlet::qt {

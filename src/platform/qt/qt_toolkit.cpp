@@ -385,23 +385,6 @@ void QtToolkit::dragScroll(WidgetSettings& bar, int32_t value) {
     if (auto* b = qobject_cast<ScrollBarWidget*>(nativeOf(bar))) b->setSliderPosition(value);
 }
 
-void QtToolkit::doubleClickCell(WidgetSettings& cell) {
-    // Two clicks in the middle of the cell, the second one a double click, as
-    // the mouse sends them to the surface.
-    SurfaceWidget* s = impl_->surface.data();
-    if (!s) return;
-    const QPointF at(cell.bounds.x + cell.bounds.w / 2, cell.bounds.y + cell.bounds.h / 2);
-    const QPointF global = s->mapToGlobal(at);
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent ev(type, at, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(s, &ev);
-        return alive() && impl_->surface;
-    };
-    if (send(QEvent::MouseButtonPress, Qt::LeftButton) && send(QEvent::MouseButtonRelease, Qt::NoButton) &&
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton))
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-}
-
 void QtToolkit::wakeForTasks() {
     // Through the application, not the surface: a task may destroy the
     // surface, which must not be the object whose event runs it. The surface

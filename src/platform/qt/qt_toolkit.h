@@ -83,7 +83,6 @@ private:
     void pressKey(WidgetSettings& target, int vk, bool shift) override;
     void pressTab(bool shift) override;
     void dragScroll(WidgetSettings& bar, int32_t value) override;
-    void doubleClickCell(WidgetSettings& cell) override;
     void processMessages() override;
     void wakeForTasks() override;
     Image nativeRender(double scale, RenderSize size) const override;

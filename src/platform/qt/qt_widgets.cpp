@@ -512,8 +512,10 @@ void SurfaceWidget::paintBackdrop(QPainter& p, const QRect& dirty) {
 // when it has none.
 bool SurfaceWidget::focusNextPrevChild(bool next) {
     if (!owner_) return false;
-    QPointer<QWidget> outside = tabStopOutside(next);
+    // Only a Tab past the form's last stop needs the window's chain, which
+    // runs through every widget of the form: the common Tab costs none of it.
     owner_->surfaceTab(next ? TabDirection::Forward : TabDirection::Back, [&](TabDirection) {
+        QPointer<QWidget> outside = tabStopOutside(next);
         if (!outside) return false;
         outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
@@ -549,16 +551,54 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
 // The walk starts at the surface's own place in the window's chain, which is
 // where the host put the control; the form's widgets, wherever Qt keeps them
 // in the chain, are skipped.
+namespace {
+
+// Whether `w` or a widget inside it may take the Tab key; true as well when
+// there are more than `budget` widgets to look at, which the caller then
+// leaves to the focus chain.
+bool mayTakeTab(const QWidget* w, int& budget) {
+    if (--budget < 0 || (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) return true;
+    for (const QObject* o : w->children()) {
+        const auto* c = qobject_cast<const QWidget*>(o);
+        if (c && !c->isWindow() && mayTakeTab(c, budget)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The window's chain holds the window and every widget inside it that is no
+// window itself: besides the form's own, those are the surface's ancestors
+// and what hangs off them (the view's scroll bars, a host's widgets).
+bool SurfaceWidget::windowHoldsOnlyTheForm() const {
+    const QWidget* win = window();
+    int budget = 64;
+    if ((win->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) return false;
+    for (const QWidget* a = this; a != win; a = a->parentWidget()) {
+        const QWidget* p = a->parentWidget();
+        if (!p) return false;
+        if (p != win && (p->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) return false;
+        for (const QObject* o : p->children()) {
+            const auto* c = qobject_cast<const QWidget*>(o);
+            if (c && c != a && !c->isWindow() && mayTakeTab(c, budget)) return false;
+        }
+    }
+    return true;
+}
+
 QWidget* SurfaceWidget::tabStopOutside(bool next) const {
     QWidget* win = window();
-    if (win == this) return nullptr;
+    if (win == this || windowHoldsOnlyTheForm()) return nullptr;
     QWidget* w = const_cast<SurfaceWidget*>(this);
     // The chain is a ring through every widget of the window.
+    // The form's widgets are most of a large form's window: the cheap test of
+    // the focus policy comes first, and rules out those that take no focus.
     for (;;) {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == this) return nullptr;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
         if (isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(win) && w->isEnabled()) return w;
+        if (w->isVisibleTo(win) && w->isEnabled()) return w;
     }
 }
 

@@ -196,6 +196,10 @@ private:
     // The host's widget the Tab key (Shift+Tab) goes to from the form, if
     // the window has one outside the form.
     QWidget* tabStopOutside(bool next) const;
+    // Whether nothing of the window but the form can take the Tab key: true
+    // for a control that is a window of its own, found without the window's
+    // focus chain, which runs through every widget of the form.
+    bool windowHoldsOnlyTheForm() const;
     // Hand an event to a widget; whether it took it.
     bool forward(QWidget* target, QEvent& copy);
     bool forwardMouse(QWidget* target, QMouseEvent* ev);

@@ -1293,21 +1293,6 @@ void Win32Toolkit::wakeForTasks() {
     if (impl_->surface) PostMessageW(impl_->surface, kRunTasks, 0, 0);
 }
 
-void Win32Toolkit::doubleClickCell(WidgetSettings& cell) {
-    // Two clicks in the middle of the cell, the second one a double click, as
-    // the mouse sends them to the surface.
-    HWND s = impl_->surface;
-    if (!s) return;
-    // The surface's window counts device pixels: the middle of the cell, scaled.
-    const Impl& d = *impl_;
-    const LPARAM at = MAKELPARAM(d.dev(cell.bounds.x) + d.dev(cell.bounds.w) / 2, d.dev(cell.bounds.y) + d.dev(cell.bounds.h) / 2);
-    const UINT sequence[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
-    for (UINT m : sequence) {
-        if (!alive()) return;
-        SendMessageW(s, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
-    }
-}
-
 void pumpWaitingMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
