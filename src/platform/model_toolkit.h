@@ -92,6 +92,13 @@ public:
     // The settings of a widget by name ("Texts[3]", "Starting"), or null.
     const WidgetSettings* findWidget(std::string_view fullName) const;
 
+    // What assistive technology is told of a widget (accessible_form.h):
+    // the name it is read by, found among the form's labels where it has
+    // none of its own, and its value as said: the bar that scrolls the
+    // grid's lines reads as the first line it shows, "line 9 of 24".
+    std::u16string accessibleNameOf(const WidgetSettings& w) const;
+    std::u16string accessibleValueOf(const WidgetSettings& w) const;
+
     // Whether a user's keyboard gives the virtual-key code: what `userKey`
     // presses on every backend.
     static bool isPressableKey(int vk);
@@ -266,8 +273,13 @@ private:
     void setScrollValue(WidgetSettings& bar, int32_t value, bool quiet);
     void valueChanged(WidgetSettings& w);
     WidgetState stateOf(const WidgetSettings& w) const;
-    // Fills `s`, reusing what it holds.
-    void fillState(const WidgetSettings& w, WidgetState& s) const;
+    // Fills `s`, reusing what it holds; `placed` is placedWidgets(), where
+    // the caller has it.
+    void fillState(const WidgetSettings& w, WidgetState& s, const std::vector<const WidgetSettings*>* placed) const;
+    // The shown widgets that may stand beside another on the form: no
+    // cells, nothing decorative.
+    std::vector<const WidgetSettings*> placedWidgets() const;
+    std::u16string nameAmong(const WidgetSettings& w, const std::vector<const WidgetSettings*>* placed) const;
 
     bool alive_ = true;
     uint64_t textChanges_ = 0;

@@ -94,7 +94,11 @@ TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
         const QList<QAccessibleInterface*> h = cell->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(h.size(), 1);
         headers << h[0]->text(QAccessible::Name);
-        EXPECT_EQ(cell->text(QAccessible::Name), h[0]->text(QAccessible::Name));
+        // A cell is called by its text, its column and line its description.
+        EXPECT_EQ(cell->text(QAccessible::Name), cell->text(QAccessible::Value).isEmpty()
+                                                     ? QStringLiteral("blank")
+                                                     : cell->text(QAccessible::Value));
+        EXPECT_EQ(cell->text(QAccessible::Description), h[0]->text(QAccessible::Name) + QStringLiteral(", line 1 of 6"));
     }
     EXPECT_EQ(headers, (QStringList{"Item", "Description", "Unit", "Quantity", "Price", "Discount", "Subtotal", "Tax",
                                     "Total"}));
@@ -114,6 +118,8 @@ TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
         QAccessibleInterface* cell = table->cellAt(c.row, c.column);
         ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
         EXPECT_EQ(cell->text(QAccessible::Value).toStdString(), c.text) << c.row << "," << c.column;
+        // An empty place says "blank", never its column's name.
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), *c.text ? c.text : "blank");
         ASSERT_NE(cell->textInterface(), nullptr);
         EXPECT_EQ(cell->textInterface()->text(0, -1).toStdString(), c.text);
         EXPECT_EQ(cell->tableCellInterface()->rowIndex(), c.row);
@@ -132,17 +138,18 @@ TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
 TEST_F(Accessibility, TheFocusedCellIsTheAccessibleFocusAsTheArrowKeysMoveIt) {
     buildForm();
     ASSERT_EQ(f.toolkit().userFocus("Qty", 0), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "Quantity");
+    EXPECT_EQ(accessibleFocus(), "2.00");
     EXPECT_EQ(focusedPlace(), "1: 2.00");
     ASSERT_EQ(f.toolkit().userKey("Qty", 0, kDown, false), Status::Success);
     EXPECT_EQ(focusedPlace(), "2: 1.50");
     ASSERT_EQ(f.toolkit().userKey("Qty", 1, kRight, false), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "Price");
+    EXPECT_EQ(accessibleFocus(), "3.00");
 
     QAccessibleInterface* cell = grid()->focusChild();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
     EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 4);
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Price, line 2 of 6"));
     EXPECT_TRUE(cell->state().focused);
     EXPECT_TRUE(cell->state().readOnly);
 }
@@ -172,6 +179,11 @@ TEST_F(Accessibility, AScrollMovesTheAccessibleFocusToTheNextLine) {
     QAccessibleInterface* bar = interfaceOf("InvoiceVScroll");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Lines"));
+    // The bar reads as the first line it shows.
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("line 1 of 6"));
+    ASSERT_EQ(f.toolkit().userScroll("InvoiceVScroll", 2), Status::Success);
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("line 3 of 6"));
+    ASSERT_EQ(f.toolkit().userScroll("InvoiceVScroll", 0), Status::Success);
     EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
     EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 3);
 }
@@ -199,12 +211,14 @@ TEST_F(Accessibility, TotalsAndPlacedItemsAreReadByWhatTheyAreWithTheirText) {
         EXPECT_EQ(a->textInterface()->text(0, -1).toStdString(), c.text);
     }
 
-    // A text box says its tool tip as its name once it has one, and its text.
+    // A text box's tool tip is its description, not its name: copies of
+    // element 0 inherit it.
     ASSERT_EQ(f.call("TextBox", {i16(0), Variant(u"2024-03-14")}), Status::Success);
     ASSERT_EQ(f.call("tbToolTip", {Variant(u"Invoice date")}), Status::Success);
     QAccessibleInterface* text = interfaceOf("Texts[0]");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("Invoice date"));
+    EXPECT_EQ(text->text(QAccessible::Description), QStringLiteral("Invoice date"));
+    EXPECT_NE(text->text(QAccessible::Name), QStringLiteral("Invoice date"));
     EXPECT_EQ(text->textInterface()->text(0, -1), QStringLiteral("2024-03-14"));
 
     ASSERT_EQ(f.toolkit().userFocus("FinalTotal", std::nullopt), Status::Success);
@@ -240,10 +254,10 @@ TEST_F(Accessibility, AHostNamesTheColumnsInItsOwnWords) {
     buildForm();
     ASSERT_EQ(f.toolkit().setColumnHeader(3, u"Menge"), Status::Success);
     QAccessibleInterface* cell = grid()->tableInterface()->cellAt(0, 3);
-    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Menge"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Menge, line 1 of 6"));
     EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Menge"));
     ASSERT_EQ(f.toolkit().setColumnHeader(3, u""), Status::Success);
-    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Quantity"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Quantity, line 1 of 6"));
     EXPECT_EQ(f.toolkit().setColumnHeader(9, u"Extra"), Status::InvalidArgument);
     EXPECT_EQ(f.toolkit().setColumnHeader(-1, u"Extra"), Status::InvalidArgument);
 }

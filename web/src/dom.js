@@ -225,6 +225,8 @@ function apply(el, look, cell) {
       el.setAttribute('aria-valuemin', String(Math.min(look.min, look.max)));
       el.setAttribute('aria-valuemax', String(Math.max(look.min, look.max)));
       el.setAttribute('aria-valuenow', String(look.value));
+      if (look.valueText) el.setAttribute('aria-valuetext', look.valueText);
+      else el.removeAttribute('aria-valuetext');
       break;
     }
     case 'Shape': drawShape(el, look); break;
@@ -398,7 +400,11 @@ export class Surface {
         }
         apply(el, c, true);
         el.setAttribute('aria-colindex', String(c.col));
-        el.setAttribute('aria-label', c.label);
+        // A cell is named by what it shows; an empty one says "blank" rather
+        // than its tool tip, and its column and line are its description.
+        if (c.label) el.setAttribute('aria-label', c.label);
+        else el.removeAttribute('aria-label');
+        el.setAttribute('aria-description', c.description);
         if (c.current) el.setAttribute('aria-selected', 'true');
         else el.removeAttribute('aria-selected');
         keep.set(c.id, el);

@@ -167,7 +167,7 @@ public:
         switch (t) {
         case QAccessible::Name: return owner() ? owner()->accessibleNameOf(*e) : widget()->accessibleName();
         case QAccessible::Value: return shownText();
-        case QAccessible::Description: return QString::fromStdU16String(e->toolTip());
+        case QAccessible::Description: return QString::fromStdU16String(accessibleDescription(*e));
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -220,7 +220,8 @@ public:
     QString text(QAccessible::Text t) const override {
         const ScrollBarWidget* b = bar();
         if (t == QAccessible::Name && b->e && b->owner) return b->owner->accessibleNameOf(*b->e);
-        if (t == QAccessible::Value) return QString::number(b->value());
+        if (t == QAccessible::Value) return b->e && b->owner ? b->owner->accessibleValueOf(*b->e) : QString::number(b->value());
+        if (t == QAccessible::Description && b->e) return QString::fromStdU16String(accessibleDescription(*b->e));
         return QAccessibleWidget::text(t);
     }
     QVariant currentValue() const override { return bar()->value(); }
@@ -376,17 +377,16 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    // A cell is called by its column, as screen readers expect; its text is its value.
+    // A cell is called by what it shows ("blank" where it shows nothing), as
+    // a table view's cells are; its column and line are its description and
+    // its header cell.
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return QString();
         const GridTable table = grid_->owner()->gridTable();
         switch (t) {
-        case QAccessible::Name: return QString::fromStdU16String(table.header(place_.column));
+        case QAccessible::Name: return QString::fromStdU16String(table.spokenText(place_));
         case QAccessible::Value: return QString::fromStdU16String(table.text(place_));
-        case QAccessible::Description: {
-            const WidgetSettings* c = table.shownCell(place_);
-            return c ? QString::fromStdU16String(c->toolTip()) : QString();
-        }
+        case QAccessible::Description: return QString::fromStdU16String(table.description(place_));
         default: return QString();
         }
     }

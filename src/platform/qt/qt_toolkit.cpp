@@ -132,7 +132,10 @@ struct QtToolkit::Impl final : WidgetOwner {
     void surfaceDestroyed() override { tk.surfaceGone(); }
     GridTable gridTable() const override { return tk.table(); }
     QString accessibleNameOf(const WidgetSettings& w) const override {
-        return QString::fromStdU16String(accessibleName(w, QString::fromStdString(tk.nameOf(w)).toStdU16String()));
+        return QString::fromStdU16String(tk.accessibleNameOf(w));
+    }
+    QString accessibleValueOf(const WidgetSettings& w) const override {
+        return QString::fromStdU16String(tk.accessibleValueOf(w));
     }
 
     // The surface at the form's size. Qt takes a window of no width or no

@@ -64,6 +64,7 @@ public:
     // What assistive technology reads (accessible_form.h).
     virtual GridTable gridTable() const = 0;
     virtual QString accessibleNameOf(const WidgetSettings& w) const = 0;
+    virtual QString accessibleValueOf(const WidgetSettings& w) const = 0;
 
 protected:
     ~WidgetOwner() = default;

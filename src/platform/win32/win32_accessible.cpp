@@ -338,19 +338,23 @@ protected:
                place_.row >= kHeaderRow && place_.row < t.rowCount();
     }
     long role() const override { return header() ? ROLE_SYSTEM_COLUMNHEADER : ROLE_SYSTEM_CELL; }
-    // A cell is called by its column, as a header is; its text is its value.
-    std::optional<std::u16string> name() const override { return impl()->table().header(place_.column); }
+    // A header is called by its column. A cell is called by its text
+    // ("blank" where it has none), as a list view's cells are: a reader
+    // that speaks names alone still hears the value. Its column and line
+    // are its description, which readers say after the name; "column: text"
+    // as the name would have every reader that also says the column header
+    // say the column twice.
+    std::optional<std::u16string> name() const override {
+        if (header()) return impl()->table().header(place_.column);
+        return impl()->table().spokenText(place_);
+    }
     std::optional<std::u16string> value() const override {
         if (header()) return std::nullopt;
         return impl()->table().text(place_);
     }
-    // The row a screen reader may say with the cell: the stored line, from 1.
     std::optional<std::u16string> description() const override {
         if (header()) return std::nullopt;
-        std::u16string row = u16("Row " + std::to_string(int64_t(place_.row) + 1));
-        if (const WidgetSettings* shown = impl()->table().shownCell(place_); shown && !shown->toolTip().empty())
-            row += u", " + shown->toolTip();
-        return row;
+        return impl()->table().description(place_);
     }
     long state() const override {
         long s = STATE_SYSTEM_READONLY;
@@ -413,7 +417,7 @@ protected:
     long role() const override { return ROLE_SYSTEM_ROW; }
     std::optional<std::u16string> name() const override {
         if (row_ == kHeaderRow) return u"Column headers";
-        return u16("Row " + std::to_string(int64_t(row_) + 1));
+        return impl()->table().lineName(row_);
     }
     long state() const override {
         return STATE_SYSTEM_READONLY |
@@ -580,12 +584,12 @@ protected:
             const std::wstring t = withCrLf(w.text);
             return std::u16string(t.begin(), t.end());
         }
-        case WidgetKind::VScrollBar: return u16(std::to_string(w.value));
+        case WidgetKind::VScrollBar: return impl()->accessibleValueOf(w);
         default: return std::nullopt;
         }
     }
     std::optional<std::u16string> description() const override {
-        const std::u16string& tip = widget()->toolTip();
+        const std::u16string tip = accessibleDescription(*widget());
         if (tip.empty()) return std::nullopt;
         return tip;
     }
@@ -741,7 +745,7 @@ std::vector<FormItem> Win32Toolkit::Impl::formItems() const {
 }
 
 std::u16string Win32Toolkit::Impl::accessibleNameOf(const WidgetSettings& w) const {
-    return accessibleName(w, u16(tk.nameOf(w)));
+    return tk.accessibleNameOf(w);
 }
 
 PixelRect Win32Toolkit::Impl::gridExtent() const {

@@ -130,6 +130,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     GridTable table() const override { return tk.table(); }
     bool gridHasFocus() const override { return gridFocused && GetFocus() == surface; }
     std::u16string accessibleNameOf(const WidgetSettings& w) const override;
+    std::u16string accessibleValueOf(const WidgetSettings& w) const override { return tk.accessibleValueOf(w); }
     const WidgetSettings* controlOf(HWND window) const override;
     PixelRect gridExtent() const override;
     const WidgetSettings* cellAtScreen(POINT p) const override;
