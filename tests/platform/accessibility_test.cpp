@@ -225,6 +225,59 @@ TEST_F(Accessibility, TotalsAndPlacedItemsAreReadByWhatTheyAreWithTheirText) {
     EXPECT_EQ(accessibleFocus(), "Amount due");
 }
 
+// Flat review finds a text by its characters' extents: each lies where the
+// character is painted, the second row below the first, and a point inside
+// one leads back to its offset. A cell's characters lie in the cell.
+TEST_F(Accessibility, EveryCharacterHasTheExtentsItIsPaintedAt) {
+    buildForm();
+    ASSERT_EQ(f.call("TextBox", {i16(0), Variant(u"2024-03-14")}), Status::Success);
+    f.toolkit().surface()->window()->show();
+    auto local = [](QWidget* w, const QRect& r) { return QRect(w->mapFromGlobal(r.topLeft()), r.size()); };
+
+    // A label of two rows, "Invoice" over "No.".
+    auto* label = f.toolkit().surface()->findChild<QWidget*>(QStringLiteral("Labels[0]"));
+    ASSERT_NE(label, nullptr);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(label)->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->characterCount(), 11);  // "Invoice\nNo."
+    std::vector<QRect> chars;
+    for (int i = 0; i < text->characterCount(); ++i) {
+        const QRect r = text->characterRect(i);
+        chars.push_back(local(label, r));
+        EXPECT_FALSE(r.isEmpty()) << i;
+        if (i != 7) EXPECT_EQ(text->offsetAtPoint(r.center()), i) << i;
+    }
+    EXPECT_LE(chars[0].right(), chars[1].left());
+    EXPECT_EQ(chars[0].top(), chars[6].top());
+    EXPECT_GE(chars[8].top(), chars[0].bottom());
+    EXPECT_EQ(chars[8].left(), chars[0].left());
+
+    // The text box's ink lies within its characters' boxes, from the first.
+    auto* box = f.toolkit().surface()->findChild<QWidget*>(QStringLiteral("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    QAccessibleTextInterface* date = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const QRect row = local(box, date->characterRect(0)).united(local(box, date->characterRect(9)));
+    ASSERT_FALSE(row.isEmpty());
+    const QImage shot = box->grab().toImage();
+    QRect ink;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x)
+            if (qGray(shot.pixel(x, y)) < 128) ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(row.adjusted(-1, -1, 1, 1).contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width()
+                                                         << "x" << ink.height() << " row " << row.x() << "," << row.y()
+                                                         << " " << row.width() << "x" << row.height();
+    EXPECT_LE(std::abs(ink.left() - row.left()), 2);
+    EXPECT_LE(std::abs(ink.right() - row.right()), 2);
+
+    // A cell's characters lie in the cell; a place off the screen shows nowhere.
+    QAccessibleInterface* cell = grid()->tableInterface()->cellAt(0, 1);  // "Bolts"
+    const QRect first = cell->textInterface()->characterRect(0);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_TRUE(cell->rect().contains(first));
+    EXPECT_TRUE(grid()->tableInterface()->cellAt(4, 0)->textInterface()->characterRect(0).isEmpty());
+}
+
 // The form's tree holds what can be read: no shape, no line, no sheet.
 TEST_F(Accessibility, DecorationAndTheSheetsStayOutOfTheTree) {
     buildForm();

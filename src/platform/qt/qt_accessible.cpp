@@ -10,10 +10,13 @@
 
 #include "platform/accessible_form.h"
 #include "platform/outline.h"
+#include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/shown_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -36,6 +39,8 @@ namespace {
 class ReadOnlyText : public QAccessibleTextInterface {
 public:
     virtual QString shownText() const = 0;
+    // The character's box in screen coordinates; empty where it shows nowhere.
+    virtual QRect characterOnScreen(int offset) const = 0;
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
@@ -51,8 +56,15 @@ public:
         return t.mid(start, end - start);
     }
     int characterCount() const override { return int(shownText().size()); }
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where the character is painted, on the screen: flat review and review
+    // by word find the text by its extents.
+    QRect characterRect(int offset) const override { return characterOnScreen(offset); }
+    int offsetAtPoint(const QPoint& p) const override {
+        const int n = std::min(characterCount(), int(kWholeText));
+        for (int i = 0; i < n; ++i)
+            if (characterRect(i).contains(p)) return i;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override {
         *start = 0;
@@ -175,6 +187,14 @@ public:
     QString shownText() const override {
         const WidgetSettings* e = settings();
         return e ? withLineFeeds(QString::fromStdU16String(e->text)) : QString();
+    }
+    QRect characterOnScreen(int offset) const override {
+        const WidgetSettings* e = settings();
+        if (!e || isDecoration(*e) || !widget()->isVisible()) return QRect();
+        const std::optional<QRectF> box = characterBox(*e, *widget(), widget(), Look{}, offset);
+        if (!box) return QRect();
+        const QRect r = box->toAlignedRect().intersected(widget()->rect());
+        return r.isEmpty() ? QRect() : QRect(widget()->mapToGlobal(r.topLeft()), r.size());
     }
 
     QAccessible::State state() const override {
@@ -428,6 +448,15 @@ public:
 
     // ReadOnlyText
     QString shownText() const override { return text(QAccessible::Value); }
+    QRect characterOnScreen(int offset) const override {
+        if (!isValid() || !grid_->isVisible()) return QRect();
+        const WidgetSettings* c = grid_->owner()->gridTable().shownCell(place_);
+        if (!c) return QRect();
+        const std::optional<QRectF> box = characterBox(*c, *grid_, grid_.data(), Look{}, offset);
+        if (!box) return QRect();
+        const QRect r = box->toAlignedRect().intersected(QRect(0, 0, c->bounds.w, c->bounds.h));
+        return r.isEmpty() ? QRect() : QRect(grid_->mapToGlobal(QPoint(c->bounds.x, c->bounds.y) + r.topLeft()), r.size());
+    }
 
 private:
     QPointer<CellGridWidget> grid_;
@@ -601,6 +630,24 @@ void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell) {
     if (!at) return;
     QAccessibleEvent ev(a->interfaceFor(*at), QAccessible::Focus);
     QAccessible::updateAccessibility(&ev);
+}
+
+void announceFocusLater(QWidget* from) {
+    if (!from || !QAccessible::isActive()) return;
+    QMetaObject::invokeMethod(
+        from,
+        [] {
+            QWidget* f = QApplication::focusWidget();
+            if (!f) return;
+            if (auto* g = qobject_cast<CellGridWidget*>(f)) {
+                announceCellFocus(g, g->cells().current());
+                return;
+            }
+            if (!QAccessible::queryAccessibleInterface(f)) return;
+            QAccessibleEvent ev(f, QAccessible::Focus);
+            QAccessible::updateAccessibility(&ev);
+        },
+        Qt::QueuedConnection);
 }
 
 void announceLinesScrolled(CellGridWidget* grid) {

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_widgets.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_paint.h"
 #include "platform/shown_text.h"
@@ -202,6 +203,7 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
 
 void CellGridWidget::focusInEvent(QFocusEvent* ev) {
     if (owner_) owner_->gridFocusIn(ev->reason());
+    announceFocusLater(this);
 }
 
 void CellGridWidget::focusOutEvent(QFocusEvent* ev) {
@@ -500,7 +502,11 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
     if (!owner_ || (!tab && reason != Qt::ActiveWindowFocusReason)) return;
     const bool next = reason != Qt::BacktabFocusReason;
-    if (owner_->surfaceEntered(next) || !tab) return;
+    if (owner_->surfaceEntered(next)) {
+        announceFocusLater(this);
+        return;
+    }
+    if (!tab) return;
     // A form without a stop passes the focus on as one with stops takes it:
     // without a change of its own, so that the host sees one change, from
     // its widget to the next, and never the surface. The widget still
