@@ -241,7 +241,14 @@ public:
         const ScrollBarWidget* b = bar();
         if (t == QAccessible::Name && b->e && b->owner) return b->owner->accessibleNameOf(*b->e);
         if (t == QAccessible::Value) return b->e && b->owner ? b->owner->accessibleValueOf(*b->e) : QString::number(b->value());
-        if (t == QAccessible::Description && b->e) return QString::fromStdU16String(accessibleDescription(*b->e));
+        // Qt's bridge gives a client the value as a number only: the line it
+        // reads as goes in the description too, before the tool tip.
+        if (t == QAccessible::Description && b->e) {
+            const QString said = b->owner ? b->owner->accessibleValueOf(*b->e) : QString();
+            const QString tip = QString::fromStdU16String(accessibleDescription(*b->e));
+            if (said.isEmpty() || said == QString::number(b->value())) return tip;
+            return tip.isEmpty() ? said : said + QStringLiteral(", ") + tip;
+        }
         return QAccessibleWidget::text(t);
     }
     QVariant currentValue() const override { return bar()->value(); }
