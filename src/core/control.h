@@ -96,6 +96,14 @@ struct ControlState {
     };
     Refill LastRefill;
 
+    // The cell that last had the focus, which F6 from a total box goes
+    // back to.
+    struct CellPlace {
+        size_t column = 0;
+        int16_t row = 0;
+    };
+    std::optional<CellPlace> LastCell;
+
     // Container settings, kept but read by nothing.
     int32_t Width = 0;
     int32_t Height = 0;
