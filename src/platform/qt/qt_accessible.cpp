@@ -41,13 +41,15 @@ public:
     virtual QString shownText() const = 0;
     // The character's box in screen coordinates; empty where it shows nowhere.
     virtual QRect characterOnScreen(int offset) const = 0;
+    // Where a reader's caret is: at the first row shown.
+    virtual int caret() const { return 0; }
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
+    int cursorPosition() const override { return caret(); }
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override {
         const QString t = shownText();
@@ -188,10 +190,25 @@ public:
         const WidgetSettings* e = settings();
         return e ? withLineFeeds(QString::fromStdU16String(e->text)) : QString();
     }
+    int caret() const override {
+        const WidgetSettings* e = settings();
+        const size_t from = static_cast<const PaintedWidget*>(widget())->shownFrom();
+        return e && from ? int(withLineFeeds(QString::fromStdU16String(e->text.substr(0, from))).size()) : 0;
+    }
     QRect characterOnScreen(int offset) const override {
         const WidgetSettings* e = settings();
         if (!e || isDecoration(*e) || !widget()->isVisible()) return QRect();
-        const std::optional<QRectF> box = characterBox(*e, *widget(), widget(), Look{}, offset);
+        // A text box scrolled by its keys paints its text from a later row.
+        const size_t from = static_cast<const PaintedWidget*>(widget())->shownFrom();
+        std::optional<QRectF> box;
+        if (from == 0) {
+            box = characterBox(*e, *widget(), widget(), Look{}, offset);
+        } else if (size_t(std::max(offset, 0)) >= withLineFeeds(QString::fromStdU16String(e->text.substr(0, from))).size()) {
+            WidgetSettings scrolled = *e;
+            scrolled.text.erase(0, from);
+            const int before = int(withLineFeeds(QString::fromStdU16String(e->text.substr(0, from))).size());
+            box = characterBox(scrolled, *widget(), widget(), Look{}, offset - before);
+        }
         if (!box) return QRect();
         const QRect r = box->toAlignedRect().intersected(widget()->rect());
         return r.isEmpty() ? QRect() : QRect(widget()->mapToGlobal(r.topLeft()), r.size());
@@ -636,6 +653,15 @@ void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell) {
     const std::optional<TableCell> at = grid->owner()->gridTable().placeOf(*cell);
     if (!at) return;
     QAccessibleEvent ev(a->interfaceFor(*at), QAccessible::Focus);
+    QAccessible::updateAccessibility(&ev);
+}
+
+void announceTextScrolled(PaintedWidget* box) {
+    if (!box || !QAccessible::isActive()) return;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface* text = a ? a->textInterface() : nullptr;
+    if (!text) return;
+    QAccessibleTextCursorEvent ev(box, text->cursorPosition());
     QAccessible::updateAccessibility(&ev);
 }
 

@@ -13,12 +13,16 @@ struct WidgetSettings;
 namespace paperlet::qt {
 
 class CellGridWidget;
+class PaintedWidget;
 
 // Gives the painted widgets, the grid and the surface their accessible
 // interfaces. Once per process.
 void installAccessibility();
 // The cell that took the focus is the accessible focus.
 void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell);
+// A text box scrolled by its keys: a reader's caret is at its first row shown,
+// and the reader reads the row.
+void announceTextScrolled(PaintedWidget* box);
 // Once the focus change being delivered now is done, the widget or cell
 // that has the focus is the accessible focus again. Qt reports a widget's
 // focus after its focus-in handler has run: where that handler passes the

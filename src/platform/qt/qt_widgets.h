@@ -79,6 +79,11 @@ public:
     // Its settings; null once the widget is being taken away.
     WidgetSettings* e = nullptr;
     WidgetOwner* owner = nullptr;
+    // The row of its text a text box shows at its top, as the user scrolled
+    // it with the keys (text_box_keys.h); the view stays there.
+    int32_t firstRow = 0;
+    // The text as it paints: from the first row shown.
+    size_t shownFrom() const;
 
 protected:
     bool event(QEvent* ev) override;
