@@ -11,6 +11,7 @@
 
 #include "platform/outline.h"
 #include "platform/shown_text.h"
+#include "platform/text_box_keys.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -226,6 +227,10 @@ private:
 
 // The surface's message that runs the control's posted tasks.
 constexpr UINT kRunTasks = WM_APP + 0x5E;
+// Posted where a window passes the focus on or names a cell in its
+// WM_SETFOCUS: the system reports the window's focus after that message, so
+// what has the focus is reported again once it is done.
+constexpr UINT kAnnounceFocus = WM_APP + 0x5F;
 
 void Win32Toolkit::Impl::registerClasses() {
     // The class belongs to the module that holds its window procedure, and
@@ -412,6 +417,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
             // its last for Shift+Tab.
             tk.tabMove(GetKeyState(VK_SHIFT) >= 0, false);
         }
+        if (tk.alive()) PostMessageW(h, kAnnounceFocus, 0, 0);
+        return 0;
+    case kAnnounceFocus:
+        d->announceFocus();
         return 0;
     case WM_KILLFOCUS:
         if (d->gridFocused) {
@@ -430,6 +439,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
     case WM_SYSKEYDOWN:
         if (d->gridFocused && tk.grid().current()) tk.reportKey(*tk.grid().current(), int(wp), shiftState());
         if (tk.alive() && wp == VK_TAB) d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+        // The cells keep the interface's keys; Ctrl+C copies the focused one.
+        if (tk.alive() && d->gridHasFocus() && tk.grid().current() &&
+            textBoxKeyOf(int(wp), shiftState(), true) == TextBoxKey::Copy)
+            d->copyText(copiedText(*tk.grid().current()));
         return 0;
     case WM_CHAR:
         return 0;
@@ -503,8 +516,20 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     switch (m) {
     case WM_SETFOCUS: {
         const LRESULT r = DefSubclassProc(h, m, wp, lp);
-        // A text box the focus reaches selects its text, so the user sees where it is.
-        if (w.kind == WidgetKind::TextBox) SendMessageW(h, EM_SETSEL, 0, -1);
+        // A text box the focus reaches for the first time selects its text,
+        // so the user sees where it is, with the caret at its start: the
+        // view does not jump to the end. Later it keeps the caret and the
+        // view where the user left them.
+        if (w.kind == WidgetKind::TextBox) {
+            DWORD from = 0, to = 0;
+            SendMessageW(h, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+            if (from == 0 && to == 0) {
+                const LRESULT top = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+                SendMessageW(h, EM_SETSEL, WPARAM(GetWindowTextLengthW(h)), 0);
+                const LRESULT now = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+                if (now != top) SendMessageW(h, EM_LINESCROLL, 0, LPARAM(top - now));
+            }
+        }
         tk.reportFocusIn(w, FocusReason::Other);
         return r;
     }
@@ -523,9 +548,29 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
             d->tabKey((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return 0;
         }
-        // The scroll bar scrolls with its keys; everything else is a view.
+        // The scroll bar scrolls with its keys; everything else is a view,
+        // where a text box's reading keys move through its text and Ctrl+C
+        // copies it. The report may have moved the focus (the totals' arrows).
         if (w.kind == WidgetKind::VScrollBar) return DefSubclassProc(h, m, wp, lp);
-        return 0;
+        if (GetFocus() != h) return 0;
+        switch (textBoxKeyOf(int(wp), shiftState(), false)) {
+        case TextBoxKey::None: return 0;
+        case TextBoxKey::Copy: {
+            DWORD from = 0, to = 0;
+            if (w.kind == WidgetKind::TextBox) SendMessageW(h, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+            if (from != to) {
+                // What the user selected, the control's own copy.
+                SendMessageW(h, WM_COPY, 0, 0);
+            } else {
+                d->copyText(copiedText(w));
+            }
+            return 0;
+        }
+        default:
+            // The read-only EDIT moves its caret and scrolls to it; a
+            // combo box does not change its choice.
+            return w.kind == WidgetKind::TextBox ? DefSubclassProc(h, m, wp, lp) : 0;
+        }
     }
     case WM_CHAR:
     case WM_PASTE:
@@ -1322,6 +1367,35 @@ void pumpWaitingMessages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+void Win32Toolkit::Impl::copyText(std::u16string_view text) const {
+    const std::wstring crlf = withCrLf(text);
+    if (!OpenClipboard(surface)) return;
+    EmptyClipboard();
+    const size_t bytes = (crlf.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* p = GlobalLock(mem)) {
+            std::copy(crlf.c_str(), crlf.c_str() + crlf.size() + 1, static_cast<wchar_t*>(p));
+            GlobalUnlock(mem);
+            if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+        } else {
+            GlobalFree(mem);
+        }
+    }
+    CloseClipboard();
+}
+
+void Win32Toolkit::Impl::announceFocus() const {
+    if (!surface || !tk.alive()) return;
+    const HWND f = GetFocus();
+    if (f == surface && gridHasFocus()) {
+        const GridTable t = tk.table();
+        if (const std::optional<TableCell> at = t.current())
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, surface, kTableObjectId, childIdOf(t, *at));
+        return;
+    }
+    if (f && f != surface && byHwnd.count(f)) NotifyWinEvent(EVENT_OBJECT_FOCUS, f, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace paperlet::win32
