@@ -11,6 +11,7 @@ const OP_SURFACE = 4;
 const OP_CELLS = 5;
 const OP_FOCUS = 6;
 const OP_MEASURE = 7;
+const OP_TEXT_KEY = 8;
 
 const START = 1;
 const END = 2;
@@ -347,6 +348,7 @@ export class Surface {
       case OP_SURFACE: this.surface(JSON.parse(payload)); return 0;
       case OP_CELLS: this.showCells(number, JSON.parse(payload)); return 0;
       case OP_FOCUS: this.focus(number); return 0;
+      case OP_TEXT_KEY: this.textKey(number, JSON.parse(payload)); return 0;
       default: return 0;
     }
   }
@@ -417,6 +419,32 @@ export class Surface {
     });
     this.cells = keep;
     this.rows = keepRows;
+  }
+
+  // A text box's reading keys scroll its element by a row, a box's height or
+  // to an end; the element keeps where the user left it. Ctrl+C puts the
+  // text on the page's clipboard.
+  textKey(number, what) {
+    if (what.key === 'copy') {
+      const clip = this.root.ownerDocument.defaultView?.navigator?.clipboard;
+      if (clip) clip.writeText(what.text).catch(() => {});
+      return;
+    }
+    const el = this.elements.get(number);
+    if (!el) return;
+    // The rows are the text's lines (white-space: pre), all of one height.
+    const rows = el.textContent.split('\n').length;
+    const row = el.scrollHeight / Math.max(rows, 1) || el.clientHeight;
+    const page = Math.max(row, Math.floor(el.clientHeight / row) * row);
+    const to = {
+      rowUp: el.scrollTop - row,
+      rowDown: el.scrollTop + row,
+      pageUp: el.scrollTop - page,
+      pageDown: el.scrollTop + page,
+      top: 0,
+      end: el.scrollHeight,
+    }[what.key];
+    if (to !== undefined) el.scrollTop = Math.max(0, Math.min(to, el.scrollHeight - el.clientHeight));
   }
 
   focus(number) {

@@ -1,5 +1,10 @@
 #include "platform/web/web_toolkit.h"
 
+#include "platform/text_box_keys.h"
+#include "platform/utf.h"
+
+#include <nlohmann/json.hpp>
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -130,6 +135,18 @@ bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
     }
     if (w->kind == WidgetKind::VScrollBar && focusedWidget() == w)
         if (const std::optional<ScrollStep> step = scrollStepOfKey(vk)) reportScroll(*w, scrolledValue(*w, *step));
+    // A text box's reading keys scroll its element; Ctrl+C copies its text
+    // or the focused cell's. The report may have moved the focus.
+    if (focusedWidget() == w) {
+        const TextBoxKey key = textBoxKeyOf(vk, int16_t(shift), w->cell);
+        static constexpr const char* kNames[] = {"", "rowUp", "rowDown", "pageUp", "pageDown", "top", "end", "copy"};
+        if (key == TextBoxKey::Copy) {
+            send(DomOp::TextKey, w, nlohmann::json{{"key", "copy"}, {"text", toUtf8(copiedText(*w))}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            return true;
+        }
+        if (key != TextBoxKey::None && w->kind == WidgetKind::TextBox)
+            send(DomOp::TextKey, w, nlohmann::json{{"key", kNames[size_t(key)]}}.dump());
+    }
     // Arrows, pages, Home and End belong to the form, not to the page's scrolling.
     return vk >= 33 && vk <= 40;
 }
