@@ -303,6 +303,18 @@ TEST_F(Accessibility, DecorationAndTheSheetsStayOutOfTheTree) {
         EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
 }
 
+// A form without a grid (a statement, form type 3) has no table to read.
+TEST_F(Accessibility, AFormWithoutAGridHasNoTable) {
+    ASSERT_EQ(f.call("FormType", {Variant(3)}), Status::Success);
+    ASSERT_EQ(f.call("AddTextBox"), Status::Success);
+    ASSERT_EQ(f.call("tbVisible", {True()}), Status::Success);
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(f.toolkit().surface());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_GT(surface->childCount(), 0);
+    for (int i = 0; i < surface->childCount(); ++i) EXPECT_NE(surface->child(i)->role(), QAccessible::Table) << i;
+}
+
 TEST_F(Accessibility, AHostNamesTheColumnsInItsOwnWords) {
     buildForm();
     ASSERT_EQ(f.toolkit().setColumnHeader(3, u"Menge"), Status::Success);

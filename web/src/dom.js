@@ -378,6 +378,14 @@ export class Surface {
       if (place) place.replaceWith(this.grid);
       else this.root.insertBefore(this.grid, this.end);
     }
+    // A form without a grid's lines has no table to read.
+    if (look.rowCount > 0) {
+      this.grid.setAttribute('role', 'grid');
+      this.grid.setAttribute('aria-label', look.name);
+    } else {
+      this.grid.removeAttribute('role');
+      this.grid.removeAttribute('aria-label');
+    }
     this.grid.setAttribute('aria-rowcount', String(look.rowCount));
     // Elements stay where they are when they can: the focused cell moved
     // out of the page and back would lose the focus.

@@ -238,6 +238,14 @@ test('assistive technology reads the grid and the focused cell by name and value
   await page.close();
 });
 
+test('a form without a grid has no table', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/items.json'), 'utf8'));
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  assert.ok(!nodes.some((n) => ['grid', 'table', 'row', 'gridcell'].includes(n.role?.value)));
+  await page.close();
+});
+
 test('a long text is read by keyboard; Ctrl+C copies a box and a cell', async () => {
   const rows = Array.from({ length: 30 }, (_, i) => `row ${i + 1}`).join('|');
   const calls = JSON.parse(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));

@@ -354,7 +354,10 @@ private:
                 auto* w = qobject_cast<QWidget*>(c);
                 if (!w || w->isHidden()) continue;
                 if (const WidgetSettings* e = settingsOf(w); e && isDecoration(*e)) continue;
-                if (auto* g = qobject_cast<CellGridWidget*>(w); g && g->cells().columns().empty()) continue;
+                // A form without a grid's lines shows no cell: no table.
+                if (auto* g = qobject_cast<CellGridWidget*>(w);
+                    g && (g->cells().columns().empty() || !g->owner() || g->owner()->gridTable().rowCount() == 0))
+                    continue;
                 out.push_back(w);
             }
         }
