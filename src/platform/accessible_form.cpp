@@ -91,6 +91,22 @@ const WidgetSettings* labelOf(const WidgetSettings& w, const std::vector<const W
     return nullptr;
 }
 
+std::vector<size_t> readingOrder(const std::vector<PixelRect>& boxes) {
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].y < boxes[b].y; });
+    for (size_t from = 0; from < order.size();) {
+        const PixelRect& first = boxes[order[from]];
+        const int64_t middle = int64_t(first.y) + std::max(first.h, 1) / 2;
+        size_t to = from + 1;
+        while (to < order.size() && boxes[order[to]].y < middle) ++to;
+        std::stable_sort(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to),
+                         [&](size_t a, size_t b) { return boxes[a].x < boxes[b].x; });
+        from = to;
+    }
+    return order;
+}
+
 int32_t GridTable::shownRows() const {
     int32_t rows = 0;
     for (const std::vector<WidgetSettings*>* column : cells_.columns())

@@ -35,6 +35,11 @@ inline std::u16string accessibleDescription(const WidgetSettings& w) { return w.
 // widget stands between the two. Null where none does.
 const WidgetSettings* labelOf(const WidgetSettings& w, const std::vector<const WidgetSettings*>& others);
 
+// The order a reader goes through things placed on a form: row by row from
+// the top, left to right within a row, as a page is read. Boxes whose tops lie
+// above the middle of the row's first box are on its row. Indexes of `boxes`.
+std::vector<size_t> readingOrder(const std::vector<PixelRect>& boxes);
+
 // What a reader says for a cell with no text, as it says it of an empty cell
 // of any table.
 inline constexpr std::u16string_view kBlankCell = u"blank";

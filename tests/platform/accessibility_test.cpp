@@ -299,6 +299,15 @@ TEST_F(Accessibility, DecorationAndTheSheetsStayOutOfTheTree) {
         names.push_back(c->text(QAccessible::Name).toStdString());
     }
     EXPECT_TRUE(table);
+    f.toolkit().surface()->window()->show();
+    // In reading order: a child further down starts below the middle of
+    // the one before, one on the same row lies to its right.
+    for (int i = 1; i < surface->childCount(); ++i) {
+        const QRect a = surface->child(i - 1)->rect(), b = surface->child(i)->rect();
+        EXPECT_TRUE(b.top() >= a.center().y() || b.left() >= a.left())
+            << i << ": " << b.x() << "," << b.y() << " after " << a.x() << "," << a.y() << " " << a.width() << "x"
+            << a.height();
+    }
     for (const char* shown : {"Lines", "Total", "Amount due", "Invoice No.", "Texts[0]"})
         EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
 }

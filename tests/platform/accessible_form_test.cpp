@@ -107,3 +107,22 @@ TEST_F(LabelPairing, AHeadingInALargerTypeNamesNoField) {
 
 }  // namespace
 }  // namespace paperlet
+
+namespace paperlet {
+namespace {
+
+// Row by row from the top, left to right in a row, whatever the order made.
+TEST(ReadingOrder, RowsFromTheTopLeftToRightInEach) {
+    const std::vector<PixelRect> boxes = {
+        {300, 10, 50, 20},  // 0: top row, right
+        {10, 200, 50, 20},  // 1: bottom
+        {10, 14, 50, 14},   // 2: top row, left (its top a little lower)
+        {150, 60, 50, 40},  // 3: second row
+        {10, 70, 50, 20},   // 4: second row, left, lower than 3's top
+    };
+    EXPECT_EQ(readingOrder(boxes), (std::vector<size_t>{2, 0, 4, 3, 1}));
+    EXPECT_TRUE(readingOrder({}).empty());
+}
+
+}  // namespace
+}  // namespace paperlet

@@ -361,7 +361,24 @@ private:
                 out.push_back(w);
             }
         }
-        return out;
+        // In reading order, not in the order the host made them.
+        std::vector<PixelRect> boxes;
+        boxes.reserve(out.size());
+        for (QWidget* w : out) {
+            if (auto* g = qobject_cast<CellGridWidget*>(w)) {
+                PixelRect all;
+                g->cells().forEachVisibleIn(PixelRect{0, 0, g->width(), g->height()},
+                                            [&](const WidgetSettings& c) { all = all.united(c.bounds); });
+                boxes.push_back(all);
+            } else {
+                const WidgetSettings* e = settingsOf(w);
+                boxes.push_back(e ? e->bounds : PixelRect{w->x(), w->y(), w->width(), w->height()});
+            }
+        }
+        std::vector<QWidget*> sorted;
+        sorted.reserve(out.size());
+        for (size_t i : readingOrder(boxes)) sorted.push_back(out[i]);
+        return sorted;
     }
 };
 

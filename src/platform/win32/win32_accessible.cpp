@@ -741,7 +741,14 @@ std::vector<FormItem> Win32Toolkit::Impl::formItems() const {
             out.push_back({FormItem::Kind::Control, &w, h});
         }
     });
-    return out;
+    // In reading order, not in the order the host made them.
+    std::vector<PixelRect> boxes;
+    boxes.reserve(out.size());
+    for (const FormItem& item : out) boxes.push_back(item.widget ? item.widget->bounds : gridExtent());
+    std::vector<FormItem> sorted;
+    sorted.reserve(out.size());
+    for (size_t i : readingOrder(boxes)) sorted.push_back(out[i]);
+    return sorted;
 }
 
 std::u16string Win32Toolkit::Impl::accessibleNameOf(const WidgetSettings& w) const {

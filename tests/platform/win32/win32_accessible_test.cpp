@@ -501,6 +501,10 @@ TEST(Win32Accessible, TheFormsControlsReadWithTheirNamesAndValues) {
         EXPECT_EQ(c.parent().role(), ROLE_SYSTEM_CLIENT);
         if (i < form.childCount()) {
             EXPECT_EQ(c.navigate(NAVDIR_NEXT).name(), form.child(i + 1).name());
+            // In reading order: the next starts below this one's middle, or
+            // on its row to its right.
+            const RECT a = c.location(), b = form.child(i + 1).location();
+            EXPECT_TRUE(b.top >= (a.top + a.bottom) / 2 || b.left >= a.left) << i;
         }
     }
     const auto named = [&](const std::wstring& name, long role) {
