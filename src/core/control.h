@@ -193,6 +193,7 @@ private:
     // reads the grid (grid/scrolling.cpp).
     int32_t lineCount() const override;
     int32_t firstShownLine() const override;
+    std::vector<WidgetRef> totalBoxes() const override;
     void lineText(int32_t line, size_t column, std::u16string& out) const override;
     std::u16string_view columnHeader(size_t column) const override;
     // What the grid's total boxes and scroll bar are called.

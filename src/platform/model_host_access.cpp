@@ -38,6 +38,14 @@ std::u16string ModelToolkit::nameAmong(const WidgetSettings& w, const std::vecto
     return accessibleName(w, fallback, labelOf(w, placedWidgets()));
 }
 
+std::vector<const WidgetSettings*> ModelToolkit::tableTotals() const {
+    std::vector<const WidgetSettings*> out;
+    if (!alive_ || !hasGrid_ || !gridLines_ || table().rowCount() == 0) return out;
+    for (WidgetRef r : gridLines_->totalBoxes())
+        if (const WidgetSettings* w = find(r); w && w->visible) out.push_back(w);
+    return out;
+}
+
 std::u16string ModelToolkit::accessibleValueOf(const WidgetSettings& w) const {
     auto decimal = [](int64_t n) {
         const std::string s = std::to_string(n);

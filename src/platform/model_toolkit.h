@@ -98,6 +98,8 @@ public:
     // grid's lines reads as the first line it shows, "line 9 of 24".
     std::u16string accessibleNameOf(const WidgetSettings& w) const;
     std::u16string accessibleValueOf(const WidgetSettings& w) const;
+    // The totals shown, the footer of the grid's table; none without a table.
+    std::vector<const WidgetSettings*> tableTotals() const;
 
     // Whether a user's keyboard gives the virtual-key code: what `userKey`
     // presses on every backend.

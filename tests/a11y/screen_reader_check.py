@@ -213,6 +213,15 @@ def main():
         cb = t.getAccessibleAt(0, 1).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         check(c0[2] > 0 and cb[0] <= c0[0] < cb[0] + cb[2], "a cell's first character has extents in the cell")
 
+        # The totals are the table's footer (its summary), each called by
+        # what it is, with its value.
+        footer = t.summary
+        said = [(footer.getChildAtIndex(i).name, text_of(footer.getChildAtIndex(i))) for i in range(footer.childCount)] \
+            if footer is not None else []
+        print(f"     footer: {said}")
+        check([n for n, x in said] == TOTALS and all(x for n, x in said),
+              "the table's footer holds the totals with their values")
+
         # A field is named by the label beside it; the tool tip, which the
         # copies of element 0 inherit, is only its description.
         date = [o for o, d in walk(app) if o.getRoleName() == "text" and o.description == "Invoice date"]

@@ -223,6 +223,22 @@ TEST_F(Accessibility, TotalsAndPlacedItemsAreReadByWhatTheyAreWithTheirText) {
 
     ASSERT_EQ(f.toolkit().userFocus("FinalTotal", std::nullopt), Status::Success);
     EXPECT_EQ(accessibleFocus(), "Amount due");
+
+    // The totals are the table's footer, its summary, each with its value.
+    QAccessibleInterface* footer = grid()->tableInterface()->summary();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->role(), QAccessible::Footer);
+    EXPECT_EQ(footer->parent(), grid());
+    std::vector<std::string> totals;
+    for (int i = 0; i < footer->childCount(); ++i) {
+        QAccessibleInterface* t = footer->child(i);
+        EXPECT_EQ(t->parent(), footer);
+        EXPECT_EQ(footer->indexOfChild(t), i);
+        totals.push_back(t->text(QAccessible::Name).toStdString() + " " + t->textInterface()->text(0, -1).toStdString());
+    }
+    EXPECT_NE(std::find(totals.begin(), totals.end(), "Total 1.19"), totals.end());
+    EXPECT_NE(std::find(totals.begin(), totals.end(), "Amount due 12.50"), totals.end());
+    EXPECT_EQ(totals.front().rfind("Discount total", 0), 0u);
 }
 
 // Flat review finds a text by its characters' extents: each lies where the

@@ -507,6 +507,114 @@ private:
     TableCell place_;
 };
 
+// The table's footer: the totals, each called by what it is and reading its
+// value, as the table's summary. Its entries stand for the total boxes,
+// which are the form's children too.
+class TotalAccessible final : public QAccessibleInterface, public ReadOnlyText {
+public:
+    TotalAccessible(CellGridWidget* grid, int index) : grid_(grid), index_(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+    }
+    bool isValid() const override { return !grid_.isNull() && grid_->owner() && box(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        const WidgetSettings* b = box();
+        if (!b) return QString();
+        if (t == QAccessible::Name) return grid_->owner()->accessibleNameOf(*b);
+        if (t == QAccessible::Value) return shownText();
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const QAccessibleInterface* a = widgetInterface();
+        return a ? a->rect() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+    QString shownText() const override {
+        const WidgetSettings* b = box();
+        return b ? withLineFeeds(QString::fromStdU16String(b->text)) : QString();
+    }
+    QRect characterOnScreen(int offset) const override {
+        QAccessibleInterface* a = widgetInterface();
+        QAccessibleTextInterface* t = a ? a->textInterface() : nullptr;
+        return t ? t->characterRect(offset) : QRect();
+    }
+
+private:
+    const WidgetSettings* box() const {
+        if (!grid_ || !grid_->owner()) return nullptr;
+        const std::vector<const WidgetSettings*> totals = grid_->owner()->tableTotals();
+        return index_ >= 0 && size_t(index_) < totals.size() ? totals[size_t(index_)] : nullptr;
+    }
+    // The box's own interface, on the form.
+    QAccessibleInterface* widgetInterface() const {
+        const WidgetSettings* b = box();
+        QWidget* w = b && grid_ ? grid_->owner()->nativeWidgetOf(*b) : nullptr;
+        return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    }
+
+    QPointer<CellGridWidget> grid_;
+    int index_;
+};
+
+class FooterAccessible final : public QAccessibleInterface {
+public:
+    explicit FooterAccessible(CellGridWidget* grid) : grid_(grid) {}
+    ~FooterAccessible() override {
+        for (QAccessible::Id id : totals_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    bool isValid() const override { return !grid_.isNull() && grid_->owner(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+    }
+    int childCount() const override { return isValid() ? int(grid_->owner()->tableTotals().size()) : 0; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        while (int(totals_.size()) <= index)
+            totals_.push_back(QAccessible::registerAccessibleInterface(new TotalAccessible(grid_.data(), int(totals_.size()))));
+        return QAccessible::accessibleInterface(totals_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        for (size_t i = 0; i < totals_.size(); ++i)
+            if (QAccessible::accessibleInterface(totals_[i]) == c) return int(i) < childCount() ? int(i) : -1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? QStringLiteral("Totals") : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QRect all;
+        for (int i = 0; i < childCount(); ++i) all = all.united(child(i)->rect());
+        return all;
+    }
+    QAccessible::Role role() const override { return QAccessible::Footer; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QPointer<CellGridWidget> grid_;
+    mutable std::vector<QAccessible::Id> totals_;
+};
+
 // The grid: a table whose rows are the stored lines, children its places row
 // by row, its extent the cells it shows.
 class CellGridAccessible final : public PlacedAccessible, public QAccessibleTableInterface {
@@ -515,6 +623,7 @@ public:
     ~CellGridAccessible() override {
         for (auto& [place, id] : cells_) QAccessible::deleteAccessibleInterface(id);
         for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
+        if (footer_) QAccessible::deleteAccessibleInterface(footer_);
     }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -560,7 +669,12 @@ public:
 
     // QAccessibleTableInterface
     QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
+    // The totals, the table's footer.
+    QAccessibleInterface* summary() const override {
+        if (grid()->owner()->tableTotals().empty()) return nullptr;
+        if (!footer_) footer_ = QAccessible::registerAccessibleInterface(new FooterAccessible(grid()));
+        return QAccessible::accessibleInterface(footer_);
+    }
     QAccessibleInterface* cellAt(int row, int column) const override {
         const GridTable t = table();
         if (row < 0 || column < 0 || row >= t.rowCount() || column >= t.columnCount()) return nullptr;
@@ -605,10 +719,16 @@ private:
 
     mutable std::map<TableCell, QAccessible::Id> cells_;
     mutable std::vector<QAccessible::Id> headers_;
+    mutable QAccessible::Id footer_ = 0;
 };
 
 CellGridAccessible* gridInterface(CellGridWidget* grid) {
     return grid ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid)) : nullptr;
+}
+
+QAccessibleInterface* TotalAccessible::parent() const {
+    CellGridAccessible* t = gridInterface(grid_.data());
+    return t ? t->summary() : nullptr;
 }
 
 QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {

@@ -137,6 +137,8 @@ struct QtToolkit::Impl final : WidgetOwner {
     QString accessibleValueOf(const WidgetSettings& w) const override {
         return QString::fromStdU16String(tk.accessibleValueOf(w));
     }
+    std::vector<const WidgetSettings*> tableTotals() const override { return tk.tableTotals(); }
+    QWidget* nativeWidgetOf(const WidgetSettings& w) const override { return nativeOf(w); }
 
     // The surface at the form's size. Qt takes a window of no width or no
     // height away from the screen, and with it the window's activation and

@@ -65,6 +65,9 @@ public:
     virtual GridTable gridTable() const = 0;
     virtual QString accessibleNameOf(const WidgetSettings& w) const = 0;
     virtual QString accessibleValueOf(const WidgetSettings& w) const = 0;
+    // The totals shown, the table's footer, and a widget's Qt widget.
+    virtual std::vector<const WidgetSettings*> tableTotals() const = 0;
+    virtual QWidget* nativeWidgetOf(const WidgetSettings& w) const = 0;
 
 protected:
     ~WidgetOwner() = default;
