@@ -131,6 +131,7 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     bool gridHasFocus() const override { return gridFocused && GetFocus() == surface; }
     std::u16string accessibleNameOf(const WidgetSettings& w) const override;
     std::u16string accessibleValueOf(const WidgetSettings& w) const override { return tk.accessibleValueOf(w); }
+    std::vector<const WidgetSettings*> tableTotals() const override { return tk.tableTotals(); }
     const WidgetSettings* controlOf(HWND window) const override;
     PixelRect gridExtent() const override;
     const WidgetSettings* cellAtScreen(POINT p) const override;

@@ -71,11 +71,12 @@ public:
     std::wstring name() const { return text(&IAccessible::get_accName); }
     std::wstring value() const { return text(&IAccessible::get_accValue); }
     std::wstring description() const { return text(&IAccessible::get_accDescription); }
-    // What a cell is by its column ("Quantity"), anything else by its name.
+    // What a cell of the lines is by its column ("Quantity"), anything else
+    // (a total's cell among them) by its name.
     std::wstring what() const {
         if (role() != ROLE_SYSTEM_CELL) return name();
         const std::wstring d = description();
-        return d.substr(0, d.find(L','));
+        return d == L"(none)" ? name() : d.substr(0, d.find(L','));
     }
     long childCount() const {
         long n = -1;
@@ -193,7 +194,7 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
     ASSERT_TRUE(table);
     EXPECT_EQ(table.name(), L"Transaction lines");
     EXPECT_EQ(fromWindow(f.surface(), win32::kTableObjectId).name(), L"Transaction lines");
-    ASSERT_EQ(table.childCount(), 1 + 24);
+    ASSERT_EQ(table.childCount(), 1 + 24 + 1);  // headers, lines, totals
 
     const Obj headers = table.child(1);
     EXPECT_EQ(headers.role(), ROLE_SYSTEM_ROW);
@@ -253,7 +254,11 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
         {"row's first child", row3.navigate(NAVDIR_FIRSTCHILD), L"Item", lineName(3)},
         {"row's last child", row3.navigate(NAVDIR_LASTCHILD), L"Total", lineName(3)},
         {"table's first child", table.navigate(NAVDIR_FIRSTCHILD), headers.name(), L"Transaction lines"},
-        {"table's last child", table.navigate(NAVDIR_LASTCHILD), lineName(24), L"Transaction lines"},
+        {"table's last child", table.navigate(NAVDIR_LASTCHILD), L"Totals", L"Transaction lines"},
+        {"last line next", table.child(25).navigate(NAVDIR_NEXT), L"Totals", L"Transaction lines"},
+        {"totals previous", table.child(26).navigate(NAVDIR_PREVIOUS), lineName(24), L"Transaction lines"},
+        {"totals' first", table.child(26).navigate(NAVDIR_FIRSTCHILD), L"Discount total", L"Totals"},
+        {"total next", table.child(26).child(1).navigate(NAVDIR_NEXT), L"Subtotal", L"Totals"},
         {"table next, previous", table.navigate(NAVDIR_NEXT).navigate(NAVDIR_PREVIOUS), L"Transaction lines", L""},
     };
     for (const auto& s : kSteps) {
@@ -264,9 +269,19 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
             EXPECT_EQ(s.to.parent().name(), s.parent);
         }
     }
-    EXPECT_FALSE(table.child(25).navigate(NAVDIR_NEXT));  // past the last line
+    EXPECT_FALSE(table.child(26).navigate(NAVDIR_NEXT));  // past the totals
+    // The totals' row: each called by what it is, valued with its text.
+    const Obj totals = table.child(26);
+    EXPECT_EQ(totals.role(), ROLE_SYSTEM_ROW);
+    ASSERT_EQ(totals.childCount(), 6);
+    for (long i = 0; i < 6; ++i) {
+        EXPECT_EQ(totals.child(i + 1).role(), ROLE_SYSTEM_CELL);
+        EXPECT_EQ(totals.child(i + 1).name(), kTotals[i]);
+        EXPECT_NE(totals.child(i + 1).value(), L"");
+    }
+    EXPECT_EQ(totals.child(6).value(), f.shown("FinalTotal"));
     EXPECT_FALSE(cell.navigate(NAVDIR_FIRSTCHILD));
-    EXPECT_FALSE(table.child(26));
+    EXPECT_FALSE(table.child(27));
 
     // A client may ask the parent about a child by its id: the child answers.
     VARIANT id{};
