@@ -61,10 +61,20 @@ public:
     // Where the character is painted, on the screen: flat review and review
     // by word find the text by its extents.
     QRect characterRect(int offset) const override { return characterOnScreen(offset); }
+    // The paragraph whose first and last characters span the point's height
+    // first, then its characters: a layout each, so few of them.
     int offsetAtPoint(const QPoint& p) const override {
-        const int n = std::min(characterCount(), int(kWholeText));
-        for (int i = 0; i < n; ++i)
-            if (characterRect(i).contains(p)) return i;
+        const QString t = shownText();
+        const int n = std::min(int(t.size()), int(kWholeText));
+        for (int from = 0; from < n;) {
+            int to = int(t.indexOf(u'\n', from));
+            if (to < 0 || to > n) to = n;
+            const QRect first = characterRect(from), last = characterRect(std::max(from, to - 1));
+            if (!first.isEmpty() && !last.isEmpty() && p.y() >= first.top() && p.y() <= last.bottom())
+                for (int i = from; i < to; ++i)
+                    if (characterRect(i).contains(p)) return i;
+            from = to + 1;
+        }
         return -1;
     }
     void scrollToSubstring(int, int) override {}
