@@ -13,6 +13,9 @@ const OP_FOCUS = 6;
 const OP_MEASURE = 7;
 const OP_TEXT_KEY = 8;
 
+// Ids given to elements that another one names (the totals' row owns them).
+let elementIds = 0;
+
 const START = 1;
 const END = 2;
 const SVG = 'http://www.w3.org/2000/svg';
@@ -427,6 +430,30 @@ export class Surface {
     });
     this.cells = keep;
     this.rows = keepRows;
+    this.footer(look.totals ?? []);
+  }
+
+  // The totals as the grid's last row: a row that owns their elements, which
+  // stay where they are on the page.
+  footer(totals) {
+    const owned = totals.map((n) => {
+      const el = this.elements.get(n);
+      if (!el) return null;
+      if (!el.id) el.id = `paperlet-${++elementIds}`;
+      return el.id;
+    }).filter(Boolean);
+    if (!owned.length) {
+      this.totalsRow?.remove();
+      this.totalsRow = null;
+      return;
+    }
+    if (!this.totalsRow) {
+      this.totalsRow = document.createElement('div');
+      this.totalsRow.setAttribute('role', 'row');
+      this.totalsRow.setAttribute('aria-label', 'Totals');
+    }
+    this.totalsRow.setAttribute('aria-owns', owned.join(' '));
+    if (this.totalsRow.parentNode !== this.grid) this.quietly(() => this.grid.append(this.totalsRow));
   }
 
   // A text box's reading keys scroll its element by a row, a box's height or

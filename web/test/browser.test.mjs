@@ -219,7 +219,13 @@ test('assistive technology reads the grid and the focused cell by name and value
   assert.equal(grid.name?.value, 'Transaction lines');
   assert.equal(await page.evaluate(() => document.querySelector('[role=grid]').getAttribute('aria-rowcount')), '24');
   const rows = nodes.filter((n) => n.role?.value === 'row');
-  assert.equal(rows.length, 8);
+  assert.equal(rows.length, 8 + 1);  // the rows on screen, and the totals
+  // The totals are the grid's last row, each called by what it is.
+  const footer = rows.find((n) => n.name?.value === 'Totals');
+  assert.ok(footer, 'the grid has a row of the totals');
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  assert.deepEqual(footer.childIds.map((id) => byId.get(id)?.name?.value),
+    ['Discount total', 'Subtotal', 'Tax total', 'Total', 'Deposit', 'Amount due']);
   // An empty cell says "blank", never its column or its tool tip.
   const cells = nodes.filter((n) => n.role?.value === 'gridcell');
   assert.ok(cells.some((n) => n.name?.value === 'blank'), 'an empty cell reads "blank"');

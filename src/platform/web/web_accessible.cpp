@@ -50,6 +50,9 @@ std::string WebToolkit::cellsLook() {
     for (auto& [index, row] : rows) j["rows"].push_back(std::move(row));
     j["columns"] = column;
     j["rowCount"] = table.rowCount();
+    // The totals, the grid's footer row: the page's numbers of their elements.
+    j["totals"] = Json::array();
+    for (const WidgetSettings* t : tableTotals()) j["totals"].push_back(reinterpret_cast<uintptr_t>(t));
     j["name"] = toUtf8(kGridTableName);
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
