@@ -62,6 +62,9 @@ bool names(const WidgetSettings& label, const WidgetSettings& field) {
 const WidgetSettings* labelOf(const WidgetSettings& w, const std::vector<const WidgetSettings*>& others) {
     if (w.kind != WidgetKind::TextBox && w.kind != WidgetKind::ComboBox && w.kind != WidgetKind::VScrollBar)
         return nullptr;
+    // Without a label nothing can name it.
+    if (std::none_of(others.begin(), others.end(), [](const WidgetSettings* o) { return o && o->kind == WidgetKind::Label; }))
+        return nullptr;
     const Box me(w);
     // On the same row: what stands nearest at the left, overlapping the
     // widget's middle line, or holding it in its own height.

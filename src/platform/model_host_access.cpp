@@ -34,6 +34,11 @@ std::u16string ModelToolkit::nameAmong(const WidgetSettings& w, const std::vecto
     // name the widgets placed beside them.
     if (w.cell || (w.kind != WidgetKind::TextBox && w.kind != WidgetKind::ComboBox && w.kind != WidgetKind::VScrollBar))
         return accessibleName(w, fallback);
+    // Pairing looks at every other widget: a form of thousands of them is
+    // read by its widgets' own names, so that reading it stays cheap.
+    size_t widgets = 0;
+    for (const auto& a : arrays_) widgets += a->elements.size();
+    if (widgets > kMostWidgetsPaired) return accessibleName(w, fallback);
     if (placed) return accessibleName(w, fallback, labelOf(w, *placed));
     return accessibleName(w, fallback, labelOf(w, placedWidgets()));
 }

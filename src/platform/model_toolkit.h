@@ -33,6 +33,10 @@ enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Pop
 // thumb (a page), or the Home and End keys.
 enum class ScrollStep : uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 
+// The most widgets a form may have for its labels to name its fields
+// (accessible_form.h's labelOf): past it, each is read by its own name.
+inline constexpr size_t kMostWidgetsPaired = 4096;
+
 // Lines a notch of the mouse wheel scrolls over the grid's cells.
 inline constexpr int kWheelLines = 3;
 
