@@ -152,7 +152,9 @@ void PaintedWidget::keyPressEvent(QKeyEvent* ev) {
 }
 
 size_t PaintedWidget::shownFrom() const {
-    return e && e->kind == WidgetKind::TextBox && firstRow > 0 ? rowStart(e->text, firstRow) : 0;
+    if (!e || e->kind != WidgetKind::TextBox || firstRow <= 0) return 0;
+    // The host may since have set a text of fewer rows: its last one shows.
+    return rowStart(e->text, std::min(firstRow, rowCount(e->text) - 1));
 }
 
 // Clicks give the focus (Qt does that before delivering them) and nothing else:
