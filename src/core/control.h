@@ -97,6 +97,14 @@ struct ControlState {
     };
     Refill LastRefill;
 
+    // The cell that last had the focus, which F6 from a total box goes
+    // back to.
+    struct CellPlace {
+        size_t column = 0;
+        int16_t row = 0;
+    };
+    std::optional<CellPlace> LastCell;
+
     // Container settings, kept but read by nothing.
     int32_t Width = 0;
     int32_t Height = 0;
@@ -186,6 +194,7 @@ private:
     // reads the grid (grid/scrolling.cpp).
     int32_t lineCount() const override;
     int32_t firstShownLine() const override;
+    std::vector<WidgetRef> totalBoxes() const override;
     void lineText(int32_t line, size_t column, std::u16string& out) const override;
     std::u16string_view columnHeader(size_t column) const override;
     // What the grid's total boxes and scroll bar are called.

@@ -17,6 +17,10 @@ constexpr int16_t kUp = 38;
 constexpr int16_t kRight = 39;
 constexpr int16_t kDown = 40;
 constexpr int16_t kEnter = 13;
+// F6, which none of the form's other keys use, goes between the lines and
+// the totals: a keyboard reaches the amount due without the mouse, and
+// comes back to the cell it left (docs/accessibility.md).
+constexpr int16_t kLinesAndTotals = 117;
 
 constexpr int32_t kSelectionBack = int32_t(0x8000000D);
 constexpr int32_t kSelectionText = int32_t(0x8000000E);
@@ -65,7 +69,10 @@ void Control::focusLost(WidgetRef w, bool totalText) {
     if (after.fore) setInt(w, Prop::ForeColor, *after.fore);
 }
 
-void Control::cellGotFocus(size_t column, int16_t row) { focusGained(element(kGridColumns[column], row)); }
+void Control::cellGotFocus(size_t column, int16_t row) {
+    state_.LastCell = ControlState::CellPlace{column, row};
+    focusGained(element(kGridColumns[column], row));
+}
 
 void Control::cellLostFocus(size_t column, int16_t row) { focusLost(element(kGridColumns[column], row), false); }
 
@@ -112,6 +119,13 @@ void Control::cellKeyDown(size_t column, int16_t row, int16_t key) {
         case kEnter:
             activated(column, row);
             break;
+        case kLinesAndTotals:
+            for (Widget box : {DiscountTotal, SubTotalTotal, TaxTotal, TotalTotal, Deposit, FinalTotal})
+                if (visible(element(box)) && getBool(element(box), Prop::Enabled)) {
+                    check(toolkit_.setFocus(element(box)));
+                    break;
+                }
+            break;
         default:
             break;
     }
@@ -132,6 +146,21 @@ void Control::boxKeyDown(Widget box, int16_t key) {
     const auto depositReachable = [&] {
         return getBool(element(Deposit), Prop::Enabled) && visible(element(Deposit));
     };
+
+    if (key == kLinesAndTotals) {
+        // Back to the cell last left, else the first shown one of the top row.
+        const ControlState::CellPlace at = state_.LastCell.value_or(ControlState::CellPlace{});
+        if (visible(element(kGridColumns[at.column], at.row))) {
+            check(toolkit_.setFocus(element(kGridColumns[at.column], at.row)));
+            return;
+        }
+        for (Widget col : kGridColumns)
+            if (visible(element(col, 0))) {
+                check(toolkit_.setFocus(element(col, 0)));
+                return;
+            }
+        return;
+    }
 
     switch (box) {
         case DiscountTotal:

@@ -81,6 +81,12 @@ int32_t Control::lineCount() const {
     return int32_t(std::min<int64_t>((*array)->size(), INT32_MAX));
 }
 
+std::vector<WidgetRef> Control::totalBoxes() const {
+    std::vector<WidgetRef> out;
+    for (Widget box : kTotalBoxes) out.push_back(element(box));
+    return out;
+}
+
 int32_t Control::firstShownLine() const {
     int32_t v = 0;
     return toolkit_.getInt(element(InvoiceVScroll), Prop::Value, v) == Status::Success ? std::max(v, 0) : 0;

@@ -116,6 +116,7 @@ json dumpWidget(const WidgetState& w) {
         j["lines"] = w.fit ? json(w.fit->lines) : json(nullptr);
         j["linesShown"] = w.fit ? json(w.fit->shown) : json(nullptr);
     }
+    if (!isDrawing(w.kind)) j["accessibleName"] = wholeText(w.accessibleName);
     return j;
 }
 
@@ -581,6 +582,10 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
             if (s.fit) w.number(s.fit->lines); else w.raw("null");
             w.key("linesShown");
             if (s.fit) w.number(s.fit->shown); else w.raw("null");
+        }
+        if (!isDrawing(s.kind)) {
+            w.key("accessibleName");
+            w.text(std::u16string_view(s.accessibleName));
         }
         w.close();
     });

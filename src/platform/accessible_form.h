@@ -20,8 +20,29 @@ inline bool isDecoration(const WidgetSettings& w) { return isDrawing(w.kind); }
 
 // The name a screen reader says for a widget: a label's or check box's
 // caption (its line breaks as spaces), else the logic's name for it, else
-// its tool tip, else `fallback` (the widget's own name, "Texts[3]").
-std::u16string accessibleName(const WidgetSettings& w, std::u16string_view fallback);
+// the caption of `label` (the form's label that names it, labelOf), else
+// `fallback` (the widget's own name, "Texts[3]"). The tool tip is not a
+// name: element copies inherit element 0's, and it is said as the
+// description (accessibleDescription).
+std::u16string accessibleName(const WidgetSettings& w, std::u16string_view fallback,
+                              const WidgetSettings* label = nullptr);
+inline std::u16string accessibleDescription(const WidgetSettings& w) { return w.toolTip(); }
+
+// The label that names a text box, combo box or scroll bar without a caption
+// of its own, among the form's other shown widgets: the nearest label at its
+// left on the same row, else the one just above it, as browsers pair a
+// form's fields with their labels. A label counts only where no other
+// widget stands between the two. Null where none does.
+const WidgetSettings* labelOf(const WidgetSettings& w, const std::vector<const WidgetSettings*>& others);
+
+// The order a reader goes through things placed on a form: row by row from
+// the top, left to right within a row, as a page is read. Boxes whose tops lie
+// above the middle of the row's first box are on its row. Indexes of `boxes`.
+std::vector<size_t> readingOrder(const std::vector<PixelRect>& boxes);
+
+// What a reader says for a cell with no text, as it says it of an empty cell
+// of any table.
+inline constexpr std::u16string_view kBlankCell = u"blank";
 
 // What the grid's table is called.
 inline constexpr std::u16string_view kGridTableName = u"Transaction lines";
@@ -60,6 +81,15 @@ public:
     std::optional<TableCell> placeOf(const WidgetSettings& cell) const;
     // The place of the grid's current cell, if it has one.
     std::optional<TableCell> current() const;
+
+    // What a reader calls a place: its text, or "blank" where it has none,
+    // never its column's name, which would sound like a value.
+    std::u16string spokenText(TableCell at) const;
+    // A stored line as a reader is told of it, "Line 9 of 24" (`row` from 0).
+    std::u16string lineName(int32_t row) const;
+    // What more a place says: its column and line ("Discount, line 9 of
+    // 24"), then its cell's tool tip where it has one.
+    std::u16string description(TableCell at) const;
 
 private:
     int32_t shownRows() const;

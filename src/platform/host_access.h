@@ -40,6 +40,7 @@ struct WidgetState {
     int32_t foreColor = 0;
     FontSettings font;
     std::u16string toolTip;
+    std::u16string accessibleName;  // what a screen reader calls it; empty for decoration
     bool locked = false;
     bool enabled = true;
     bool tabStop = false;

@@ -17,13 +17,66 @@ namespace paperlet {
 
 // [SECTION] Read-back --------------------------------------------------------------
 
+std::vector<const WidgetSettings*> ModelToolkit::placedWidgets() const {
+    std::vector<const WidgetSettings*> out;
+    forEachWidget([&](const WidgetSettings& o) {
+        if (o.visible && !o.cell && !isDecoration(o)) out.push_back(&o);
+    });
+    return out;
+}
+
+std::u16string ModelToolkit::accessibleNameOf(const WidgetSettings& w) const { return nameAmong(w, nullptr); }
+
+std::u16string ModelToolkit::nameAmong(const WidgetSettings& w, const std::vector<const WidgetSettings*>* placed) const {
+    const std::string own = nameOf(w);
+    const std::u16string fallback(own.begin(), own.end());
+    // A cell is a place of the table, read by its text; the form's labels
+    // name the widgets placed beside them.
+    if (w.cell || (w.kind != WidgetKind::TextBox && w.kind != WidgetKind::ComboBox && w.kind != WidgetKind::VScrollBar))
+        return accessibleName(w, fallback);
+    // Pairing looks at every other widget: a form of thousands of them is
+    // read by its widgets' own names, so that reading it stays cheap.
+    size_t widgets = 0;
+    for (const auto& a : arrays_) widgets += a->elements.size();
+    if (widgets > kMostWidgetsPaired) return accessibleName(w, fallback);
+    if (placed) return accessibleName(w, fallback, labelOf(w, *placed));
+    return accessibleName(w, fallback, labelOf(w, placedWidgets()));
+}
+
+std::vector<const WidgetSettings*> ModelToolkit::tableTotals() const {
+    std::vector<const WidgetSettings*> out;
+    if (!alive_ || !hasGrid_ || !gridLines_ || table().rowCount() == 0) return out;
+    for (WidgetRef r : gridLines_->totalBoxes())
+        if (const WidgetSettings* w = find(r); w && w->visible) out.push_back(w);
+    return out;
+}
+
+std::u16string ModelToolkit::accessibleValueOf(const WidgetSettings& w) const {
+    auto decimal = [](int64_t n) {
+        const std::string s = std::to_string(n);
+        return std::u16string(s.begin(), s.end());
+    };
+    if (w.kind != WidgetKind::VScrollBar) return w.text;
+    // The one bar of a form with a grid turns its lines: it is read by the
+    // line it brings to the top, as the lines are numbered for the user.
+    bool only = true;
+    for (const auto& a : arrays_)
+        if (a->kind == WidgetKind::VScrollBar && (a->isArray || a->at(0) != &w)) only = false;
+    if (only && alive_ && hasGrid_ && gridLines_) {
+        const GridTable t = table();
+        return u"line " + decimal(int64_t(t.firstShownLine()) + 1) + u" of " + decimal(t.rowCount());
+    }
+    return decimal(w.value);
+}
+
 WidgetState ModelToolkit::stateOf(const WidgetSettings& e) const {
     WidgetState s;
-    fillState(e, s);
+    fillState(e, s, nullptr);
     return s;
 }
 
-void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
+void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s,
+                             const std::vector<const WidgetSettings*>* placed) const {
     const Array& a = *arrayOf(e.id);
     s.name.assign(a.name);
     if (a.isArray) {
@@ -52,6 +105,10 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
     else
         s.font = FontSettings{};
     s.toolTip = extras.toolTip;
+    if (isDecoration(e))
+        s.accessibleName.clear();
+    else
+        s.accessibleName = nameAmong(e, placed);
     s.locked = e.locked;
     s.enabled = e.enabled;
     s.tabStop = e.tabStop;
@@ -76,19 +133,24 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s) const {
 std::vector<WidgetState> ModelToolkit::widgetStates() const {
     std::vector<WidgetState> out;
     if (!alive_) return out;
+    const std::vector<const WidgetSettings*> placed = placedWidgets();
     for (const auto& a : arrays_)
         for (const WidgetSettings* w : a->elements)
-            if (w) out.push_back(stateOf(*w));
+            if (w) {
+                WidgetState& s = out.emplace_back();
+                fillState(*w, s, &placed);
+            }
     return out;
 }
 
 void ModelToolkit::forEachWidgetState(const std::function<void(const WidgetState&)>& f) const {
     if (!alive_) return;
     WidgetState s;
+    const std::vector<const WidgetSettings*> placed = placedWidgets();
     for (const auto& a : arrays_)
         for (const WidgetSettings* w : a->elements)
             if (w) {
-                fillState(*w, s);
+                fillState(*w, s, &placed);
                 f(s);
             }
 }

@@ -30,6 +30,10 @@ namespace paperlet {
 // Why the focus moves, as a backend reports it.
 enum class FocusReason : uint8_t { Other, Mouse, Tab, Backtab, ActiveWindow, Popup };
 
+// The most widgets a form may have for its labels to name its fields
+// (accessible_form.h's labelOf): past it, each is read by its own name.
+inline constexpr size_t kMostWidgetsPaired = 4096;
+
 class ModelToolkit : public WidgetToolkit, public HostAccess {
 public:
     ModelToolkit();
@@ -91,6 +95,15 @@ public:
     // choice, LeaveForm unless it says otherwise.
     void setTabPastEnd(TabPastEnd policy) { tabPastEnd_ = policy; }
     TabPastEnd tabPastEnd() const { return tabPastEnd_; }
+
+    // What assistive technology is told of a widget (accessible_form.h):
+    // the name it is read by, found among the form's labels where it has
+    // none of its own, and its value as said: the bar that scrolls the
+    // grid's lines reads as the first line it shows, "line 9 of 24".
+    std::u16string accessibleNameOf(const WidgetSettings& w) const;
+    std::u16string accessibleValueOf(const WidgetSettings& w) const;
+    // The totals shown, the footer of the grid's table; none without a table.
+    std::vector<const WidgetSettings*> tableTotals() const;
 
     // The value a step takes the bar to: within its range, whichever way
     // round Min and Max are.
@@ -265,8 +278,13 @@ private:
     void setScrollValue(WidgetSettings& bar, int32_t value, bool quiet);
     void valueChanged(WidgetSettings& w);
     WidgetState stateOf(const WidgetSettings& w) const;
-    // Fills `s`, reusing what it holds.
-    void fillState(const WidgetSettings& w, WidgetState& s) const;
+    // Fills `s`, reusing what it holds; `placed` is placedWidgets(), where
+    // the caller has it.
+    void fillState(const WidgetSettings& w, WidgetState& s, const std::vector<const WidgetSettings*>* placed) const;
+    // The shown widgets that may stand beside another on the form: no
+    // cells, nothing decorative.
+    std::vector<const WidgetSettings*> placedWidgets() const;
+    std::u16string nameAmong(const WidgetSettings& w, const std::vector<const WidgetSettings*>* placed) const;
 
     bool alive_ = true;
     TabPastEnd tabPastEnd_ = TabPastEnd::LeaveForm;

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace paperlet {
 
@@ -77,6 +78,8 @@ public:
     virtual void lineText(int32_t line, size_t column, std::u16string& out) const = 0;
     // What a screen reader calls the column ("Quantity").
     virtual std::u16string_view columnHeader(size_t column) const = 0;
+    // The boxes that total the lines, in reading order: the table's footer.
+    virtual std::vector<WidgetRef> totalBoxes() const { return {}; }
 
 protected:
     ~GridLines() = default;

@@ -7,9 +7,9 @@ them). Starts Orca with speech and braille output off: every utterance is
 still written to the debug log as "SPEECH OUTPUT: '...'", and without a
 sound device speech-dispatcher would hold Orca up at its first utterance.
 Then shows the form and does what a user would: clicks the last line on
-screen, Down past it (the lines scroll), Right, Tab to the next box, and a
-click on the amount due. Writes what Orca said, in order, one utterance a
-line, to LOG_DIR/said.txt.
+screen, Down past it (the lines scroll), Right, then F6 to the totals and
+the arrows to the amount due, keyboard alone, and F6 back into the grid.
+Writes what Orca said, in order, one utterance a line, to LOG_DIR/said.txt.
 
     orca_run.py PAPERLET FORM.json LOG_DIR
 """
@@ -98,11 +98,13 @@ def main():
             time.sleep(1.5)
             key("Down")
             key("Right")
-        key("Tab")
-        amount = find(app, lambda o: o.name == "Amount due")
-        if amount is not None:
-            click(amount)
-            time.sleep(1.5)
+        # The amount due by keyboard alone: F6 to the first total, Left
+        # round to the total, Down to the deposit and to the amount due.
+        key("F6")
+        key("Left")
+        key("Down")
+        key("Down")
+        key("F6")
     finally:
         for p in reversed(procs):
             p.terminate()

@@ -269,6 +269,26 @@ TEST(GridKeys, TotalBoxesHaveTheirOwnMap) {
     }
 }
 
+// F6, a key the form's arrows leave free, leads from the lines to the first
+// shown total and back to the cell it left: the amount due by keyboard alone.
+TEST(GridKeys, F6GoesBetweenTheLinesAndTheTotals) {
+    constexpr int kF6 = 117;
+    ControlFixture f;
+    buildGrid(f);
+    ASSERT_EQ(f.toolkit().userFocus("FinalTotal", std::nullopt), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("FinalTotal", std::nullopt, kF6, false), Status::Success);
+    EXPECT_EQ(focus(f), "InventNo[0]");  // no cell left yet: the top row's first
+    ASSERT_EQ(f.toolkit().userFocus("Qty", 2), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Qty", 2, kF6, false), Status::Success);
+    EXPECT_EQ(focus(f), "DiscountTotal");
+    ASSERT_EQ(f.toolkit().userKey("DiscountTotal", std::nullopt, kLeft, false), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("TotalTotal", std::nullopt, kDown, false), Status::Success);
+    ASSERT_EQ(f.toolkit().userKey("Deposit", std::nullopt, kDown, false), Status::Success);
+    EXPECT_EQ(focus(f), "FinalTotal");
+    ASSERT_EQ(f.toolkit().userKey("FinalTotal", std::nullopt, kF6, false), Status::Success);
+    EXPECT_EQ(focus(f), "Qty[2]");
+}
+
 TEST(GridKeys, TheFocusedCellShowsTheSelectionColoursAndLosesThemAfter) {
     ControlFixture f;
     buildGrid(f);

@@ -215,6 +215,7 @@ TEST_F(WidgetDump, ItemsAddedTwiceAreHiddenCopiesOfTheDesignerElement) {
         for (Json* j : {&a, &b}) {
             j->erase("name");
             j->erase("tabIndex");
+            j->erase("accessibleName");  // without a label, the widget's own name
         }
         EXPECT_EQ(a, b) << array << ": element 1 differs from element 0";
     }

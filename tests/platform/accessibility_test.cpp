@@ -94,7 +94,11 @@ TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
         const QList<QAccessibleInterface*> h = cell->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(h.size(), 1);
         headers << h[0]->text(QAccessible::Name);
-        EXPECT_EQ(cell->text(QAccessible::Name), h[0]->text(QAccessible::Name));
+        // A cell is called by its text, its column and line its description.
+        EXPECT_EQ(cell->text(QAccessible::Name), cell->text(QAccessible::Value).isEmpty()
+                                                     ? QStringLiteral("blank")
+                                                     : cell->text(QAccessible::Value));
+        EXPECT_EQ(cell->text(QAccessible::Description), h[0]->text(QAccessible::Name) + QStringLiteral(", line 1 of 6"));
     }
     EXPECT_EQ(headers, (QStringList{"Item", "Description", "Unit", "Quantity", "Price", "Discount", "Subtotal", "Tax",
                                     "Total"}));
@@ -114,6 +118,8 @@ TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
         QAccessibleInterface* cell = table->cellAt(c.row, c.column);
         ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
         EXPECT_EQ(cell->text(QAccessible::Value).toStdString(), c.text) << c.row << "," << c.column;
+        // An empty place says "blank", never its column's name.
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), *c.text ? c.text : "blank");
         ASSERT_NE(cell->textInterface(), nullptr);
         EXPECT_EQ(cell->textInterface()->text(0, -1).toStdString(), c.text);
         EXPECT_EQ(cell->tableCellInterface()->rowIndex(), c.row);
@@ -132,17 +138,18 @@ TEST_F(Accessibility, TheGridIsATableOfTheStoredLinesWithItsHeaders) {
 TEST_F(Accessibility, TheFocusedCellIsTheAccessibleFocusAsTheArrowKeysMoveIt) {
     buildForm();
     ASSERT_EQ(f.toolkit().userFocus("Qty", 0), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "Quantity");
+    EXPECT_EQ(accessibleFocus(), "2.00");
     EXPECT_EQ(focusedPlace(), "1: 2.00");
     ASSERT_EQ(f.toolkit().userKey("Qty", 0, kDown, false), Status::Success);
     EXPECT_EQ(focusedPlace(), "2: 1.50");
     ASSERT_EQ(f.toolkit().userKey("Qty", 1, kRight, false), Status::Success);
-    EXPECT_EQ(accessibleFocus(), "Price");
+    EXPECT_EQ(accessibleFocus(), "3.00");
 
     QAccessibleInterface* cell = grid()->focusChild();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
     EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 4);
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Price, line 2 of 6"));
     EXPECT_TRUE(cell->state().focused);
     EXPECT_TRUE(cell->state().readOnly);
 }
@@ -172,6 +179,11 @@ TEST_F(Accessibility, AScrollMovesTheAccessibleFocusToTheNextLine) {
     QAccessibleInterface* bar = interfaceOf("InvoiceVScroll");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Lines"));
+    // The bar reads as the first line it shows.
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("line 1 of 6"));
+    ASSERT_EQ(f.toolkit().userScroll("InvoiceVScroll", 2), Status::Success);
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("line 3 of 6"));
+    ASSERT_EQ(f.toolkit().userScroll("InvoiceVScroll", 0), Status::Success);
     EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
     EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 3);
 }
@@ -199,16 +211,87 @@ TEST_F(Accessibility, TotalsAndPlacedItemsAreReadByWhatTheyAreWithTheirText) {
         EXPECT_EQ(a->textInterface()->text(0, -1).toStdString(), c.text);
     }
 
-    // A text box says its tool tip as its name once it has one, and its text.
+    // A text box's tool tip is its description, not its name: copies of
+    // element 0 inherit it.
     ASSERT_EQ(f.call("TextBox", {i16(0), Variant(u"2024-03-14")}), Status::Success);
     ASSERT_EQ(f.call("tbToolTip", {Variant(u"Invoice date")}), Status::Success);
     QAccessibleInterface* text = interfaceOf("Texts[0]");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("Invoice date"));
+    EXPECT_EQ(text->text(QAccessible::Description), QStringLiteral("Invoice date"));
+    EXPECT_NE(text->text(QAccessible::Name), QStringLiteral("Invoice date"));
     EXPECT_EQ(text->textInterface()->text(0, -1), QStringLiteral("2024-03-14"));
 
     ASSERT_EQ(f.toolkit().userFocus("FinalTotal", std::nullopt), Status::Success);
     EXPECT_EQ(accessibleFocus(), "Amount due");
+
+    // The totals are the table's footer, its summary, each with its value.
+    QAccessibleInterface* footer = grid()->tableInterface()->summary();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->role(), QAccessible::Footer);
+    EXPECT_EQ(footer->parent(), grid());
+    std::vector<std::string> totals;
+    for (int i = 0; i < footer->childCount(); ++i) {
+        QAccessibleInterface* t = footer->child(i);
+        EXPECT_EQ(t->parent(), footer);
+        EXPECT_EQ(footer->indexOfChild(t), i);
+        totals.push_back(t->text(QAccessible::Name).toStdString() + " " + t->textInterface()->text(0, -1).toStdString());
+    }
+    EXPECT_NE(std::find(totals.begin(), totals.end(), "Total 1.19"), totals.end());
+    EXPECT_NE(std::find(totals.begin(), totals.end(), "Amount due 12.50"), totals.end());
+    EXPECT_EQ(totals.front().rfind("Discount total", 0), 0u);
+}
+
+// Flat review finds a text by its characters' extents: each lies where the
+// character is painted, the second row below the first, and a point inside
+// one leads back to its offset. A cell's characters lie in the cell.
+TEST_F(Accessibility, EveryCharacterHasTheExtentsItIsPaintedAt) {
+    buildForm();
+    ASSERT_EQ(f.call("TextBox", {i16(0), Variant(u"2024-03-14")}), Status::Success);
+    f.toolkit().surface()->window()->show();
+    auto local = [](QWidget* w, const QRect& r) { return QRect(w->mapFromGlobal(r.topLeft()), r.size()); };
+
+    // A label of two rows, "Invoice" over "No.".
+    auto* label = f.toolkit().surface()->findChild<QWidget*>(QStringLiteral("Labels[0]"));
+    ASSERT_NE(label, nullptr);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(label)->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->characterCount(), 11);  // "Invoice\nNo."
+    std::vector<QRect> chars;
+    for (int i = 0; i < text->characterCount(); ++i) {
+        const QRect r = text->characterRect(i);
+        chars.push_back(local(label, r));
+        EXPECT_FALSE(r.isEmpty()) << i;
+        if (i != 7) EXPECT_EQ(text->offsetAtPoint(r.center()), i) << i;
+    }
+    EXPECT_LE(chars[0].right(), chars[1].left());
+    EXPECT_EQ(chars[0].top(), chars[6].top());
+    EXPECT_GE(chars[8].top(), chars[0].bottom());
+    EXPECT_EQ(chars[8].left(), chars[0].left());
+
+    // The text box's ink lies within its characters' boxes, from the first.
+    auto* box = f.toolkit().surface()->findChild<QWidget*>(QStringLiteral("Texts[0]"));
+    ASSERT_NE(box, nullptr);
+    QAccessibleTextInterface* date = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const QRect row = local(box, date->characterRect(0)).united(local(box, date->characterRect(9)));
+    ASSERT_FALSE(row.isEmpty());
+    const QImage shot = box->grab().toImage();
+    QRect ink;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x)
+            if (qGray(shot.pixel(x, y)) < 128) ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(row.adjusted(-1, -1, 1, 1).contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width()
+                                                         << "x" << ink.height() << " row " << row.x() << "," << row.y()
+                                                         << " " << row.width() << "x" << row.height();
+    EXPECT_LE(std::abs(ink.left() - row.left()), 2);
+    EXPECT_LE(std::abs(ink.right() - row.right()), 2);
+
+    // A cell's characters lie in the cell; a place off the screen shows nowhere.
+    QAccessibleInterface* cell = grid()->tableInterface()->cellAt(0, 1);  // "Bolts"
+    const QRect first = cell->textInterface()->characterRect(0);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_TRUE(cell->rect().contains(first));
+    EXPECT_TRUE(grid()->tableInterface()->cellAt(4, 0)->textInterface()->characterRect(0).isEmpty());
 }
 
 // The form's tree holds what can be read: no shape, no line, no sheet.
@@ -232,18 +315,39 @@ TEST_F(Accessibility, DecorationAndTheSheetsStayOutOfTheTree) {
         names.push_back(c->text(QAccessible::Name).toStdString());
     }
     EXPECT_TRUE(table);
+    f.toolkit().surface()->window()->show();
+    // In reading order: a child further down starts below the middle of
+    // the one before, one on the same row lies to its right.
+    for (int i = 1; i < surface->childCount(); ++i) {
+        const QRect a = surface->child(i - 1)->rect(), b = surface->child(i)->rect();
+        EXPECT_TRUE(b.top() >= a.center().y() || b.left() >= a.left())
+            << i << ": " << b.x() << "," << b.y() << " after " << a.x() << "," << a.y() << " " << a.width() << "x"
+            << a.height();
+    }
     for (const char* shown : {"Lines", "Total", "Amount due", "Invoice No.", "Texts[0]"})
         EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
+}
+
+// A form without a grid (a statement, form type 3) has no table to read.
+TEST_F(Accessibility, AFormWithoutAGridHasNoTable) {
+    ASSERT_EQ(f.call("FormType", {Variant(3)}), Status::Success);
+    ASSERT_EQ(f.call("AddTextBox"), Status::Success);
+    ASSERT_EQ(f.call("tbVisible", {True()}), Status::Success);
+    ASSERT_EQ(f.call("Finish"), Status::Success);
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(f.toolkit().surface());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_GT(surface->childCount(), 0);
+    for (int i = 0; i < surface->childCount(); ++i) EXPECT_NE(surface->child(i)->role(), QAccessible::Table) << i;
 }
 
 TEST_F(Accessibility, AHostNamesTheColumnsInItsOwnWords) {
     buildForm();
     ASSERT_EQ(f.toolkit().setColumnHeader(3, u"Menge"), Status::Success);
     QAccessibleInterface* cell = grid()->tableInterface()->cellAt(0, 3);
-    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Menge"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Menge, line 1 of 6"));
     EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Menge"));
     ASSERT_EQ(f.toolkit().setColumnHeader(3, u""), Status::Success);
-    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Quantity"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Quantity, line 1 of 6"));
     EXPECT_EQ(f.toolkit().setColumnHeader(9, u"Extra"), Status::InvalidArgument);
     EXPECT_EQ(f.toolkit().setColumnHeader(-1, u"Extra"), Status::InvalidArgument);
 }

@@ -581,7 +581,7 @@ TEST(CellGridAccessibility, TheGridIsATableOfItsRowsWithTheArraysAsColumns) {
         EXPECT_EQ(c->tableCellInterface()->rowIndex(), i / 2);
         EXPECT_EQ(c->tableCellInterface()->columnIndex(), i % 2);
         EXPECT_EQ(c->state().invisible, i / 2 == 1) << i;
-        EXPECT_EQ(c->text(QAccessible::Name), i % 2 ? QStringLiteral("Qty") : QStringLiteral("Item"));
+        EXPECT_TRUE(c->text(QAccessible::Description).startsWith(i % 2 ? QStringLiteral("Qty") : QStringLiteral("Item")));
     }
     QAccessibleInterface* qty = table->cellAt(2, 1);
     ASSERT_NE(qty, nullptr);

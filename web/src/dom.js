@@ -11,6 +11,10 @@ const OP_SURFACE = 4;
 const OP_CELLS = 5;
 const OP_FOCUS = 6;
 const OP_MEASURE = 7;
+const OP_TEXT_KEY = 8;
+
+// Ids given to elements that another one names (the totals' row owns them).
+let elementIds = 0;
 
 const START = 1;
 const END = 2;
@@ -270,6 +274,8 @@ function apply(el, look, cell) {
       el.setAttribute('aria-valuemin', String(Math.min(look.min, look.max)));
       el.setAttribute('aria-valuemax', String(Math.max(look.min, look.max)));
       el.setAttribute('aria-valuenow', String(look.value));
+      if (look.valueText) el.setAttribute('aria-valuetext', look.valueText);
+      else el.removeAttribute('aria-valuetext');
       break;
     default: break;
   }
@@ -395,6 +401,7 @@ export class Surface {
       case OP_SURFACE: this.surface(JSON.parse(payload)); return 0;
       case OP_CELLS: this.showCells(number, JSON.parse(payload)); return 0;
       case OP_FOCUS: this.focus(number); return 0;
+      case OP_TEXT_KEY: this.textKey(number, JSON.parse(payload)); return 0;
       default: return 0;
     }
   }
@@ -424,6 +431,14 @@ export class Surface {
       if (place) place.replaceWith(this.grid);
       else this.root.insertBefore(this.grid, this.end);
     }
+    // A form without a grid's lines has no table to read.
+    if (look.rowCount > 0) {
+      this.grid.setAttribute('role', 'grid');
+      this.grid.setAttribute('aria-label', look.name);
+    } else {
+      this.grid.removeAttribute('role');
+      this.grid.removeAttribute('aria-label');
+    }
     this.grid.setAttribute('aria-rowcount', String(look.rowCount));
     // Elements stay where they are when they can: the focused cell moved
     // out of the page and back would lose the focus.
@@ -448,7 +463,11 @@ export class Surface {
         }
         apply(el, c, true);
         el.setAttribute('aria-colindex', String(c.col));
-        el.setAttribute('aria-label', c.label);
+        // A cell is named by what it shows; an empty one says "blank" rather
+        // than its tool tip, and its column and line are its description.
+        if (c.label) el.setAttribute('aria-label', c.label);
+        else el.removeAttribute('aria-label');
+        el.setAttribute('aria-description', c.description);
         if (c.current) el.setAttribute('aria-selected', 'true');
         else el.removeAttribute('aria-selected');
         keep.set(c.id, el);
@@ -461,6 +480,56 @@ export class Surface {
     });
     this.cells = keep;
     this.rows = keepRows;
+    this.footer(look.totals ?? []);
+  }
+
+  // The totals as the grid's last row: a row that owns their elements, which
+  // stay where they are on the page.
+  footer(totals) {
+    const owned = totals.map((n) => {
+      const el = this.elements.get(n);
+      if (!el) return null;
+      if (!el.id) el.id = `paperlet-${++elementIds}`;
+      return el.id;
+    }).filter(Boolean);
+    if (!owned.length) {
+      this.totalsRow?.remove();
+      this.totalsRow = null;
+      return;
+    }
+    if (!this.totalsRow) {
+      this.totalsRow = document.createElement('div');
+      this.totalsRow.setAttribute('role', 'row');
+      this.totalsRow.setAttribute('aria-label', 'Totals');
+    }
+    this.totalsRow.setAttribute('aria-owns', owned.join(' '));
+    if (this.totalsRow.parentNode !== this.grid) this.quietly(() => this.grid.append(this.totalsRow));
+  }
+
+  // A text box's reading keys scroll its element by a row, a box's height or
+  // to an end; the element keeps where the user left it. Ctrl+C puts the
+  // text on the page's clipboard.
+  textKey(number, what) {
+    if (what.key === 'copy') {
+      const clip = this.root.ownerDocument.defaultView?.navigator?.clipboard;
+      if (clip) clip.writeText(what.text).catch(() => {});
+      return;
+    }
+    const el = this.elements.get(number);
+    if (!el) return;
+    // The rows are the text's lines (white-space: pre), all of one height.
+    const rows = el.textContent.split('\n').length;
+    const row = el.scrollHeight / Math.max(rows, 1) || el.clientHeight;
+    const page = Math.max(row, Math.floor(el.clientHeight / row) * row);
+    const to = {
+      rowUp: el.scrollTop - row,
+      rowDown: el.scrollTop + row,
+      pageUp: el.scrollTop - page,
+      pageDown: el.scrollTop + page,
+      top: 0,
+      end: el.scrollHeight,
+    }[what.key];
+    if (to !== undefined) el.scrollTop = Math.max(0, Math.min(to, el.scrollHeight - el.clientHeight));
   }
 
   focus(number) {

@@ -245,8 +245,10 @@ test('assistive technology reads the grid and the focused cell by name and value
   const focused = nodes.filter((n) => prop(n, 'focused') === true && n.role?.value !== 'RootWebArea').pop();
   assert.ok(focused, 'a node has the focus');
   assert.equal(focused.role?.value, 'gridcell');
-  // Named by its column's header; its row is the stored line it shows.
-  assert.equal(focused.name?.value, 'Quantity');
+  // Named by what it shows, its column and line its description; its row is
+  // the stored line it shows.
+  assert.equal(focused.name?.value, expected);
+  assert.equal(focused.description?.value, 'Quantity, line 3 of 24');
   assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')), '3');
   const value = focused.value?.value ?? nodes.filter((n) => focused.childIds?.includes(n.nodeId))
     .map((n) => n.name?.value).join('');
@@ -256,7 +258,78 @@ test('assistive technology reads the grid and the focused cell by name and value
   assert.equal(grid.name?.value, 'Transaction lines');
   assert.equal(await page.evaluate(() => document.querySelector('[role=grid]').getAttribute('aria-rowcount')), '24');
   const rows = nodes.filter((n) => n.role?.value === 'row');
-  assert.equal(rows.length, 8);
+  assert.equal(rows.length, 8 + 1);  // the rows on screen, and the totals
+  // The totals are the grid's last row, each called by what it is.
+  const footer = rows.find((n) => n.name?.value === 'Totals');
+  assert.ok(footer, 'the grid has a row of the totals');
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  assert.deepEqual(footer.childIds.map((id) => byId.get(id)?.name?.value),
+    ['Discount total', 'Subtotal', 'Tax total', 'Total', 'Deposit', 'Amount due']);
+  // An empty cell says "blank", never its column or its tool tip.
+  const cells = nodes.filter((n) => n.role?.value === 'gridcell');
+  assert.ok(cells.some((n) => n.name?.value === 'blank'), 'an empty cell reads "blank"');
+  assert.ok(!cells.some((n) => !n.name?.value), 'every cell has a name');
+  // The bar reads as the first line it shows.
+  const bar = nodes.find((n) => n.role?.value === 'scrollbar');
+  assert.equal(bar?.name?.value, 'Lines');
+  // (Chromium's tree leaves a scroll bar's value text empty; the attribute
+  // is what a reader is given.)
+  assert.equal(await page.$eval('[role=scrollbar]', (el) => el.getAttribute('aria-valuetext')), 'line 1 of 24');
+  // A box is named by the label at its left; its tool tip is the description.
+  const date = nodes.find((n) => n.name?.value === 'Date' && n.role?.value !== 'StaticText' && n.role?.value !== 'generic');
+  assert.ok(date, 'the date box is named by its label');
+  assert.equal(date.description?.value, 'Invoice date');
+  assert.ok(!nodes.some((n) => n.name?.value === 'Invoice date'), 'no box is named by its tool tip');
+  await page.close();
+});
+
+test('a form without a grid has no table', async () => {
+  const { page } = await pageWith(readFileSync(join(repo, 'examples/items.json'), 'utf8'));
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  assert.ok(!nodes.some((n) => ['grid', 'table', 'row', 'gridcell'].includes(n.role?.value)));
+  await page.close();
+});
+
+test('a long text is read by keyboard; Ctrl+C copies a box and a cell', async () => {
+  const rows = Array.from({ length: 30 }, (_, i) => `row ${i + 1}`).join('|');
+  const calls = JSON.parse(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
+  const { page } = await pageWith(calls);
+  await page.evaluate((rows) => window.form.play([['TextBox', 5, rows]]), rows);
+  await page.browserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const note = '[data-name="Texts[5]"]';
+  const top = () => page.$eval(note, (el) => el.scrollTop);
+  const shows = (n) => page.$eval(note, (el, n) => {
+    const row = el.scrollHeight / el.textContent.split('\n').length;
+    return (n - 1) * row >= el.scrollTop - 0.5 && n * row <= el.scrollTop + el.clientHeight + 0.5;
+  }, n);
+  await page.click(note);
+  assert.equal(await top(), 0);
+  assert.equal(await shows(30), false);
+  await page.keyboard.press('ArrowDown');
+  const step = await top();
+  assert.ok(step > 0, 'Down scrolls a row');
+  await page.keyboard.press('PageDown');
+  assert.ok(await top() > step);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  assert.equal(await shows(30), true, 'Ctrl+End brings the 30th row into view');
+  // The view stays where the user left it.
+  await page.click('[data-name="Texts[1]"]');
+  assert.equal(await shows(30), true);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '10482');
+  await page.click('[data-name="Description[2]"]');
+  const cell = await page.$eval('[data-name="Description[2]"]', (el) => el.textContent);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), cell);
+  assert.equal(await activeName(page), 'Description[2]');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 

@@ -10,10 +10,13 @@
 
 #include "platform/accessible_form.h"
 #include "platform/outline.h"
+#include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/shown_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -36,13 +39,17 @@ namespace {
 class ReadOnlyText : public QAccessibleTextInterface {
 public:
     virtual QString shownText() const = 0;
+    // The character's box in screen coordinates; empty where it shows nowhere.
+    virtual QRect characterOnScreen(int offset) const = 0;
+    // Where a reader's caret is: at the first row shown.
+    virtual int caret() const { return 0; }
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
+    int cursorPosition() const override { return caret(); }
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override {
         const QString t = shownText();
@@ -51,8 +58,25 @@ public:
         return t.mid(start, end - start);
     }
     int characterCount() const override { return int(shownText().size()); }
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where the character is painted, on the screen: flat review and review
+    // by word find the text by its extents.
+    QRect characterRect(int offset) const override { return characterOnScreen(offset); }
+    // The paragraph whose first and last characters span the point's height
+    // first, then its characters: a layout each, so few of them.
+    int offsetAtPoint(const QPoint& p) const override {
+        const QString t = shownText();
+        const int n = std::min(int(t.size()), int(kWholeText));
+        for (int from = 0; from < n;) {
+            int to = int(t.indexOf(u'\n', from));
+            if (to < 0 || to > n) to = n;
+            const QRect first = characterRect(from), last = characterRect(std::max(from, to - 1));
+            if (!first.isEmpty() && !last.isEmpty() && p.y() >= first.top() && p.y() <= last.bottom())
+                for (int i = from; i < to; ++i)
+                    if (characterRect(i).contains(p)) return i;
+            from = to + 1;
+        }
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override {
         *start = 0;
@@ -167,7 +191,7 @@ public:
         switch (t) {
         case QAccessible::Name: return owner() ? owner()->accessibleNameOf(*e) : widget()->accessibleName();
         case QAccessible::Value: return shownText();
-        case QAccessible::Description: return QString::fromStdU16String(e->toolTip());
+        case QAccessible::Description: return QString::fromStdU16String(accessibleDescription(*e));
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -175,6 +199,29 @@ public:
     QString shownText() const override {
         const WidgetSettings* e = settings();
         return e ? withLineFeeds(QString::fromStdU16String(e->text)) : QString();
+    }
+    int caret() const override {
+        const WidgetSettings* e = settings();
+        const size_t from = static_cast<const PaintedWidget*>(widget())->shownFrom();
+        return e && from ? int(withLineFeeds(QString::fromStdU16String(e->text.substr(0, from))).size()) : 0;
+    }
+    QRect characterOnScreen(int offset) const override {
+        const WidgetSettings* e = settings();
+        if (!e || isDecoration(*e) || !widget()->isVisible()) return QRect();
+        // A text box scrolled by its keys paints its text from a later row.
+        const size_t from = static_cast<const PaintedWidget*>(widget())->shownFrom();
+        std::optional<QRectF> box;
+        if (from == 0) {
+            box = characterBox(*e, *widget(), widget(), Look{}, offset);
+        } else if (size_t(std::max(offset, 0)) >= withLineFeeds(QString::fromStdU16String(e->text.substr(0, from))).size()) {
+            WidgetSettings scrolled = *e;
+            scrolled.text.erase(0, from);
+            const int before = int(withLineFeeds(QString::fromStdU16String(e->text.substr(0, from))).size());
+            box = characterBox(scrolled, *widget(), widget(), Look{}, offset - before);
+        }
+        if (!box) return QRect();
+        const QRect r = box->toAlignedRect().intersected(widget()->rect());
+        return r.isEmpty() ? QRect() : QRect(widget()->mapToGlobal(r.topLeft()), r.size());
     }
 
     QAccessible::State state() const override {
@@ -220,7 +267,15 @@ public:
     QString text(QAccessible::Text t) const override {
         const ScrollBarWidget* b = bar();
         if (t == QAccessible::Name && b->e && b->owner) return b->owner->accessibleNameOf(*b->e);
-        if (t == QAccessible::Value) return QString::number(b->value());
+        if (t == QAccessible::Value) return b->e && b->owner ? b->owner->accessibleValueOf(*b->e) : QString::number(b->value());
+        // Qt's bridge gives a client the value as a number only: the line it
+        // reads as goes in the description too, before the tool tip.
+        if (t == QAccessible::Description && b->e) {
+            const QString said = b->owner ? b->owner->accessibleValueOf(*b->e) : QString();
+            const QString tip = QString::fromStdU16String(accessibleDescription(*b->e));
+            if (said.isEmpty() || said == QString::number(b->value())) return tip;
+            return tip.isEmpty() ? said : said + QStringLiteral(", ") + tip;
+        }
         return QAccessibleWidget::text(t);
     }
     QVariant currentValue() const override { return bar()->value(); }
@@ -309,11 +364,31 @@ private:
                 auto* w = qobject_cast<QWidget*>(c);
                 if (!w || w->isHidden()) continue;
                 if (const WidgetSettings* e = settingsOf(w); e && isDecoration(*e)) continue;
-                if (auto* g = qobject_cast<CellGridWidget*>(w); g && g->cells().columns().empty()) continue;
+                // A form without a grid's lines shows no cell: no table.
+                if (auto* g = qobject_cast<CellGridWidget*>(w);
+                    g && (g->cells().columns().empty() || !g->owner() || g->owner()->gridTable().rowCount() == 0))
+                    continue;
                 out.push_back(w);
             }
         }
-        return out;
+        // In reading order, not in the order the host made them.
+        std::vector<PixelRect> boxes;
+        boxes.reserve(out.size());
+        for (QWidget* w : out) {
+            if (auto* g = qobject_cast<CellGridWidget*>(w)) {
+                PixelRect all;
+                g->cells().forEachVisibleIn(PixelRect{0, 0, g->width(), g->height()},
+                                            [&](const WidgetSettings& c) { all = all.united(c.bounds); });
+                boxes.push_back(all);
+            } else {
+                const WidgetSettings* e = settingsOf(w);
+                boxes.push_back(e ? e->bounds : PixelRect{w->x(), w->y(), w->width(), w->height()});
+            }
+        }
+        std::vector<QWidget*> sorted;
+        sorted.reserve(out.size());
+        for (size_t i : readingOrder(boxes)) sorted.push_back(out[i]);
+        return sorted;
     }
 };
 
@@ -376,17 +451,16 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    // A cell is called by its column, as screen readers expect; its text is its value.
+    // A cell is called by what it shows ("blank" where it shows nothing), as
+    // a table view's cells are; its column and line are its description and
+    // its header cell.
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return QString();
         const GridTable table = grid_->owner()->gridTable();
         switch (t) {
-        case QAccessible::Name: return QString::fromStdU16String(table.header(place_.column));
+        case QAccessible::Name: return QString::fromStdU16String(table.spokenText(place_));
         case QAccessible::Value: return QString::fromStdU16String(table.text(place_));
-        case QAccessible::Description: {
-            const WidgetSettings* c = table.shownCell(place_);
-            return c ? QString::fromStdU16String(c->toolTip()) : QString();
-        }
+        case QAccessible::Description: return QString::fromStdU16String(table.description(place_));
         default: return QString();
         }
     }
@@ -428,10 +502,127 @@ public:
 
     // ReadOnlyText
     QString shownText() const override { return text(QAccessible::Value); }
+    QRect characterOnScreen(int offset) const override {
+        if (!isValid() || !grid_->isVisible()) return QRect();
+        const WidgetSettings* c = grid_->owner()->gridTable().shownCell(place_);
+        if (!c) return QRect();
+        const std::optional<QRectF> box = characterBox(*c, *grid_, grid_.data(), Look{}, offset);
+        if (!box) return QRect();
+        const QRect r = box->toAlignedRect().intersected(QRect(0, 0, c->bounds.w, c->bounds.h));
+        return r.isEmpty() ? QRect() : QRect(grid_->mapToGlobal(QPoint(c->bounds.x, c->bounds.y) + r.topLeft()), r.size());
+    }
 
 private:
     QPointer<CellGridWidget> grid_;
     TableCell place_;
+};
+
+// The table's footer: the totals, each called by what it is and reading its
+// value, as the table's summary. Its entries stand for the total boxes,
+// which are the form's children too.
+class TotalAccessible final : public QAccessibleInterface, public ReadOnlyText {
+public:
+    TotalAccessible(CellGridWidget* grid, int index) : grid_(grid), index_(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+    }
+    bool isValid() const override { return !grid_.isNull() && grid_->owner() && box(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        const WidgetSettings* b = box();
+        if (!b) return QString();
+        if (t == QAccessible::Name) return grid_->owner()->accessibleNameOf(*b);
+        if (t == QAccessible::Value) return shownText();
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const QAccessibleInterface* a = widgetInterface();
+        return a ? a->rect() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+    QString shownText() const override {
+        const WidgetSettings* b = box();
+        return b ? withLineFeeds(QString::fromStdU16String(b->text)) : QString();
+    }
+    QRect characterOnScreen(int offset) const override {
+        QAccessibleInterface* a = widgetInterface();
+        QAccessibleTextInterface* t = a ? a->textInterface() : nullptr;
+        return t ? t->characterRect(offset) : QRect();
+    }
+
+private:
+    const WidgetSettings* box() const {
+        if (!grid_ || !grid_->owner()) return nullptr;
+        const std::vector<const WidgetSettings*> totals = grid_->owner()->tableTotals();
+        return index_ >= 0 && size_t(index_) < totals.size() ? totals[size_t(index_)] : nullptr;
+    }
+    // The box's own interface, on the form.
+    QAccessibleInterface* widgetInterface() const {
+        const WidgetSettings* b = box();
+        QWidget* w = b && grid_ ? grid_->owner()->nativeWidgetOf(*b) : nullptr;
+        return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    }
+
+    QPointer<CellGridWidget> grid_;
+    int index_;
+};
+
+class FooterAccessible final : public QAccessibleInterface {
+public:
+    explicit FooterAccessible(CellGridWidget* grid) : grid_(grid) {}
+    ~FooterAccessible() override {
+        for (QAccessible::Id id : totals_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    bool isValid() const override { return !grid_.isNull() && grid_->owner(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+    }
+    int childCount() const override { return isValid() ? int(grid_->owner()->tableTotals().size()) : 0; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        while (int(totals_.size()) <= index)
+            totals_.push_back(QAccessible::registerAccessibleInterface(new TotalAccessible(grid_.data(), int(totals_.size()))));
+        return QAccessible::accessibleInterface(totals_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        for (size_t i = 0; i < totals_.size(); ++i)
+            if (QAccessible::accessibleInterface(totals_[i]) == c) return int(i) < childCount() ? int(i) : -1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? QStringLiteral("Totals") : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QRect all;
+        for (int i = 0; i < childCount(); ++i) all = all.united(child(i)->rect());
+        return all;
+    }
+    QAccessible::Role role() const override { return QAccessible::Footer; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QPointer<CellGridWidget> grid_;
+    mutable std::vector<QAccessible::Id> totals_;
 };
 
 // The grid: a table whose rows are the stored lines, children its places row
@@ -442,6 +633,7 @@ public:
     ~CellGridAccessible() override {
         for (auto& [place, id] : cells_) QAccessible::deleteAccessibleInterface(id);
         for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
+        if (footer_) QAccessible::deleteAccessibleInterface(footer_);
     }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -487,7 +679,12 @@ public:
 
     // QAccessibleTableInterface
     QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
+    // The totals, the table's footer.
+    QAccessibleInterface* summary() const override {
+        if (grid()->owner()->tableTotals().empty()) return nullptr;
+        if (!footer_) footer_ = QAccessible::registerAccessibleInterface(new FooterAccessible(grid()));
+        return QAccessible::accessibleInterface(footer_);
+    }
     QAccessibleInterface* cellAt(int row, int column) const override {
         const GridTable t = table();
         if (row < 0 || column < 0 || row >= t.rowCount() || column >= t.columnCount()) return nullptr;
@@ -532,10 +729,16 @@ private:
 
     mutable std::map<TableCell, QAccessible::Id> cells_;
     mutable std::vector<QAccessible::Id> headers_;
+    mutable QAccessible::Id footer_ = 0;
 };
 
 CellGridAccessible* gridInterface(CellGridWidget* grid) {
     return grid ? dynamic_cast<CellGridAccessible*>(QAccessible::queryAccessibleInterface(grid)) : nullptr;
+}
+
+QAccessibleInterface* TotalAccessible::parent() const {
+    CellGridAccessible* t = gridInterface(grid_.data());
+    return t ? t->summary() : nullptr;
 }
 
 QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
@@ -601,6 +804,33 @@ void announceCellFocus(CellGridWidget* grid, WidgetSettings* cell) {
     if (!at) return;
     QAccessibleEvent ev(a->interfaceFor(*at), QAccessible::Focus);
     QAccessible::updateAccessibility(&ev);
+}
+
+void announceTextScrolled(PaintedWidget* box) {
+    if (!box || !QAccessible::isActive()) return;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface* text = a ? a->textInterface() : nullptr;
+    if (!text) return;
+    QAccessibleTextCursorEvent ev(box, text->cursorPosition());
+    QAccessible::updateAccessibility(&ev);
+}
+
+void announceFocusLater(QWidget* from) {
+    if (!from || !QAccessible::isActive()) return;
+    QMetaObject::invokeMethod(
+        from,
+        [] {
+            QWidget* f = QApplication::focusWidget();
+            if (!f) return;
+            if (auto* g = qobject_cast<CellGridWidget*>(f)) {
+                announceCellFocus(g, g->cells().current());
+                return;
+            }
+            if (!QAccessible::queryAccessibleInterface(f)) return;
+            QAccessibleEvent ev(f, QAccessible::Focus);
+            QAccessible::updateAccessibility(&ev);
+        },
+        Qt::QueuedConnection);
 }
 
 void announceLinesScrolled(CellGridWidget* grid) {

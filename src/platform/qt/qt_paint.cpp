@@ -311,6 +311,58 @@ std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& nativ
     return fit;
 }
 
+// Where one character is drawn: the text laid out as measureText lays it
+// out, the character's line found and the character placed on it.
+std::optional<QRectF> characterBox(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look,
+                                   int offset) {
+    if (!e.font || e.text.empty() || offset < 0) return std::nullopt;
+    const std::optional<TextArea> area = textAreaOf(e, native, look);
+    if (!area) return std::nullopt;
+    const bool wraps = (area->flags & Qt::TextWordWrap) != 0;
+    // A long text is drawn from what its box shows; it has no layout whole.
+    if (e.text.size() > kWholeText) return std::nullopt;
+    QString text = withLineFeeds(qtext(e.text));
+    if (offset >= text.size()) return std::nullopt;
+    if (area->firstRowOnly) {
+        text = text.section(u'\n', 0, 0);
+        if (offset >= text.size()) return std::nullopt;
+    }
+    text.replace(u'\n', QChar::LineSeparator);
+
+    const QFont font = fontFor(e, look);
+    const QFontMetricsF metrics(font, device);
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const QRectF r(area->rect);
+    const qreal leading = metrics.leading();
+    qreal height = -leading;
+    std::vector<qreal> tops;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(wraps ? std::max<qreal>(0, r.width()) : qreal(0x01000000));
+        height += leading;
+        tops.push_back(height);
+        height += line.height();
+    }
+    layout.endLayout();
+    qreal top = r.top();
+    if (area->flags & Qt::AlignVCenter) top += (r.height() - height) / 2;
+    if (area->flags & Qt::AlignBottom) top += r.height() - height;
+    const QTextLine line = layout.lineForTextPosition(offset);
+    if (!line.isValid()) return std::nullopt;
+    qreal x = r.left();
+    const qreal width = line.naturalTextWidth();
+    if (area->flags & Qt::AlignRight) x = r.right() - width;
+    if (area->flags & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+    const qreal from = line.cursorToX(offset), to = line.cursorToX(offset + 1);
+    const qreal left = std::min(from, to), right = std::max(from, to);
+    return QRectF(x + left, top + tops[size_t(line.lineNumber())], std::max<qreal>(right - left, 1), line.height());
+}
+
 void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
     paintAt(p, e, QRect(0, 0, e.bounds.w, e.bounds.h), native.palette(), look, native.isEnabled());
 }

@@ -8,6 +8,7 @@
 #include "platform/widget_model.h"
 
 #include <QRect>
+#include <QRectF>
 
 #include <optional>
 #include <vector>
@@ -44,5 +45,10 @@ void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Lo
 // `device` (the screen's widget, an image, a printer); none for a kind
 // without a text or a long text that wraps.
 std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look);
+// Where character `offset` of a widget's text (its line breaks as LF) is
+// drawn, in the widget's own coordinates, laid out as paintWidget lays it out;
+// none for a character of no row the box lays out, or of a long text.
+std::optional<QRectF> characterBox(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look,
+                                   int offset);
 
 }  // namespace paperlet::qt

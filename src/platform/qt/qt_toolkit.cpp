@@ -136,8 +136,13 @@ struct QtToolkit::Impl final : WidgetOwner {
     void surfaceDestroyed() override { tk.surfaceGone(); }
     GridTable gridTable() const override { return tk.table(); }
     QString accessibleNameOf(const WidgetSettings& w) const override {
-        return QString::fromStdU16String(accessibleName(w, QString::fromStdString(tk.nameOf(w)).toStdU16String()));
+        return QString::fromStdU16String(tk.accessibleNameOf(w));
     }
+    QString accessibleValueOf(const WidgetSettings& w) const override {
+        return QString::fromStdU16String(tk.accessibleValueOf(w));
+    }
+    std::vector<const WidgetSettings*> tableTotals() const override { return tk.tableTotals(); }
+    QWidget* nativeWidgetOf(const WidgetSettings& w) const override { return nativeOf(w); }
 
     // The surface at the form's size. Qt takes a window of no width or no
     // height away from the screen, and with it the window's activation and

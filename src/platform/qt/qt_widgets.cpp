@@ -1,13 +1,18 @@
 #include "platform/qt/qt_widgets.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_paint.h"
+#include "platform/qt/qt_keys.h"
 #include "platform/shown_text.h"
+#include "platform/text_box_keys.h"
 
 #include <QPointer>
 #include <QWindow>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFocusEvent>
 #include <QImage>
 #include <QHelpEvent>
@@ -123,8 +128,35 @@ void PaintedWidget::focusOutEvent(QFocusEvent* ev) {
     reportFocusOut(e, owner, ev);
 }
 
-// The widgets show data and never edit it: keys are reported and go no further.
-void PaintedWidget::keyPressEvent(QKeyEvent* ev) { ev->accept(); }
+// The widgets show data and never edit it: keys are reported, and a text
+// box's reading keys move through its text or copy it.
+void PaintedWidget::keyPressEvent(QKeyEvent* ev) {
+    ev->accept();
+    // The report may have moved the focus (the totals' arrows) or taken the
+    // widget away.
+    if (!e || !hasFocus()) return;
+    const TextBoxKey key = textBoxKeyOf(virtualKey(ev->key(), ev->modifiers()), shiftState(ev->modifiers()), false);
+    if (key == TextBoxKey::Copy) {
+        const std::u16string text = copiedText(*e);
+        if (!text.empty()) QGuiApplication::clipboard()->setText(withLineFeeds(QString::fromStdU16String(text)));
+        return;
+    }
+    if (key == TextBoxKey::None || e->kind != WidgetKind::TextBox) return;
+    const std::optional<TextFit> fit = measureText(*e, *this, this, Look{});
+    const int32_t rows = rowCount(e->text);
+    const int32_t shown = fit ? std::max(1, fit->shown) : 1;
+    const int32_t to = scrolledRow(key, firstRow, rows, shown);
+    if (to == firstRow) return;
+    firstRow = to;
+    update();
+    announceTextScrolled(this);
+}
+
+size_t PaintedWidget::shownFrom() const {
+    if (!e || e->kind != WidgetKind::TextBox || firstRow <= 0) return 0;
+    // The host may since have set a text of fewer rows: its last one shows.
+    return rowStart(e->text, std::min(firstRow, rowCount(e->text) - 1));
+}
 
 // Clicks give the focus (Qt does that before delivering them) and nothing else:
 // a check box does not toggle and a combo box opens no list.
@@ -149,6 +181,13 @@ void PaintedWidget::paintEvent(QPaintEvent* ev) {
     }
     // The pixels being painted, which a long text is cut to (shownText).
     p.setClipRect(ev->rect());
+    if (const size_t from = shownFrom(); from > 0) {
+        // Scrolled: the same box with the text from its first row shown.
+        WidgetSettings scrolled = *e;
+        scrolled.text.erase(0, from);
+        paintWidget(p, scrolled, *this, Look{.focused = hasFocus()});
+        return;
+    }
     paintWidget(p, *e, *this, Look{.focused = hasFocus()});
 }
 
@@ -203,13 +242,21 @@ void CellGridWidget::paintEvent(QPaintEvent* ev) {
 
 void CellGridWidget::focusInEvent(QFocusEvent* ev) {
     if (owner_) owner_->gridFocusIn(ev->reason());
+    announceFocusLater(this);
 }
 
 void CellGridWidget::focusOutEvent(QFocusEvent* ev) {
     if (owner_) owner_->gridFocusOut(ev->reason());
 }
 
-void CellGridWidget::keyPressEvent(QKeyEvent* ev) { ev->accept(); }
+// The cells keep the interface's keys; Ctrl+C copies the focused cell's text.
+void CellGridWidget::keyPressEvent(QKeyEvent* ev) {
+    ev->accept();
+    const WidgetSettings* c = cells_->current();
+    if (!c || !hasFocus()) return;
+    if (textBoxKeyOf(virtualKey(ev->key(), ev->modifiers()), shiftState(ev->modifiers()), true) == TextBoxKey::Copy)
+        QGuiApplication::clipboard()->setText(withLineFeeds(QString::fromStdU16String(copiedText(*c))));
+}
 void CellGridWidget::mousePressEvent(QMouseEvent* ev) { ev->accept(); }
 void CellGridWidget::mouseReleaseEvent(QMouseEvent* ev) { ev->accept(); }
 void CellGridWidget::mouseDoubleClickEvent(QMouseEvent* ev) { ev->accept(); }
@@ -534,7 +581,11 @@ void SurfaceWidget::focusInEvent(QFocusEvent* ev) {
     const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
     if (!owner_ || (!tab && reason != Qt::ActiveWindowFocusReason)) return;
     const bool next = reason != Qt::BacktabFocusReason;
-    if (owner_->surfaceEntered(next) || !tab) return;
+    if (owner_->surfaceEntered(next)) {
+        announceFocusLater(this);
+        return;
+    }
+    if (!tab) return;
     // A form without a stop passes the focus on as one with stops takes it:
     // without a change of its own, so that the host sees one change, from
     // its widget to the next, and never the surface. The widget still

@@ -64,6 +64,10 @@ public:
     // What assistive technology reads (accessible_form.h).
     virtual GridTable gridTable() const = 0;
     virtual QString accessibleNameOf(const WidgetSettings& w) const = 0;
+    virtual QString accessibleValueOf(const WidgetSettings& w) const = 0;
+    // The totals shown, the table's footer, and a widget's Qt widget.
+    virtual std::vector<const WidgetSettings*> tableTotals() const = 0;
+    virtual QWidget* nativeWidgetOf(const WidgetSettings& w) const = 0;
 
 protected:
     ~WidgetOwner() = default;
@@ -78,6 +82,11 @@ public:
     // Its settings; null once the widget is being taken away.
     WidgetSettings* e = nullptr;
     WidgetOwner* owner = nullptr;
+    // The row of its text a text box shows at its top, as the user scrolled
+    // it with the keys (text_box_keys.h); the view stays there.
+    int32_t firstRow = 0;
+    // The text as it paints: from the first row shown.
+    size_t shownFrom() const;
 
 protected:
     bool event(QEvent* ev) override;

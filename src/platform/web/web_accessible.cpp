@@ -33,7 +33,9 @@ std::string WebToolkit::cellsLook() {
         cell["col"] = int(std::find(ids.begin(), ids.end(), c.id) - ids.begin()) + 1;
         const int32_t column = int32_t(std::find(ids.begin(), ids.end(), c.id) - ids.begin());
         const std::optional<TableCell> place = table.placeOf(c);
-        cell["label"] = toUtf8(table.header(column));
+        const TableCell at = place ? *place : TableCell{c.index, column};
+        cell["label"] = table.text(at).empty() || table.spokenText(at) == kBlankCell ? toUtf8(kBlankCell) : std::string();
+        cell["description"] = toUtf8(table.description(at));
         cell["current"] = &c == current;
         Json& row = rows[c.index];
         if (row.is_null())
@@ -48,6 +50,9 @@ std::string WebToolkit::cellsLook() {
     for (auto& [index, row] : rows) j["rows"].push_back(std::move(row));
     j["columns"] = column;
     j["rowCount"] = table.rowCount();
+    // The totals, the grid's footer row: the page's numbers of their elements.
+    j["totals"] = Json::array();
+    for (const WidgetSettings* t : tableTotals()) j["totals"].push_back(reinterpret_cast<uintptr_t>(t));
     j["name"] = toUtf8(kGridTableName);
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -58,8 +63,7 @@ namespace paperlet::web {
 
 std::string WebToolkit::accessibleLabel(const WidgetSettings& w) const {
     if (isDecoration(w)) return {};
-    const std::string name = nameOf(w);
-    return toUtf8(accessibleName(w, std::u16string(name.begin(), name.end())));
+    return toUtf8(accessibleNameOf(w));
 }
 
 }  // namespace paperlet::web

@@ -151,6 +151,7 @@ nlohmann::json WebToolkit::widgetJson(const WidgetSettings& w) const {
         j["max"] = int(w.max);
         j["small"] = int(w.smallChange);
         j["large"] = int(w.largeChange);
+        j["valueText"] = text(accessibleValueOf(w));
         break;
     case WidgetKind::Shape: {
         const Outline o = outlineOf(w);

@@ -1,6 +1,10 @@
 #include "platform/web/web_toolkit.h"
 
 #include "platform/look.h"
+#include "platform/text_box_keys.h"
+#include "platform/utf.h"
+
+#include <nlohmann/json.hpp>
 
 #include <emscripten.h>
 
@@ -134,6 +138,18 @@ bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
         return !left;
     }
     if (action.scroll && focusedWidget() == w) reportScroll(*w, scrolledValue(*w, *action.scroll));
+    // A text box's reading keys scroll its element; Ctrl+C copies its text
+    // or the focused cell's. The report may have moved the focus.
+    if (focusedWidget() == w) {
+        const TextBoxKey key = textBoxKeyOf(vk, int16_t(shift), w->cell);
+        static constexpr const char* kNames[] = {"", "rowUp", "rowDown", "pageUp", "pageDown", "top", "end", "copy"};
+        if (key == TextBoxKey::Copy) {
+            send(DomOp::TextKey, w, nlohmann::json{{"key", "copy"}, {"text", toUtf8(copiedText(*w))}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            return true;
+        }
+        if (key != TextBoxKey::None && w->kind == WidgetKind::TextBox)
+            send(DomOp::TextKey, w, nlohmann::json{{"key", kNames[size_t(key)]}}.dump());
+    }
     return action.ours;
 }
 

@@ -43,6 +43,7 @@ enum class DomOp : int {
     Cells = 5,     // the shown cells of the grid, all of them
     Focus = 6,     // the element that is to have the focus (0: none of ours)
     Measure = 7,   // the line height of a font, returned
+    TextKey = 8,   // a text box's reading key or Ctrl+C (text_box_keys.h): what to do, the text to copy
 };
 
 class WebToolkit final : public MemoryFocusToolkit {

@@ -297,6 +297,8 @@ IAccessible* formObject(const Link& link);
 IAccessible* tableObject(const Link& link);
 IAccessible* rowObject(const Link& link, int32_t row);
 IAccessible* cellObject(const Link& link, TableCell place);
+IAccessible* footerObject(const Link& link);
+IAccessible* totalObject(const Link& link, long index);
 IAccessible* formChild(const Link& link, const std::vector<FormItem>& items, long id);
 
 // An object of the form beside others: its siblings are the form's.
@@ -338,19 +340,23 @@ protected:
                place_.row >= kHeaderRow && place_.row < t.rowCount();
     }
     long role() const override { return header() ? ROLE_SYSTEM_COLUMNHEADER : ROLE_SYSTEM_CELL; }
-    // A cell is called by its column, as a header is; its text is its value.
-    std::optional<std::u16string> name() const override { return impl()->table().header(place_.column); }
+    // A header is called by its column. A cell is called by its text
+    // ("blank" where it has none), as a list view's cells are: a reader
+    // that speaks names alone still hears the value. Its column and line
+    // are its description, which readers say after the name; "column: text"
+    // as the name would have every reader that also says the column header
+    // say the column twice.
+    std::optional<std::u16string> name() const override {
+        if (header()) return impl()->table().header(place_.column);
+        return impl()->table().spokenText(place_);
+    }
     std::optional<std::u16string> value() const override {
         if (header()) return std::nullopt;
         return impl()->table().text(place_);
     }
-    // The row a screen reader may say with the cell: the stored line, from 1.
     std::optional<std::u16string> description() const override {
         if (header()) return std::nullopt;
-        std::u16string row = u16("Row " + std::to_string(int64_t(place_.row) + 1));
-        if (const WidgetSettings* shown = impl()->table().shownCell(place_); shown && !shown->toolTip().empty())
-            row += u", " + shown->toolTip();
-        return row;
+        return impl()->table().description(place_);
     }
     long state() const override {
         long s = STATE_SYSTEM_READONLY;
@@ -413,7 +419,7 @@ protected:
     long role() const override { return ROLE_SYSTEM_ROW; }
     std::optional<std::u16string> name() const override {
         if (row_ == kHeaderRow) return u"Column headers";
-        return u16("Row " + std::to_string(int64_t(row_) + 1));
+        return impl()->table().lineName(row_);
     }
     long state() const override {
         return STATE_SYSTEM_READONLY |
@@ -456,6 +462,7 @@ protected:
             --to;
         else
             return nullptr;
+        if (to == impl()->table().rowCount() && !impl()->tableTotals().empty()) return footerObject(link());
         if (to < kHeaderRow || to >= impl()->table().rowCount()) return nullptr;
         return rowObject(link(), to);
     }
@@ -481,14 +488,16 @@ protected:
         if (all.empty()) return std::nullopt;
         return impl()->onScreen(all);
     }
-    // The headers' row, then the lines' rows.
+    // The headers' row, the lines' rows, then the totals' row.
     long childCount() const override {
-        return long(std::min<int64_t>(int64_t(impl()->table().rowCount()) + 1, LONG_MAX));
+        const int64_t footer = impl()->tableTotals().empty() ? 0 : 1;
+        return long(std::min<int64_t>(int64_t(impl()->table().rowCount()) + 1 + footer, LONG_MAX));
     }
     // Besides its rows, the table gives the object of any of its cells for
     // the id its events name it by (childIdOf).
     IAccessible* child(long id) const override {
         const GridTable t = impl()->table();
+        if (id > 0 && id - 2 == t.rowCount() && !impl()->tableTotals().empty()) return footerObject(link());
         if (id > 0) return id <= childCount() ? rowObject(link(), int32_t(id - 2)) : nullptr;
         const int64_t at = -int64_t(id) - 1;
         const int64_t columns = t.columnCount();
@@ -516,6 +525,66 @@ protected:
             if (items[i].kind == FormItem::Kind::Table) return long(i + 1);
         return 0;
     }
+};
+
+// The table's footer: a row of the totals, each called by what it is and
+// valued with its text, after the lines' rows.
+class FooterObject final : public AccessibleObject {
+public:
+    using AccessibleObject::AccessibleObject;
+
+protected:
+    bool exists() const override { return impl()->hasTable() && !impl()->tableTotals().empty(); }
+    long role() const override { return ROLE_SYSTEM_ROW; }
+    std::optional<std::u16string> name() const override { return u"Totals"; }
+    std::optional<RECT> location() const override {
+        PixelRect all;
+        for (const WidgetSettings* t : impl()->tableTotals()) all = all.united(t->bounds);
+        if (all.empty()) return std::nullopt;
+        return impl()->onScreen(all);
+    }
+    long childCount() const override { return long(impl()->tableTotals().size()); }
+    IAccessible* child(long id) const override {
+        return id >= 1 && id <= childCount() ? totalObject(link(), id - 1) : nullptr;
+    }
+    HRESULT parent(IDispatch** out) const override {
+        *out = tableObject(link());
+        return S_OK;
+    }
+    IAccessible* sibling(long dir) const override {
+        const int32_t rows = impl()->table().rowCount();
+        if (dir == NAVDIR_PREVIOUS || dir == NAVDIR_UP) return rowObject(link(), rows > 0 ? rows - 1 : kHeaderRow);
+        return nullptr;
+    }
+};
+
+class TotalObject final : public AccessibleObject {
+public:
+    TotalObject(Link link, long index) : AccessibleObject(std::move(link)), index_(index) {}
+
+protected:
+    const WidgetSettings* total() const {
+        const std::vector<const WidgetSettings*> totals = impl()->tableTotals();
+        return index_ >= 0 && size_t(index_) < totals.size() ? totals[size_t(index_)] : nullptr;
+    }
+    bool exists() const override { return impl()->hasTable() && total() != nullptr; }
+    long role() const override { return ROLE_SYSTEM_CELL; }
+    std::optional<std::u16string> name() const override { return impl()->accessibleNameOf(*total()); }
+    std::optional<std::u16string> value() const override { return total()->text; }
+    std::optional<RECT> location() const override { return impl()->onScreen(total()->bounds); }
+    HRESULT parent(IDispatch** out) const override {
+        *out = footerObject(link());
+        return S_OK;
+    }
+    IAccessible* sibling(long dir) const override {
+        const long to = dir == NAVDIR_NEXT || dir == NAVDIR_RIGHT      ? index_ + 1
+                        : dir == NAVDIR_PREVIOUS || dir == NAVDIR_LEFT ? index_ - 1
+                                                                       : -1;
+        return to >= 0 && size_t(to) < impl()->tableTotals().size() ? totalObject(link(), to) : nullptr;
+    }
+
+private:
+    long index_;
 };
 
 // -- The form and its other children ------------------------------------------------
@@ -580,12 +649,12 @@ protected:
             const std::wstring t = withCrLf(w.text);
             return std::u16string(t.begin(), t.end());
         }
-        case WidgetKind::VScrollBar: return u16(std::to_string(w.value));
+        case WidgetKind::VScrollBar: return impl()->accessibleValueOf(w);
         default: return std::nullopt;
         }
     }
     std::optional<std::u16string> description() const override {
-        const std::u16string& tip = widget()->toolTip();
+        const std::u16string tip = accessibleDescription(*widget());
         if (tip.empty()) return std::nullopt;
         return tip;
     }
@@ -688,6 +757,8 @@ IAccessible* formObject(const Link& link) { return make<FormObject>(link); }
 IAccessible* tableObject(const Link& link) { return make<TableObject>(link); }
 IAccessible* rowObject(const Link& link, int32_t row) { return make<RowObject>(link, row); }
 IAccessible* cellObject(const Link& link, TableCell place) { return make<CellObject>(link, place); }
+IAccessible* footerObject(const Link& link) { return make<FooterObject>(link); }
+IAccessible* totalObject(const Link& link, long index) { return make<TotalObject>(link, index); }
 
 IAccessible* formChild(const Link& link, const std::vector<FormItem>& items, long id) {
     if (id < 1 || size_t(id) > items.size()) return nullptr;
@@ -737,11 +808,18 @@ std::vector<FormItem> Win32Toolkit::Impl::formItems() const {
             out.push_back({FormItem::Kind::Control, &w, h});
         }
     });
-    return out;
+    // In reading order, not in the order the host made them.
+    std::vector<PixelRect> boxes;
+    boxes.reserve(out.size());
+    for (const FormItem& item : out) boxes.push_back(item.widget ? item.widget->bounds : gridExtent());
+    std::vector<FormItem> sorted;
+    sorted.reserve(out.size());
+    for (size_t i : readingOrder(boxes)) sorted.push_back(out[i]);
+    return sorted;
 }
 
 std::u16string Win32Toolkit::Impl::accessibleNameOf(const WidgetSettings& w) const {
-    return accessibleName(w, u16(tk.nameOf(w)));
+    return tk.accessibleNameOf(w);
 }
 
 PixelRect Win32Toolkit::Impl::gridExtent() const {

@@ -61,6 +61,9 @@ public:
     virtual GridTable table() const = 0;
     virtual bool gridHasFocus() const = 0;
     virtual std::u16string accessibleNameOf(const WidgetSettings& w) const = 0;
+    virtual std::u16string accessibleValueOf(const WidgetSettings& w) const = 0;
+    // The totals shown: the table's footer row.
+    virtual std::vector<const WidgetSettings*> tableTotals() const = 0;
     // The native control's widget a window shows, or null.
     virtual const WidgetSettings* controlOf(HWND window) const = 0;
     // The grid's cells on screen, in the surface's pixels, and the cell under

@@ -127,6 +127,8 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     GridTable table() const override { return tk.table(); }
     bool gridHasFocus() const override { return gridFocused && GetFocus() == surface; }
     std::u16string accessibleNameOf(const WidgetSettings& w) const override;
+    std::u16string accessibleValueOf(const WidgetSettings& w) const override { return tk.accessibleValueOf(w); }
+    std::vector<const WidgetSettings*> tableTotals() const override { return tk.tableTotals(); }
     const WidgetSettings* controlOf(HWND window) const override;
     PixelRect gridExtent() const override;
     const WidgetSettings* cellAtScreen(POINT p) const override;
@@ -188,6 +190,11 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // past the last one out to the host's next control, or round to the first
     // where the host has none.
     void tabKey(TabDirection direction);
+    // Ctrl+C: the text on the clipboard, as the user's copy of it.
+    void copyText(std::u16string_view text) const;
+    // The widget or cell with the focus is the accessible focus again, after
+    // the system's own report of the window that passed it on (kAnnounceFocus).
+    void announceFocus() const;
     bool leaveForm(bool next);
     std::function<bool(bool next)> leaving;
     // A window about to go: it reports nothing more, and its tool tip goes.

@@ -12,6 +12,7 @@
 #include "platform/look.h"
 #include "platform/outline.h"
 #include "platform/shown_text.h"
+#include "platform/text_box_keys.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -201,6 +202,10 @@ private:
 
 // The surface's message that runs the control's posted tasks.
 constexpr UINT kRunTasks = WM_APP + 0x5E;
+// Posted where a window passes the focus on or names a cell in its
+// WM_SETFOCUS: the system reports the window's focus after that message, so
+// what has the focus is reported again once it is done.
+constexpr UINT kAnnounceFocus = WM_APP + 0x5F;
 
 void Win32Toolkit::Impl::registerClasses() {
     // The class belongs to the module that holds its window procedure, and
@@ -398,6 +403,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
             // its last for Shift+Tab.
             tk.tabMove((shiftState() & modifier::Shift) == 0, false);
         }
+        if (tk.alive()) PostMessageW(h, kAnnounceFocus, 0, 0);
+        return 0;
+    case kAnnounceFocus:
+        d->announceFocus();
         return 0;
     case WM_KILLFOCUS:
         if (d->gridFocused) {
@@ -423,6 +432,10 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         } else if (wp == key::Tab) {
             d->tabKey(shiftState() & modifier::Shift ? TabDirection::Back : TabDirection::Forward);
         }
+        // The cells keep the interface's keys; Ctrl+C copies the focused one.
+        if (tk.alive() && d->gridHasFocus() && tk.grid().current() &&
+            textBoxKeyOf(int(wp), shiftState(), true) == TextBoxKey::Copy)
+            d->copyText(copiedText(*tk.grid().current()));
         return 0;
     case WM_CHAR:
         return 0;
@@ -496,8 +509,20 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     switch (m) {
     case WM_SETFOCUS: {
         const LRESULT r = DefSubclassProc(h, m, wp, lp);
-        // A text box the focus reaches selects its text, so the user sees where it is.
-        if (w.kind == WidgetKind::TextBox) SendMessageW(h, EM_SETSEL, 0, -1);
+        // A text box the focus reaches for the first time selects its text,
+        // so the user sees where it is, with the caret at its start: the
+        // view does not jump to the end. Later it keeps the caret and the
+        // view where the user left them.
+        if (w.kind == WidgetKind::TextBox) {
+            DWORD from = 0, to = 0;
+            SendMessageW(h, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+            if (from == 0 && to == 0) {
+                const LRESULT top = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+                SendMessageW(h, EM_SETSEL, WPARAM(GetWindowTextLengthW(h)), 0);
+                const LRESULT now = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+                if (now != top) SendMessageW(h, EM_LINESCROLL, 0, LPARAM(top - now));
+            }
+        }
         tk.reportFocusIn(w, FocusReason::Other);
         return r;
     }
@@ -516,9 +541,35 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         // Everything but a scroll bar is a view; the bar steps as the form's
         // policy says, not by its own keys.
         const KeyAction action = keyAction(w.kind, int(wp), modifiers);
-        if (action.tab) d->tabKey(*action.tab);
-        else if (action.scroll && GetFocus() == h) d->step(w, *action.scroll);
-        return 0;
+        if (action.tab) {
+            d->tabKey(*action.tab);
+            return 0;
+        }
+        if (w.kind == WidgetKind::VScrollBar) {
+            if (action.scroll && GetFocus() == h) d->step(w, *action.scroll);
+            return 0;
+        }
+        // A text box's reading keys move through its text and Ctrl+C copies
+        // it. The report may have moved the focus (the totals' arrows).
+        if (GetFocus() != h) return 0;
+        switch (textBoxKeyOf(int(wp), modifiers, false)) {
+        case TextBoxKey::None: return 0;
+        case TextBoxKey::Copy: {
+            DWORD from = 0, to = 0;
+            if (w.kind == WidgetKind::TextBox) SendMessageW(h, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+            if (from != to) {
+                // What the user selected, the control's own copy.
+                SendMessageW(h, WM_COPY, 0, 0);
+            } else {
+                d->copyText(copiedText(w));
+            }
+            return 0;
+        }
+        default:
+            // The read-only EDIT moves its caret and scrolls to it; a
+            // combo box does not change its choice.
+            return w.kind == WidgetKind::TextBox ? DefSubclassProc(h, m, wp, lp) : 0;
+        }
     }
     case WM_CHAR:
     case WM_PASTE:
@@ -1304,6 +1355,35 @@ void pumpWaitingMessages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+void Win32Toolkit::Impl::copyText(std::u16string_view text) const {
+    const std::wstring crlf = withCrLf(text);
+    if (!OpenClipboard(surface)) return;
+    EmptyClipboard();
+    const size_t bytes = (crlf.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* p = GlobalLock(mem)) {
+            std::copy(crlf.c_str(), crlf.c_str() + crlf.size() + 1, static_cast<wchar_t*>(p));
+            GlobalUnlock(mem);
+            if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+        } else {
+            GlobalFree(mem);
+        }
+    }
+    CloseClipboard();
+}
+
+void Win32Toolkit::Impl::announceFocus() const {
+    if (!surface || !tk.alive()) return;
+    const HWND f = GetFocus();
+    if (f == surface && gridHasFocus()) {
+        const GridTable t = tk.table();
+        if (const std::optional<TableCell> at = t.current())
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, surface, kTableObjectId, childIdOf(t, *at));
+        return;
+    }
+    if (f && f != surface && byHwnd.count(f)) NotifyWinEvent(EVENT_OBJECT_FOCUS, f, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace paperlet::win32

@@ -5,6 +5,7 @@
 
 #include "core/control_interface.h"
 #include "host/form_player.h"
+#include "platform/utf.h"
 #include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_toolkit.h"
@@ -34,6 +35,8 @@ VARIANT self() {
     v.lVal = CHILDID_SELF;
     return v;
 }
+
+std::wstring lineName(long row) { return L"Line " + std::to_wstring(row) + L" of 24"; }
 
 std::wstring taken(BSTR b) {
     std::wstring s = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
@@ -67,6 +70,14 @@ public:
     }
     std::wstring name() const { return text(&IAccessible::get_accName); }
     std::wstring value() const { return text(&IAccessible::get_accValue); }
+    std::wstring description() const { return text(&IAccessible::get_accDescription); }
+    // What a cell of the lines is by its column ("Quantity"), anything else
+    // (a total's cell among them) by its name.
+    std::wstring what() const {
+        if (role() != ROLE_SYSTEM_CELL) return name();
+        const std::wstring d = description();
+        return d == L"(none)" ? name() : d.substr(0, d.find(L','));
+    }
     long childCount() const {
         long n = -1;
         if (a_) a_->get_accChildCount(&n);
@@ -183,7 +194,7 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
     ASSERT_TRUE(table);
     EXPECT_EQ(table.name(), L"Transaction lines");
     EXPECT_EQ(fromWindow(f.surface(), win32::kTableObjectId).name(), L"Transaction lines");
-    ASSERT_EQ(table.childCount(), 1 + 24);
+    ASSERT_EQ(table.childCount(), 1 + 24 + 1);  // headers, lines, totals
 
     const Obj headers = table.child(1);
     EXPECT_EQ(headers.role(), ROLE_SYSTEM_ROW);
@@ -196,11 +207,15 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
         SCOPED_TRACE(r);
         const Obj row = table.child(r + 2);
         EXPECT_EQ(row.role(), ROLE_SYSTEM_ROW);
-        EXPECT_EQ(row.name(), L"Row " + std::to_wstring(r + 1));
+        EXPECT_EQ(row.name(), lineName(r + 1));
         ASSERT_EQ(row.childCount(), 9);
         for (long c = 0; c < 9; ++c) {
-            EXPECT_EQ(row.child(c + 1).role(), ROLE_SYSTEM_CELL);
-            EXPECT_EQ(row.child(c + 1).name(), kHeaders[c]);
+            const Obj cell = row.child(c + 1);
+            EXPECT_EQ(cell.role(), ROLE_SYSTEM_CELL);
+            // Called by its text, "blank" where it has none; its column and
+            // line are its description.
+            EXPECT_EQ(cell.name(), cell.value().empty() ? L"blank" : cell.value());
+            EXPECT_EQ(cell.description(), std::wstring(kHeaders[c]) + L", line " + std::to_wstring(r + 1) + L" of 24");
         }
         // Every line's item and total read, off the screen too.
         EXPECT_NE(row.child(1).value(), L"");
@@ -215,7 +230,7 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
 
     // Up the tree and back.
     const Obj cell = row3.child(4);
-    EXPECT_EQ(cell.parent().name(), L"Row 3");
+    EXPECT_EQ(cell.parent().name(), lineName(3));
     EXPECT_EQ(cell.parent().parent().name(), L"Transaction lines");
     EXPECT_EQ(cell.parent().parent().parent().role(), ROLE_SYSTEM_CLIENT);
     EXPECT_EQ(headers.child(1).parent().name(), headers.name());
@@ -226,33 +241,47 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
         Obj to;
         std::wstring name, parent;
     } const kSteps[] = {
-        {"cell next", cell.navigate(NAVDIR_NEXT), L"Price", L"Row 3"},
-        {"cell right", cell.navigate(NAVDIR_RIGHT), L"Price", L"Row 3"},
-        {"cell previous", cell.navigate(NAVDIR_PREVIOUS), L"Unit", L"Row 3"},
-        {"cell down", cell.navigate(NAVDIR_DOWN), L"Quantity", L"Row 4"},
-        {"cell up", cell.navigate(NAVDIR_UP), L"Quantity", L"Row 2"},
-        {"cell right, left", cell.navigate(NAVDIR_RIGHT).navigate(NAVDIR_LEFT), L"Quantity", L"Row 3"},
+        {"cell next", cell.navigate(NAVDIR_NEXT), L"Price", lineName(3)},
+        {"cell right", cell.navigate(NAVDIR_RIGHT), L"Price", lineName(3)},
+        {"cell previous", cell.navigate(NAVDIR_PREVIOUS), L"Unit", lineName(3)},
+        {"cell down", cell.navigate(NAVDIR_DOWN), L"Quantity", lineName(4)},
+        {"cell up", cell.navigate(NAVDIR_UP), L"Quantity", lineName(2)},
+        {"cell right, left", cell.navigate(NAVDIR_RIGHT).navigate(NAVDIR_LEFT), L"Quantity", lineName(3)},
         {"first cell up", table.child(2).child(1).navigate(NAVDIR_UP), L"Item", headers.name()},
-        {"header down", headers.child(9).navigate(NAVDIR_DOWN), L"Total", L"Row 1"},
-        {"row next", row3.navigate(NAVDIR_NEXT), L"Row 4", L"Transaction lines"},
-        {"row previous", row3.navigate(NAVDIR_PREVIOUS), L"Row 2", L"Transaction lines"},
-        {"row's first child", row3.navigate(NAVDIR_FIRSTCHILD), L"Item", L"Row 3"},
-        {"row's last child", row3.navigate(NAVDIR_LASTCHILD), L"Total", L"Row 3"},
+        {"header down", headers.child(9).navigate(NAVDIR_DOWN), L"Total", lineName(1)},
+        {"row next", row3.navigate(NAVDIR_NEXT), lineName(4), L"Transaction lines"},
+        {"row previous", row3.navigate(NAVDIR_PREVIOUS), lineName(2), L"Transaction lines"},
+        {"row's first child", row3.navigate(NAVDIR_FIRSTCHILD), L"Item", lineName(3)},
+        {"row's last child", row3.navigate(NAVDIR_LASTCHILD), L"Total", lineName(3)},
         {"table's first child", table.navigate(NAVDIR_FIRSTCHILD), headers.name(), L"Transaction lines"},
-        {"table's last child", table.navigate(NAVDIR_LASTCHILD), L"Row 24", L"Transaction lines"},
+        {"table's last child", table.navigate(NAVDIR_LASTCHILD), L"Totals", L"Transaction lines"},
+        {"last line next", table.child(25).navigate(NAVDIR_NEXT), L"Totals", L"Transaction lines"},
+        {"totals previous", table.child(26).navigate(NAVDIR_PREVIOUS), lineName(24), L"Transaction lines"},
+        {"totals' first", table.child(26).navigate(NAVDIR_FIRSTCHILD), L"Discount total", L"Totals"},
+        {"total next", table.child(26).child(1).navigate(NAVDIR_NEXT), L"Subtotal", L"Totals"},
         {"table next, previous", table.navigate(NAVDIR_NEXT).navigate(NAVDIR_PREVIOUS), L"Transaction lines", L""},
     };
     for (const auto& s : kSteps) {
         SCOPED_TRACE(s.what);
         ASSERT_TRUE(s.to);
-        EXPECT_EQ(s.to.name(), s.name);
+        EXPECT_EQ(s.to.what(), s.name);
         if (!s.parent.empty()) {
             EXPECT_EQ(s.to.parent().name(), s.parent);
         }
     }
-    EXPECT_FALSE(table.child(25).navigate(NAVDIR_NEXT));  // past the last line
+    EXPECT_FALSE(table.child(26).navigate(NAVDIR_NEXT));  // past the totals
+    // The totals' row: each called by what it is, valued with its text.
+    const Obj totals = table.child(26);
+    EXPECT_EQ(totals.role(), ROLE_SYSTEM_ROW);
+    ASSERT_EQ(totals.childCount(), 6);
+    for (long i = 0; i < 6; ++i) {
+        EXPECT_EQ(totals.child(i + 1).role(), ROLE_SYSTEM_CELL);
+        EXPECT_EQ(totals.child(i + 1).name(), kTotals[i]);
+        EXPECT_NE(totals.child(i + 1).value(), L"");
+    }
+    EXPECT_EQ(totals.child(6).value(), f.shown("FinalTotal"));
     EXPECT_FALSE(cell.navigate(NAVDIR_FIRSTCHILD));
-    EXPECT_FALSE(table.child(26));
+    EXPECT_FALSE(table.child(27));
 
     // A client may ask the parent about a child by its id: the child answers.
     VARIANT id{};
@@ -260,7 +289,7 @@ TEST(Win32Accessible, TheGridIsATableWithARowPerStoredLine) {
     id.lVal = 4;
     BSTR name = nullptr;
     ASSERT_EQ(row3.get()->get_accName(id, &name), S_OK);
-    EXPECT_EQ(taken(name), L"Quantity");
+    EXPECT_EQ(taken(name), f.shown("Qty[2]"));
 }
 
 namespace events {
@@ -287,10 +316,11 @@ TEST(Win32Accessible, ScrollingIsHeardAsTheFocusOnTheNextLinesCell) {
     ASSERT_EQ(f.tk.userFocus("Qty", 7), Status::Success);
     const Obj focused = table.focus();
     EXPECT_EQ(focused.value(), f.shown("Qty[7]"));
-    EXPECT_EQ(focused.name(), L"Quantity");
-    EXPECT_EQ(focused.parent().name(), L"Row 8");
+    EXPECT_EQ(focused.name(), f.shown("Qty[7]"));
+    EXPECT_EQ(focused.what(), L"Quantity");
+    EXPECT_EQ(focused.parent().name(), lineName(8));
     EXPECT_TRUE(focused.state() & STATE_SYSTEM_FOCUSED);
-    EXPECT_EQ(f.form().focus().parent().name(), L"Row 8");
+    EXPECT_EQ(f.form().focus().parent().name(), lineName(8));
 
     const std::wstring line9 = table.child(8 + 2).child(4).value();
     events::heard.clear();
@@ -313,13 +343,157 @@ TEST(Win32Accessible, ScrollingIsHeardAsTheFocusOnTheNextLinesCell) {
         // Every object heard of is one of its own, not a child id of another.
         EXPECT_EQ(child.lVal, CHILDID_SELF);
         if (e.event == EVENT_OBJECT_FOCUS && o.role() == ROLE_SYSTEM_CELL)
-            focusHeard = focusHeard || (o.name() == L"Quantity" && o.value() == line9 && o.parent().name() == L"Row 9");
+            focusHeard = focusHeard || (o.what() == L"Quantity" && o.value() == line9 && o.parent().name() == lineName(9));
         if (e.event == EVENT_OBJECT_VALUECHANGE && o.role() == ROLE_SYSTEM_SCROLLBAR)
-            valueHeard = valueHeard || (o.name() == L"Lines" && o.value() == L"1");
+            valueHeard = valueHeard || (o.name() == L"Lines" && o.value() == L"line 2 of 24");
     }
     EXPECT_TRUE(focusHeard) << "no focus event on the cell of row 9 with line 9's text";
     EXPECT_TRUE(valueHeard) << "no value change of the bar";
-    EXPECT_EQ(table.focus().parent().name(), L"Row 9");
+    EXPECT_EQ(table.focus().parent().name(), lineName(9));
+}
+
+// Pumps the thread's messages: posted ones, and the events they raise.
+void pump() {
+    MSG m;
+    for (int i = 0; i < 3; ++i)
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+// The object the last focus event names, as a client resolves it.
+Obj lastFocus() {
+    for (auto e = events::heard.rbegin(); e != events::heard.rend(); ++e) {
+        if (e->event != EVENT_OBJECT_FOCUS) continue;
+        IAccessible* a = nullptr;
+        VARIANT child{};
+        if (AccessibleObjectFromEvent(e->window, DWORD(e->object), DWORD(e->child), &a, &child) != S_OK || !a)
+            return Obj();
+        return Obj(a);
+    }
+    return Obj();
+}
+
+// A reader speaks the last focus event: entering the form names its first
+// stop, not the form that passed it on; a click in the grid names the cell,
+// not the form.
+TEST(Win32Accessible, TheLastFocusEventNamesTheStopOrTheCell) {
+    ReaderForm f;
+    events::heard.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, events::hook,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    // The window opens; the host's focus enters the form.
+    const HWND top = GetAncestor(f.surface(), GA_ROOT);
+    ShowWindow(top, SW_SHOW);
+    SetActiveWindow(top);
+    SetFocus(f.surface());
+    pump();
+    Obj heard = lastFocus();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard.role(), ROLE_SYSTEM_TEXT);
+    EXPECT_EQ(heard.name(), L"Date");
+    EXPECT_EQ(heard.description(), L"Invoice date");  // its tool tip
+
+    events::heard.clear();
+    const RECT cell = f.onScreen("Description[3]", GetDpiForWindow(f.surface()) / 96.0);
+    POINT p = middle(cell);
+    ScreenToClient(f.surface(), &p);
+    SendMessageW(f.surface(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(f.surface(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    pump();
+    UnhookWinEvent(hook);
+    heard = lastFocus();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard.role(), ROLE_SYSTEM_CELL);
+    EXPECT_EQ(heard.value(), f.shown("Description[3]"));
+    EXPECT_EQ(heard.parent().name(), lineName(4));
+}
+
+// Ctrl held while a key message is sent, as the keyboard's state says.
+class CtrlHeld {
+public:
+    CtrlHeld() {
+        GetKeyboardState(state_);
+        BYTE held[256];
+        std::copy(std::begin(state_), std::end(state_), held);
+        held[VK_CONTROL] = 0x80;
+        SetKeyboardState(held);
+    }
+    ~CtrlHeld() { SetKeyboardState(state_); }
+
+private:
+    BYTE state_[256] = {};
+};
+
+void press(HWND h, UINT vk) {
+    SendMessageW(h, WM_KEYDOWN, vk, 1);
+    SendMessageW(h, WM_KEYUP, vk, LPARAM(0xC0000001u));
+    pump();
+}
+
+std::wstring clipboardText() {
+    std::wstring out;
+    if (!OpenClipboard(nullptr)) return L"(closed)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            out = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return out;
+}
+
+// A long note read by keyboard to its 30th row, which stays in view; Ctrl+C
+// copies the invoice number and a cell.
+TEST(Win32Accessible, ALongTextIsReadByKeyboardAndTextsAreCopied) {
+    ReaderForm f;
+    std::u16string note;
+    for (int i = 1; i <= 30; ++i) {
+        const std::string row = "row " + std::to_string(i);
+        note += (i > 1 ? u"|" : u"") + std::u16string(row.begin(), row.end());
+    }
+    ASSERT_EQ(host::playCall(nlohmann::json::array({"TextBox", 5, toUtf8(note)}), f.iface, &f.tk).status,
+              Status::Success);
+    HWND box = static_cast<HWND>(f.tk.nativeWindow("Texts[5]"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(f.tk.userFocus("Texts", 5), Status::Success);
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);  // the focus does not jump to the end
+    for (int i = 0; i < 29; ++i) press(box, VK_DOWN);
+    const LRESULT shownAtEnd = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(shownAtEnd, 20);
+    EXPECT_EQ(SendMessageW(box, EM_LINEFROMCHAR, WPARAM(-1), 0), 29);  // the caret on row 30
+    {
+        const CtrlHeld ctrl;
+        press(box, VK_HOME);
+    }
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    press(box, VK_NEXT);
+    EXPECT_GT(SendMessageW(box, EM_LINEFROMCHAR, WPARAM(-1), 0), 0);
+    {
+        const CtrlHeld ctrl;
+        press(box, VK_END);
+    }
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), shownAtEnd);
+    // The view stays where the user left it when the focus comes back.
+    ASSERT_EQ(f.tk.userFocus("Texts", 1), Status::Success);
+    ASSERT_EQ(f.tk.userFocus("Texts", 5), Status::Success);
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), shownAtEnd);
+    // Read-only all the same.
+    EXPECT_EQ(f.shown("Texts[5]").substr(0, 12), L"row 1\r\nrow 2");
+
+    // Ctrl+C in the invoice number, then in a cell.
+    ASSERT_EQ(f.tk.userFocus("Texts", 1), Status::Success);
+    HWND number = static_cast<HWND>(f.tk.nativeWindow("Texts[1]"));
+    {
+        const CtrlHeld ctrl;
+        press(number, 'C');
+    }
+    EXPECT_EQ(clipboardText(), f.shown("Texts[1]"));
+    ASSERT_EQ(f.tk.userFocus("Description", 2), Status::Success);
+    {
+        const CtrlHeld ctrl;
+        press(static_cast<HWND>(f.tk.gridWindow()), 'C');
+    }
+    EXPECT_EQ(clipboardText(), f.shown("Description[2]"));
+    EXPECT_EQ(f.tk.focusName().value_or(""), "Description[2]");  // the grid's keys are unchanged
 }
 
 // The text boxes, totals and the bar read by the names the form gives them
@@ -342,6 +516,10 @@ TEST(Win32Accessible, TheFormsControlsReadWithTheirNamesAndValues) {
         EXPECT_EQ(c.parent().role(), ROLE_SYSTEM_CLIENT);
         if (i < form.childCount()) {
             EXPECT_EQ(c.navigate(NAVDIR_NEXT).name(), form.child(i + 1).name());
+            // In reading order: the next starts below this one's middle, or
+            // on its row to its right.
+            const RECT a = c.location(), b = form.child(i + 1).location();
+            EXPECT_TRUE(b.top >= (a.top + a.bottom) / 2 || b.left >= a.left) << i;
         }
     }
     const auto named = [&](const std::wstring& name, long role) {
@@ -356,7 +534,7 @@ TEST(Win32Accessible, TheFormsControlsReadWithTheirNamesAndValues) {
     }
     const auto bar = named(L"Lines", ROLE_SYSTEM_SCROLLBAR);
     ASSERT_NE(bar, read.end());
-    EXPECT_EQ(bar->value, L"0");
+    EXPECT_EQ(bar->value, L"line 1 of 24");  // the first line it shows
     const long addresses = std::count_if(read.begin(), read.end(), [](const Read& r) {
         return r.role == ROLE_SYSTEM_TEXT && r.value.find(L"\r\n") != std::wstring::npos;
     });
@@ -393,7 +571,8 @@ TEST(Win32Dpi, ScreenReadersFindTheFormWhereItLies) {
     ASSERT_TRUE(table);
     const Obj row3 = table.child(2 + 2);
     const Obj qty = row3.child(4);
-    const Obj billTo = form.find([](const Obj& o) { return o.name() == L"Bill To:"; });
+    // The label; the address box below it is named by it too.
+    const Obj billTo = form.find([](const Obj& o) { return o.role() == ROLE_SYSTEM_STATICTEXT && o.name() == L"Bill To:"; });
     ASSERT_TRUE(billTo);
     const std::wstring address = f.shown("Texts[6]");
     const Obj box = form.find([&](const Obj& o) { return o.role() == ROLE_SYSTEM_TEXT && o.value() == address; });
@@ -418,8 +597,8 @@ TEST(Win32Dpi, ScreenReadersFindTheFormWhereItLies) {
     const POINT p = middle(cell);
     const Obj hitTable = form.hit(p);
     EXPECT_EQ(hitTable.role(), ROLE_SYSTEM_TABLE);
-    EXPECT_EQ(hitTable.hit(p).name(), L"Row 3");
-    EXPECT_EQ(hitTable.hit(p).hit(p).name(), L"Quantity");
+    EXPECT_EQ(hitTable.hit(p).name(), lineName(3));
+    EXPECT_EQ(hitTable.hit(p).hit(p).what(), L"Quantity");
     EXPECT_EQ(hitTable.hit(p).hit(p).value(), f.shown("Qty[2]"));
     EXPECT_EQ(form.hit(middle(billTo.location())).name(), L"Bill To:");
 }
