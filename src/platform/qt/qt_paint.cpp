@@ -316,7 +316,7 @@ std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& nativ
 std::optional<QRectF> characterBox(const WidgetSettings& e, const QWidget& native, QPaintDevice* device, Look look,
                                    int offset) {
     if (!e.font || e.text.empty() || offset < 0) return std::nullopt;
-    const std::optional<TextArea> area = textAreaOf(e, native, look);
+    const std::optional<TextArea> area = textAreaOf(e, native, device, look);
     if (!area) return std::nullopt;
     const bool wraps = (area->flags & Qt::TextWordWrap) != 0;
     // A long text is drawn from what its box shows; it has no layout whole.
