@@ -88,12 +88,15 @@ def write_atomically(target: Path, write) -> None:
     over `target`: a reader sees the whole file or none, and a process that
     dies mid-write leaves no half file under the name. What a process which
     died left for the same target goes first."""
-    for stale in target.parent.glob(".paperlet-part-*/" + glob_escape(target.name)):
-        try:
-            stale.unlink()
-            stale.parent.rmdir()
-        except OSError:
-            pass
+    # The library's own writer may have left its temporary file beside the
+    # part (".NAME.XXXXXX") when the process died inside it.
+    for pattern in (glob_escape(target.name), "." + glob_escape(target.name) + ".*"):
+        for stale in target.parent.glob(".paperlet-part-*/" + pattern):
+            try:
+                stale.unlink()
+                stale.parent.rmdir()
+            except OSError:
+                pass
     folder = target.parent / (".paperlet-part-%d-%s" % (os.getpid(), secrets.token_hex(4)))
     folder.mkdir()
     part = folder / target.name

@@ -4,6 +4,7 @@ whole and exactly once even when a worker dies."""
 
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -145,6 +146,7 @@ def test_a_worker_that_dies_loses_nothing_and_renders_nothing_twice(cluster, tmp
         data = r.path.read_bytes()
         assert data.startswith(b"%PDF-") and data.rstrip().endswith(b"%%EOF"), r.path
     # The killed worker's half-written part, if it left one, is under a
-    # folder of its own and never under an output's name.
+    # folder of its own and never under an output's name: the part itself,
+    # or the library's temporary file beside it.
     for leftover in out.glob(".paperlet-part-*"):
-        assert all(p.name.endswith(".pdf") for p in leftover.iterdir())
+        assert all(re.fullmatch(r"\.?form\d{3}\.pdf(\.\w{6})?", p.name) for p in leftover.iterdir())
