@@ -34,11 +34,13 @@
 // (GetDpiForWindow, else the system's): every pixel of geometry and every
 // font scaled by DPI/96, laid out again when the DPI changes. What the toolkit
 // holds and reports stays in the surface's own pixels at 96 dots per inch.
-// Does not: print.
+// Printing (win32_print.cpp) paints the same draw lists onto a printer's
+// device context.
 //
 // Windows' headers stay out of this header: window handles travel as void*.
 
 #include "platform/model_toolkit.h"
+#include "platform/printing.h"
 
 #include <functional>
 #include <memory>
@@ -92,6 +94,11 @@ public:
     void setLeaveHandler(std::function<bool(bool next)> handler);
     // The window that holds the grid's cells, once there is one.
     void* gridWindow() const;
+    // What page `page` of `source` shows, painted onto `dc` (an HDC) in
+    // surface pixels as the device context's transform maps them: every
+    // widget the page prints in the stacking order, from its draw list for
+    // paper, none with the focus, whatever window it has on screen.
+    void paintPage(void* dc, const PrintSource& source, int32_t page) const;
 
 private:
     struct Impl;
