@@ -62,6 +62,13 @@ public:
     host::Dump dump() const;
     static constexpr size_t kKeptCalls = 4096;
 
+    // The form's pages printed onto the printer device context `dc`, or
+    // through the print dialog owned by the window the control is in (the
+    // control's own without one); `printed` false when the user cancelled.
+    // On failure `why` says what went wrong.
+    Status print(HDC dc, std::string& why) const;
+    Status printWithDialog(bool& printed, std::string& why) const;
+
     // -- IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
     STDMETHODIMP_(ULONG) AddRef() override;
