@@ -30,12 +30,11 @@
 //                         device context; rendering into an image
 //   win32_accessible.cpp  the grid's cells for screen readers (IAccessible)
 //   win32_locale.cpp      the platform's locale conversions
+//   win32_print.cpp       the pages painted onto a printer (win32_print.h)
 // The surface and its controls follow the DPI of the window they are in
 // (GetDpiForWindow, else the system's): every pixel of geometry and every
 // font scaled by DPI/96, laid out again when the DPI changes. What the toolkit
 // holds and reports stays in the surface's own pixels at 96 dots per inch.
-// Printing (win32_print.cpp) paints the same draw lists onto a printer's
-// device context.
 //
 // Windows' headers stay out of this header: window handles travel as void*.
 

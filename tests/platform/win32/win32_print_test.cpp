@@ -34,20 +34,19 @@ struct Form {
     void playFile(const char* example) { play(host::readForm(std::string(PAPERLET_SOURCE_DIR) + "/examples/" + example)); }
 };
 
+int CALLBACK collectText(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM data) {
+    if (r->iType == EMR_EXTTEXTOUTW) {
+        const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
+        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString);
+        reinterpret_cast<std::vector<std::wstring>*>(data)->emplace_back(chars, t->emrtext.nChars);
+    }
+    return 1;
+}
+
 // The texts a metafile draws, in the order it draws them.
 std::vector<std::wstring> textsOf(HENHMETAFILE emf) {
     std::vector<std::wstring> out;
-    EnumEnhMetaFile(
-        nullptr, emf,
-        [](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM data) -> int {
-            if (r->iType == EMR_EXTTEXTOUTW) {
-                const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
-                const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString);
-                reinterpret_cast<std::vector<std::wstring>*>(data)->emplace_back(chars, t->emrtext.nChars);
-            }
-            return 1;
-        },
-        &out, nullptr);
+    EnumEnhMetaFile(nullptr, emf, collectText, &out, nullptr);
     return out;
 }
 
