@@ -81,10 +81,10 @@ STDMETHODIMP Diagnostics::PrintTo(IDispatch* control, long hdc) {
     const PaperletObject* object = paperletOf(control, ours);
     // A device context handle is 32 bits wide in 64-bit processes too, as
     // the platform keeps them for 32-bit hosts.
-    if (!object || !hdc) return reportStatus(Status::InvalidArgument, IID__Diagnostics, L"Paperkit.Diagnostics");
+    if (!object) return reportStatus(Status::InvalidArgument, IID__Diagnostics, L"Paperkit.Diagnostics", "no Paperlet");
     std::string why;
-    return reportStatus(object->print(reinterpret_cast<HDC>(static_cast<LONG_PTR>(hdc)), why), IID__Diagnostics,
-                        L"Paperkit.Diagnostics");
+    const Status s = object->print(reinterpret_cast<HDC>(static_cast<LONG_PTR>(hdc)), why);
+    return reportStatus(s, IID__Diagnostics, L"Paperkit.Diagnostics", why);
 }
 
 STDMETHODIMP Diagnostics::PrintDialog(IDispatch* control, VARIANT_BOOL* printed) {
@@ -92,12 +92,12 @@ STDMETHODIMP Diagnostics::PrintDialog(IDispatch* control, VARIANT_BOOL* printed)
     *printed = VARIANT_FALSE;
     Ref<IUnknown> ours;
     const PaperletObject* object = paperletOf(control, ours);
-    if (!object) return reportStatus(Status::InvalidArgument, IID__Diagnostics, L"Paperkit.Diagnostics");
+    if (!object) return reportStatus(Status::InvalidArgument, IID__Diagnostics, L"Paperkit.Diagnostics", "no Paperlet");
     bool done = false;
     std::string why;
     const Status s = object->printWithDialog(done, why);
     *printed = done ? VARIANT_TRUE : VARIANT_FALSE;
-    return reportStatus(s, IID__Diagnostics, L"Paperkit.Diagnostics");
+    return reportStatus(s, IID__Diagnostics, L"Paperkit.Diagnostics", why);
 }
 
 STDMETHODIMP Diagnostics::WidgetDump(IDispatch* control, BSTR* json) {

@@ -31,6 +31,8 @@
 #include <oleidl.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace paperlet::component {
@@ -215,5 +217,8 @@ private:
 // The status of a failed call in words, as the platform's error object:
 // what a script reads from Err.Description. Returns the status as HRESULT.
 HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source);
+// The same with what went wrong after the status's words: "Invalid
+// argument: the printer refused the document".
+HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source, std::string_view detail);
 
 }  // namespace paperlet::component

@@ -474,17 +474,19 @@ TEST(Diagnostics, PrintToRefusesWhatIsNoPrinter) {
     const struct {
         IDispatch* control;
         long hdc;
+        const wchar_t* description;
     } cases[] = {
-        {nullptr, long(reinterpret_cast<LONG_PTR>(metafile))},
-        {d.get(), long(reinterpret_cast<LONG_PTR>(metafile))},
-        {control.get(), 0},
-        {control.get(), long(reinterpret_cast<LONG_PTR>(metafile))},
+        {nullptr, long(reinterpret_cast<LONG_PTR>(metafile)), L"Invalid argument: no Paperlet"},
+        {d.get(), long(reinterpret_cast<LONG_PTR>(metafile)), L"Invalid argument: no Paperlet"},
+        {control.get(), 0, L"Invalid argument: no printer was given"},
+        {control.get(), long(reinterpret_cast<LONG_PTR>(metafile)), L"Invalid argument: the printer refused the document"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(d->PrintTo(c.control, c.hdc), HRESULT(0x80070057));
         const ErrorObject e = takeErrorObject();
         EXPECT_TRUE(e.present);
         EXPECT_EQ(e.source, L"Paperkit.Diagnostics");
+        EXPECT_EQ(e.description, c.description);
     }
     DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
 }
