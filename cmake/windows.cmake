@@ -26,7 +26,7 @@ file(GLOB PAPERLET_WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp src/
 if(PAPERLET_WIN32_SOURCES)
   add_library(paperlet_win32 STATIC ${PAPERLET_WIN32_SOURCES})
   target_link_libraries(paperlet_win32 PUBLIC paperlet_logic
-                        ole32 oleaut32 oleacc uuid comctl32 user32 gdi32 windowscodecs)
+                        ole32 oleaut32 oleacc uuid comctl32 comdlg32 user32 gdi32 windowscodecs)
 endif()
 
 # -- The host side on Windows: paperlet.dll (the C interface) and paperlet.exe

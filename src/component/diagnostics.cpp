@@ -65,6 +65,41 @@ STDMETHODIMP Diagnostics::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPA
     return DispInvoke(static_cast<_Diagnostics*>(this), info.get(), id, flags, params, result, exception, argError);
 }
 
+namespace {
+
+// The Paperlet behind a script's reference to it; null for anything else.
+PaperletObject* paperletOf(IDispatch* control, Ref<IUnknown>& ours) {
+    if (!control || FAILED(control->QueryInterface(IID_PaperletObject, reinterpret_cast<void**>(ours.put()))))
+        return nullptr;
+    return static_cast<PaperletObject*>(static_cast<_Paperlet*>(static_cast<IUnknown*>(ours.get())));
+}
+
+}  // namespace
+
+STDMETHODIMP Diagnostics::PrintTo(IDispatch* control, long hdc) {
+    Ref<IUnknown> ours;
+    const PaperletObject* object = paperletOf(control, ours);
+    // A device context handle is 32 bits wide in 64-bit processes too, as
+    // the platform keeps them for 32-bit hosts.
+    if (!object) return reportStatus(Status::InvalidArgument, IID__Diagnostics, L"Paperkit.Diagnostics", "no Paperlet");
+    std::string why;
+    const Status s = object->print(reinterpret_cast<HDC>(static_cast<LONG_PTR>(hdc)), why);
+    return reportStatus(s, IID__Diagnostics, L"Paperkit.Diagnostics", why);
+}
+
+STDMETHODIMP Diagnostics::PrintDialog(IDispatch* control, VARIANT_BOOL* printed) {
+    if (!printed) return E_POINTER;
+    *printed = VARIANT_FALSE;
+    Ref<IUnknown> ours;
+    const PaperletObject* object = paperletOf(control, ours);
+    if (!object) return reportStatus(Status::InvalidArgument, IID__Diagnostics, L"Paperkit.Diagnostics", "no Paperlet");
+    bool done = false;
+    std::string why;
+    const Status s = object->printWithDialog(done, why);
+    *printed = done ? VARIANT_TRUE : VARIANT_FALSE;
+    return reportStatus(s, IID__Diagnostics, L"Paperkit.Diagnostics", why);
+}
+
 STDMETHODIMP Diagnostics::WidgetDump(IDispatch* control, BSTR* json) {
     if (!json) return E_POINTER;
     *json = nullptr;

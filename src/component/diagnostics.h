@@ -2,7 +2,8 @@
 // Paperkit.Diagnostics: outside _Paperlet, for tests and troubleshooting.
 // WidgetDump(control) returns what the native widgets of a Paperlet hold,
 // as the JSON widget dump of `paperlet dump`, with the member calls the
-// control took in "calls".
+// control took in "calls". PrintTo(control, hdc) prints its pages onto a
+// printer's device context; PrintDialog(control) asks the user first.
 
 #include "paperkit.h"
 
@@ -25,6 +26,8 @@ public:
                         EXCEPINFO* exception, UINT* argError) override;
 
     STDMETHODIMP WidgetDump(IDispatch* control, BSTR* json) override;
+    STDMETHODIMP PrintTo(IDispatch* control, long hdc) override;
+    STDMETHODIMP PrintDialog(IDispatch* control, VARIANT_BOOL* printed) override;
 
 private:
     Diagnostics() = default;

@@ -16,12 +16,19 @@ namespace paperlet::component {
 
 const IID IID_PaperletObject = {0xf29b19aa, 0xf214, 0x4526, {0x91, 0xd0, 0x31, 0xc0, 0xa3, 0x9f, 0xe5, 0xb0}};
 
-HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source) {
+HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source) { return reportStatus(s, iid, source, {}); }
+
+HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source, std::string_view detail) {
     if (succeeded(s)) return S_OK;
     Ref<ICreateErrorInfo> create;
     if (SUCCEEDED(CreateErrorInfo(create.put()))) {
         const std::string_view message = statusMessage(s);
         std::wstring description(message.begin(), message.end());
+        if (!detail.empty()) {
+            const std::u16string d = toUtf16(detail);
+            description += L": ";
+            description.append(d.begin(), d.end());
+        }
         std::wstring from(source);
         create->SetGUID(iid);
         create->SetSource(from.data());

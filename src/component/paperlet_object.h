@@ -31,6 +31,8 @@
 #include <oleidl.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace paperlet::component {
@@ -61,6 +63,13 @@ public:
     // kKeptCalls of them) and the events it raised (the latest 4,096).
     host::Dump dump() const;
     static constexpr size_t kKeptCalls = 4096;
+
+    // The form's pages printed onto the printer device context `dc`, or
+    // through the print dialog owned by the window the control is in (the
+    // control's own without one); `printed` false when the user cancelled.
+    // On failure `why` says what went wrong.
+    Status print(HDC dc, std::string& why) const;
+    Status printWithDialog(bool& printed, std::string& why) const;
 
     // -- IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -208,5 +217,8 @@ private:
 // The status of a failed call in words, as the platform's error object:
 // what a script reads from Err.Description. Returns the status as HRESULT.
 HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source);
+// The same with what went wrong after the status's words: "Invalid
+// argument: the printer refused the document".
+HRESULT reportStatus(Status s, REFIID iid, const wchar_t* source, std::string_view detail);
 
 }  // namespace paperlet::component

@@ -455,5 +455,41 @@ TEST(LateBound, CallsByNameMeetTheSameMembers) {
     EXPECT_EQ(p->GetIDsOfNames(IID_NULL, &unknown, 1, 0, &id), DISP_E_UNKNOWNNAME);
 }
 
+// Printing through the diagnostics object: refused for what is no Paperlet,
+// no device context, or a device context that is no printer's (a metafile
+// takes no document), each with the platform's error object. The pages
+// themselves are tested on the backend (win32_print_test.cpp).
+TEST(Diagnostics, PrintToRefusesWhatIsNoPrinter) {
+    Ref<_Paperlet> p = createPaperlet();
+    ASSERT_TRUE(p);
+    for (const json& call : readExample("invoice.json")) ASSERT_EQ(callThroughHeader(p.get(), call), S_OK);
+    Ref<_Diagnostics> d;
+    ASSERT_EQ(CoCreateInstance(CLSID_Diagnostics, nullptr, CLSCTX_INPROC_SERVER, IID__Diagnostics,
+                               reinterpret_cast<void**>(d.put())),
+              S_OK);
+    Ref<IDispatch> control;
+    ASSERT_EQ(p->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(control.put())), S_OK);
+    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(metafile, nullptr);
+    const struct {
+        IDispatch* control;
+        long hdc;
+        const wchar_t* description;
+    } cases[] = {
+        {nullptr, long(reinterpret_cast<LONG_PTR>(metafile)), L"Invalid argument: no Paperlet"},
+        {d.get(), long(reinterpret_cast<LONG_PTR>(metafile)), L"Invalid argument: no Paperlet"},
+        {control.get(), 0, L"Invalid argument: no printer was given"},
+        {control.get(), long(reinterpret_cast<LONG_PTR>(metafile)), L"Invalid argument: the printer refused the document"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(d->PrintTo(c.control, c.hdc), HRESULT(0x80070057));
+        const ErrorObject e = takeErrorObject();
+        EXPECT_TRUE(e.present);
+        EXPECT_EQ(e.source, L"Paperkit.Diagnostics");
+        EXPECT_EQ(e.description, c.description);
+    }
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+}
+
 }  // namespace
 }  // namespace paperlet::test

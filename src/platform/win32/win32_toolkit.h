@@ -30,15 +30,16 @@
 //                         device context; rendering into an image
 //   win32_accessible.cpp  the grid's cells for screen readers (IAccessible)
 //   win32_locale.cpp      the platform's locale conversions
+//   win32_print.cpp       the pages painted onto a printer (win32_print.h)
 // The surface and its controls follow the DPI of the window they are in
 // (GetDpiForWindow, else the system's): every pixel of geometry and every
 // font scaled by DPI/96, laid out again when the DPI changes. What the toolkit
 // holds and reports stays in the surface's own pixels at 96 dots per inch.
-// Does not: print.
 //
 // Windows' headers stay out of this header: window handles travel as void*.
 
 #include "platform/model_toolkit.h"
+#include "platform/printing.h"
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,11 @@ public:
     void setLeaveHandler(std::function<bool(bool next)> handler);
     // The window that holds the grid's cells, once there is one.
     void* gridWindow() const;
+    // What page `page` of `source` shows, painted onto `dc` (an HDC) in
+    // surface pixels as the device context's transform maps them: every
+    // widget the page prints in the stacking order, from its draw list for
+    // paper, none with the focus, whatever window it has on screen.
+    void paintPage(void* dc, const PrintSource& source, int32_t page) const;
 
 private:
     struct Impl;

@@ -88,4 +88,12 @@ Check "the second line's omitted description", Shows(json, "Description[1]", "")
 Check "the third line's description", Shows(json, "Description[2]", "Toner HP 58X, black")
 Check "the total", InStr(json, """text"": ""1146.66""") > 0
 
+' Printing, by name: no device context is no printer, and the error says so.
+On Error Resume Next
+d.PrintTo o, 0
+Check "PrintTo without a printer fails (&H" & Hex(Err.Number) & ")", Err.Number = &H80070057
+Check "PrintTo says why: " & Err.Description, Err.Description = "Invalid argument: no printer was given"
+Err.Clear
+On Error GoTo 0
+
 WScript.Echo passed & " passed, " & failed & " failed"
