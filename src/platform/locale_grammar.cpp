@@ -1,12 +1,12 @@
 #include "platform/locale_grammar.h"
 
+#include "core/float_chars.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <locale>
 #include <regex>
-#include <sstream>
 #include <utility>
 
 namespace paperlet {
@@ -217,6 +217,13 @@ GrammarLocale::GrammarLocale(LocaleRules rules) : rules_(std::move(rules)) {
     };
     for (auto& names : rules_.monthNames) tidy(names);
     for (auto& names : rules_.weekdayNames) tidy(names);
+    // The signs that part every date are read as such, not as marks.
+    std::u16string marks;
+    for (char16_t c : rules_.dateMarks)
+        if (!isSpace(c) && !isBidiMark(c) && std::u16string_view(u"/.-,\u060C").find(c) == std::u16string_view::npos)
+            marks += c;
+    rules_.dateMarks = std::move(marks);
+    for (std::u16string& w : rules_.dateWords) w = cleaned(w);
     for (std::u16string& s : rules_.minusSigns) s = cleaned(s);
     for (std::u16string& s : rules_.plusSigns) s = cleaned(s);
     if (rules_.decimal.empty()) rules_.decimal = u".";
@@ -320,19 +327,18 @@ std::optional<double> GrammarLocale::readNumber(std::u16string t, bool& overflow
     }
     if (magnitude < -400) return negative ? -0.0 : 0.0;
 
-    // The classic locale, whatever the process's C locale is.
-    std::istringstream in((negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." +
-                          (fraction.empty() ? "0" : fraction) + "e" + std::to_string(exponent));
-    in.imbue(std::locale::classic());
+    const std::string plain = (negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." +
+                              (fraction.empty() ? "0" : fraction) + "e" + std::to_string(exponent);
     double value = 0;
-    in >> value;
-    if (in.fail() || !std::isfinite(value)) {
+    const auto read = floatchars::fromChars(plain.data(), plain.data() + plain.size(), value);
+    if (read.ec == std::errc::result_out_of_range) {
         if (magnitude > 0) {
             overflow = true;
             return std::nullopt;
         }
         return negative ? -0.0 : 0.0;
     }
+    if (read.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -387,10 +393,11 @@ bool GrammarLocale::readNumericOrNamedDate(const std::u16string& t) const {
         size_t best = 0;
         int bestMonth = 0, bestWeekday = -1;
         const std::u16string_view rest = std::u16string_view(t).substr(pos);
-        auto consider = [&](const std::u16string& name, int m, int w) {
+        auto consider = [&](const std::u16string& name, int m, int w, bool prefix) {
             if (name.size() <= best || !foldedStartsWith(rest, name)) return;
-            // A name ends where the word does, except in scripts without spaces.
-            if (name.size() < rest.size() && isLetter(rest[name.size()]) && isLetter(name.back()) &&
+            // A name ends where the word does, except in scripts without
+            // spaces; a word of the date's may stand before a name ("במרץ").
+            if (!prefix && name.size() < rest.size() && isLetter(rest[name.size()]) && isLetter(name.back()) &&
                 name.back() < 0x2E80)
                 return;
             best = name.size();
@@ -398,10 +405,10 @@ bool GrammarLocale::readNumericOrNamedDate(const std::u16string& t) const {
             bestWeekday = w;
         };
         for (int m = 0; m < 12; ++m)
-            for (const std::u16string& name : r.monthNames[size_t(m)]) consider(name, m + 1, -1);
+            for (const std::u16string& name : r.monthNames[size_t(m)]) consider(name, m + 1, -1, false);
         for (int w = 0; w < 7; ++w)
-            for (const std::u16string& name : r.weekdayNames[size_t(w)]) consider(name, 0, w);
-        for (const std::u16string& word : r.dateWords) consider(word, 0, -1);
+            for (const std::u16string& name : r.weekdayNames[size_t(w)]) consider(name, 0, w, false);
+        for (const std::u16string& word : r.dateWords) consider(word, 0, -1, true);
         if (best == 0) return false;
         if (bestMonth) {
             if (month) return false;

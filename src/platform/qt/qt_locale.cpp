@@ -21,7 +21,8 @@ void addUnique(std::vector<std::u16string>& list, const QString& s) {
 
 // The order of day, month and year, and the marks and words a date format
 // writes between its fields: "yyyy年M月d日" gives the marks 年, 月 and 日,
-// "d 'de' MMMM 'de' yyyy" the word "de".
+// "d 'de' MMMM 'de' yyyy" the word "de", "d בMMMM yyyy" the word "ב". Qt
+// takes quoted text and every character but an ASCII letter as literal.
 void readDateFormat(const QString& format, LocaleRules& r, bool takeOrder) {
     std::array<char16_t, 3> found{};
     int count = 0;
@@ -31,8 +32,10 @@ void readDateFormat(const QString& format, LocaleRules& r, bool takeOrder) {
             QString p = piece;
             while (p.endsWith(u'.') || p.endsWith(u',')) p.chop(1);
             if (p.isEmpty()) continue;
-            if (p.size() == 1 && !p[0].isLetter()) {
-                if (!QStringLiteral("/.-,").contains(p[0]) && r.dateMarks.find(char16_t(p[0].unicode())) == std::u16string::npos)
+            // One sign, or one character of a script without spaces, is a
+            // mark; anything longer, a word.
+            if (p.size() == 1 && (!p[0].isLetter() || p[0].unicode() >= 0x2E80)) {
+                if (r.dateMarks.find(char16_t(p[0].unicode())) == std::u16string::npos)
                     r.dateMarks += char16_t(p[0].unicode());
             } else {
                 addUnique(r.dateWords, p);
@@ -42,27 +45,21 @@ void readDateFormat(const QString& format, LocaleRules& r, bool takeOrder) {
     };
     bool quoted = false;
     for (QChar c : format) {
-        if (c == u'\'') {
-            if (quoted) endLiteral();
+        const char16_t u = c.unicode();
+        if (u == u'\'') {
             quoted = !quoted;
             continue;
         }
-        const char16_t u = c.unicode();
-        if (quoted) {
-            literal += c;
-            continue;
-        }
-        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')) {
+        if (!quoted && ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))) {
+            endLiteral();
             if ((u == u'd' || u == u'M' || u == u'y') && count < 3 &&
                 std::find(found.begin(), found.begin() + count, u) == found.begin() + count)
                 found[count++] = u;
             continue;
         }
-        // Unquoted letters of other scripts are literal text in Qt's formats.
-        if (c.isLetter() && u >= 0x2E80) {
-            if (r.dateMarks.find(u) == std::u16string::npos) r.dateMarks += u;
-        }
+        literal += c;
     }
+    endLiteral();
     if (takeOrder && count == 3) r.dateOrder = found;
 }
 
