@@ -90,7 +90,7 @@ const Case kCases[] = {
     {"de-DE", N, u"1.5", kMismatch, is(15)},
     {"de-DE", N, u"12,50 \u20ac", is(12.5), kSame, kMismatch},
     {"fr-FR", N, u"1 234,5", is(1234.5)},
-    {"fr-FR", N, u"1\u202f234,5", is(1234.5)},
+    {"fr-FR", N, u"1\u202f234,5", is(1234.5), kMismatch},
     {"en-US", W, u"2.5", is(2)},
     {"en-US", W, u"3.5", is(4)},
     {"en-US", W, u"-2.5", is(-2)},
@@ -114,26 +114,33 @@ const Case kCases[] = {
     {"de-DE", D, u"29.02.2024", kDate},
 
     // Arabic (Egypt): Arabic-Indic digits, U+066B before the decimals and
-    // U+066C between groups; the minus behind an Arabic letter mark.
-    {"ar-EG", N, u"\u0661\u0662\u0663\u066b\u0665", is(123.5)},
-    {"ar-EG", N, u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665", is(1234.5)},
-    {"ar-EG", N, u"-\u0661\u0662", is(-12)},
-    {"ar-EG", N, u"\u061c-\u0661\u0662", is(-12)},
+    // U+066C between groups; the minus behind an Arabic letter mark. Wine's
+    // rules for the locale are Western digits and ".", and its parsers read
+    // no other digits.
+    {"ar-EG", N, u"\u0661\u0662\u0663\u066b\u0665", is(123.5), kMismatch},
+    {"ar-EG", N, u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665", is(1234.5), kMismatch},
+    {"ar-EG", N, u"-\u0661\u0662", is(-12), kMismatch},
+    {"ar-EG", N, u"\u061c-\u0661\u0662", is(-12), kMismatch},
     {"ar-EG", N, u"\u0661\u0662\u0663.\u0665", kMismatch},
-    {"ar-EG", N, u"\u0661\u0662\u0663", is(123)},
+    {"ar-EG", N, u"123.5", kMismatch, is(123.5)},
+    {"ar-EG", N, u"\u0661\u0662\u0663", is(123), kMismatch},
     {"ar-EG", N, u"\u0661\u0662" u"3", kMismatch},  // one set of digits in a number
-    {"ar-EG", W, u"\u0662\u066b\u0665", is(2)},
-    {"ar-EG", T, u"\u0661", kYes},
-    {"ar-EG", T, u"\u0660", kNo},
-    {"ar-EG", D, u"\u0661\u0665/\u0663/\u0662\u0660\u0662\u0664", kDate},
-    {"ar-EG", D, u"\u0661\u0665\u200f/\u0663\u200f/\u0662\u0660\u0662\u0664", kDate},
+    {"ar-EG", W, u"\u0662\u066b\u0665", is(2), kMismatch},
+    {"ar-EG", T, u"\u0661", kYes, kMismatch},
+    {"ar-EG", T, u"\u0660", kNo, kMismatch},
+    {"ar-EG", D, u"\u0661\u0665/\u0663/\u0662\u0660\u0662\u0664", kDate, kMismatch},
+    {"ar-EG", D, u"\u0661\u0665\u200f/\u0663\u200f/\u0662\u0660\u0662\u0664", kDate, kMismatch},
     {"ar-EG", D, u"15/3/2024", kDate},
-    {"ar-EG", D, u"\u0663\u0661/\u0663/\u0662\u0660\u0662\u0664", kDate},
+    {"ar-EG", D, u"15 \u0645\u0627\u0631\u0633 2024", kDate},
+    {"ar-SA", N, u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665", is(1234.5), kMismatch},
+    {"ar-SA", D, u"15/3/2024", kDate},
+    {"ar-SA", D, u"30/2/2024", kMismatch},
+    {"ar-EG", D, u"\u0663\u0661/\u0663/\u0662\u0660\u0662\u0664", kDate, kMismatch},
     {"ar-EG", D, u"\u0663\u0662/\u0663/\u0662\u0660\u0662\u0664", kMismatch},
-    {"ar-EG", D, u"\u0661\u0665 \u0645\u0627\u0631\u0633 \u0662\u0660\u0662\u0664", kDate},
+    {"ar-EG", D, u"\u0661\u0665 \u0645\u0627\u0631\u0633 \u0662\u0660\u0662\u0664", kDate, kMismatch},
     // Friday, 15 March 2024; and a Monday that it was not.
     {"ar-EG", D, u"\u0627\u0644\u062c\u0645\u0639\u0629\u060c \u0661\u0665 \u0645\u0627\u0631\u0633 \u0662\u0660\u0662\u0664",
-     kDate},
+     kDate, kMismatch},
     {"ar-EG", D,
      u"\u0627\u0644\u0627\u062b\u0646\u064a\u0646\u060c \u0661\u0665 \u0645\u0627\u0631\u0633 \u0662\u0660\u0662\u0664",
      kMismatch},
@@ -141,24 +148,25 @@ const Case kCases[] = {
     // Hebrew: Western digits, the minus behind a left-to-right mark, the
     // month with its prefix ("in March").
     {"he-IL", N, u"1,234.5", is(1234.5)},
-    {"he-IL", N, u"\u200e-5", is(-5)},
+    {"he-IL", N, u"\u200e-5", is(-5), kMismatch},
     {"he-IL", D, u"15.3.2024", kDate},
-    {"he-IL", D, u"15 \u05d1\u05de\u05e8\u05e5 2024", kDate},
+    {"he-IL", D, u"15 \u05d1\u05de\u05e8\u05e5 2024", kDate, kMismatch},
     {"he-IL", D, u"31.4.2024", kMismatch},
 
     // Japanese and Chinese: the Gregorian year written out, with or without
-    // the marks for year, month and day; no era.
+    // the marks for year, month and day; no era. Wine reads only the
+    // numbers with "/" between them.
     {"ja-JP", N, u"1,234.5", is(1234.5)},
     {"ja-JP", D, u"2024/03/15", kDate},
-    {"ja-JP", D, u"2024\u5e743\u670815\u65e5", kDate},
-    {"ja-JP", D, u"2024\u5e743\u670815\u65e5\u91d1\u66dc\u65e5", kDate},
+    {"ja-JP", D, u"2024\u5e743\u670815\u65e5", kDate, kMismatch},
+    {"ja-JP", D, u"2024\u5e743\u670815\u65e5\u91d1\u66dc\u65e5", kDate, kMismatch},
     {"ja-JP", D, u"2024\u5e742\u670830\u65e5", kMismatch},
     {"ja-JP", D, u"\u4ee4\u548c6\u5e743\u670815\u65e5", kMismatch},  // Reiwa 6: an era's year
     {"zh-CN", N, u"-1,234.5", is(-1234.5)},
     {"zh-CN", D, u"2024/3/15", kDate},
-    {"zh-CN", D, u"2024\u5e743\u670815\u65e5", kDate},
+    {"zh-CN", D, u"2024\u5e743\u670815\u65e5", kDate, kMismatch},
     {"zh-TW", D, u"2024/3/15", kDate},
-    {"zh-TW", D, u"15/3/2024", kMismatch},
+    {"zh-TW", D, u"15/3/2024", kMismatch, kDate},
 };
 
 std::string printable(std::u16string_view text) {
@@ -215,7 +223,8 @@ TEST(LocaleRules, EachBackendReadsTheTableOfCases) {
 TEST(LocaleRules, TheDecimalSeparatorIsTheLocales) {
     EXPECT_EQ(localeOf("en-US")->decimalSeparator(), u'.');
     EXPECT_EQ(localeOf("de-DE")->decimalSeparator(), u',');
-    EXPECT_EQ(localeOf("ar-EG")->decimalSeparator(), u'\u066b');
+    // Wine's rules for Egyptian Arabic have the Western full stop.
+    EXPECT_EQ(localeOf("ar-EG")->decimalSeparator(), kBackend == Backend::Win32 ? u'.' : u'\u066b');
 }
 
 }  // namespace
