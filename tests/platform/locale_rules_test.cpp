@@ -167,6 +167,14 @@ const Case kCases[] = {
     {"zh-CN", D, u"2024\u5e743\u670815\u65e5", kDate, kMismatch},
     {"zh-TW", D, u"2024/3/15", kDate},
     {"zh-TW", D, u"15/3/2024", kMismatch, kDate},
+    {"ko-KR", D, u"2024. 3. 15.", kDate, kMismatch},
+    {"ko-KR", D, u"2024\ub144 3\uc6d4 15\uc77c", kDate, kMismatch},
+
+    // The words and case forms of a long date: Spanish "de", the Russian
+    // genitive month and year mark. Wine reads none of these long forms.
+    {"es-ES", D, u"15 de marzo de 2024", kDate, kMismatch},
+    {"ru-RU", D, u"15 \u043c\u0430\u0440\u0442\u0430 2024 \u0433.", kDate, kMismatch},
+    {"ru-RU", D, u"15.03.2024", kDate},
 };
 
 std::string printable(std::u16string_view text) {
