@@ -45,8 +45,9 @@ if(EXISTS ${PAPERLET_GTEST_SOURCE}/CMakeLists.txt)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${PAPERLET_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_executable(web_toolkit_tests tests/platform/toolkit_test.cpp tests/support/web_test_main.cpp
-                 src/platform/web/web_toolkit.cpp src/platform/web/web_paint.cpp src/platform/web/web_accessible.cpp)
+  add_executable(web_toolkit_tests tests/platform/toolkit_test.cpp tests/platform/locale_rules_test.cpp
+                 tests/support/web_test_main.cpp src/platform/web/web_locale.cpp src/platform/web/web_toolkit.cpp
+                 src/platform/web/web_paint.cpp src/platform/web/web_accessible.cpp)
   target_include_directories(web_toolkit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Built for the tests' time, not for speed: the suite is small, its
   # templates are not.
@@ -59,4 +60,5 @@ if(EXISTS ${PAPERLET_GTEST_SOURCE}/CMakeLists.txt)
                       --pre-js ${PROJECT_SOURCE_DIR}/tests/support/web_test_page.js)
   enable_testing()
   add_test(NAME web_toolkit COMMAND node $<TARGET_FILE:web_toolkit_tests>)
+  set_tests_properties(web_toolkit PROPERTIES ENVIRONMENT "PAPERLET_WEB_LOCALE=${PROJECT_SOURCE_DIR}/web/src/locale.js")
 endif()

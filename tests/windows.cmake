@@ -50,6 +50,7 @@ file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests
      ${PROJECT_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
 if(TARGET paperlet_win32)
   paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/outline_test.cpp platform/atomic_file_test.cpp
+                        platform/locale_rules_test.cpp
                         ${win32_tests})
   # The process's memory, for the test of a huge hidden form.
   target_link_libraries(platform_tests PRIVATE psapi)

@@ -15,7 +15,7 @@ import createPaperletModule from '../dist/paperlet.mjs';
 import { MEMBERS } from '../dist/members.js';
 import { Surface, STYLE } from './dom.js';
 import { playText } from './heap.js';
-import { localeAnswer } from './locale.js';
+import { localeRules } from './locale.js';
 import { renderSurface } from './render.js';
 
 export class PaperletError extends Error {
@@ -36,7 +36,7 @@ let nextSurface = 1;
 function loadModule() {
   modulePromise ??= createPaperletModule({
     paperletDom: (surface, op, widget, payload) => surfaces.get(surface)?.message(op, widget, payload) ?? 0,
-    paperletLocale: localeAnswer,
+    paperletLocaleRules: localeRules,
   });
   return modulePromise;
 }

@@ -6,14 +6,14 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import createPaperletModule from '../dist/paperlet.mjs';
 import { playText } from '../src/heap.js';
-import { localeAnswer } from '../src/locale.js';
+import { localeRules } from '../src/locale.js';
 import { repo } from '../tools/serve.mjs';
 
 async function newForm() {
   const m = await createPaperletModule({
     wasmBinary: readFileSync(join(repo, 'web/dist/paperlet.wasm')),
     paperletDom: () => 0,
-    paperletLocale: localeAnswer,
+    paperletLocaleRules: localeRules,
   });
   return { m, form: m.ccall('paperlet_create', 'number', ['number', 'string'], [1, 'en-US']) };
 }

@@ -14,7 +14,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import createPaperletModule from '../dist/paperlet.mjs';
 import { playText } from '../src/heap.js';
-import { localeAnswer } from '../src/locale.js';
+import { localeRules } from '../src/locale.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -32,7 +32,7 @@ if (args.length !== 1 && !(each && args.length > 0)) {
 const module = await createPaperletModule({
   wasmBinary: readFileSync(join(here, '../dist/paperlet.wasm')),
   paperletDom: () => 0,
-  paperletLocale: localeAnswer,
+  paperletLocaleRules: localeRules,
 });
 const dumpOf = (path) => {
   const form = module.ccall('paperlet_create', 'number', ['number', 'string'], [1, locale]);

@@ -2,74 +2,70 @@
 
 #include <emscripten.h>
 
-#include <cmath>
-#include <limits>
+#include <vector>
 
-// web/src/locale.js sets Module.paperletLocale. Texts go over as UTF-16,
-// NULs included.
-EM_JS(int, paperlet_locale, (int op, const char* tag, const char16_t* text, int length, double* out), {
-    var units = HEAPU16.subarray(text >> 1, (text >> 1) + length);
-    var s = "";
-    for (var i = 0; i < length; i += 4096) s += String.fromCharCode.apply(null, units.subarray(i, i + 4096));
-    var answer = Module.paperletLocale(op, UTF8ToString(tag), s);
-    HEAPF64[out >> 3] = answer.value;
-    return answer.status;
+// web/src/locale.js gives Module.paperletLocaleRules; its answer goes into
+// `out` as UTF-16. The length of the answer, which may exceed `capacity`.
+EM_JS(int, paperlet_locale_rules, (const char* tag, char16_t* out, int capacity), {
+    var rules = Module.paperletLocaleRules ? Module.paperletLocaleRules(UTF8ToString(tag)) : "";
+    var n = Math.min(rules.length, capacity);
+    for (var i = 0; i < n; i++) HEAPU16[(out >> 1) + i] = rules.charCodeAt(i);
+    return rules.length;
 });
 
 namespace paperlet::web {
 
 namespace {
 
-enum class LocaleOp : int { Date = 1, Number = 2, Bool = 3, Decimal = 4 };
-
-// 0 Success, 1 TypeMismatch, 2 Overflow, as locale.js answers.
-Status statusOf(int answer) {
-    switch (answer) {
-    case 0: return Status::Success;
-    case 2: return Status::Overflow;
-    default: return Status::TypeMismatch;
+std::vector<std::u16string_view> split(std::u16string_view text, char16_t by) {
+    std::vector<std::u16string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(by, start);
+        out.push_back(text.substr(start, at == std::u16string_view::npos ? std::u16string_view::npos : at - start));
+        if (at == std::u16string_view::npos) return out;
+        start = at + 1;
     }
+}
+
+std::vector<std::u16string> entries(std::u16string_view field) {
+    std::vector<std::u16string> out;
+    for (std::u16string_view e : split(field, u'\x1f'))
+        if (!e.empty()) out.emplace_back(e);
+    return out;
+}
+
+std::u16string rulesText(const std::string& tag) {
+    std::u16string text(4096, u'\0');
+    int n = paperlet_locale_rules(tag.c_str(), text.data(), int(text.size()));
+    if (n > int(text.size())) {
+        text.assign(size_t(n), u'\0');
+        n = paperlet_locale_rules(tag.c_str(), text.data(), n);
+    }
+    text.resize(size_t(n));
+    return text;
 }
 
 }  // namespace
 
-WebLocaleConversions::WebLocaleConversions(std::string tag) : tag_(std::move(tag)) {}
-
-Status WebLocaleConversions::toDate(std::u16string_view text) const {
-    double unused = 0;
-    return statusOf(paperlet_locale(int(LocaleOp::Date), tag_.c_str(), text.data(), int(text.size()), &unused));
+LocaleRules parseLocaleRules(std::u16string_view text) {
+    LocaleRules r = cLocaleRules();
+    const std::vector<std::u16string_view> f = split(text, u'\x1e');
+    if (f.size() != 9 + 12 + 7) return r;
+    if (!f[0].empty()) r.decimal = std::u16string(f[0]);
+    r.group = std::u16string(f[1]);
+    r.minusSigns = entries(f[2]);
+    r.plusSigns = entries(f[3]);
+    r.exponents = entries(f[4]);
+    if (f[5].size() == 1) r.zeroDigit = f[5][0];
+    if (f[6].size() == 3) r.dateOrder = {f[6][0], f[6][1], f[6][2]};
+    r.dateMarks = std::u16string(f[7]);
+    r.dateWords = entries(f[8]);
+    for (size_t m = 0; m < 12; ++m) r.monthNames[m] = entries(f[9 + m]);
+    for (size_t d = 0; d < 7; ++d) r.weekdayNames[d] = entries(f[21 + d]);
+    return r;
 }
 
-Status WebLocaleConversions::toDouble(std::u16string_view text, double& out) const {
-    double v = 0;
-    const Status s = statusOf(paperlet_locale(int(LocaleOp::Number), tag_.c_str(), text.data(), int(text.size()), &v));
-    if (succeeded(s)) out = v;
-    return s;
-}
-
-Status WebLocaleConversions::toInt32(std::u16string_view text, int32_t& out) const {
-    double v = 0;
-    const Status s = toDouble(text, v);
-    if (failed(s)) return s;
-    // Nearest integer, a tie to the even one.
-    const double r = std::nearbyint(v);
-    if (!(r >= double(std::numeric_limits<int32_t>::min()) && r <= double(std::numeric_limits<int32_t>::max())))
-        return Status::Overflow;
-    out = int32_t(r);
-    return Status::Success;
-}
-
-Status WebLocaleConversions::toBool(std::u16string_view text, bool& out) const {
-    double v = 0;
-    const Status s = statusOf(paperlet_locale(int(LocaleOp::Bool), tag_.c_str(), text.data(), int(text.size()), &v));
-    if (succeeded(s)) out = v != 0;
-    return s;
-}
-
-char16_t WebLocaleConversions::decimalSeparator() const {
-    double v = 0;
-    const int c = paperlet_locale(int(LocaleOp::Decimal), tag_.c_str(), u"", 0, &v);
-    return c > 0 ? char16_t(c) : u'.';
-}
+WebLocaleConversions::WebLocaleConversions(const std::string& tag) : GrammarLocale(parseLocaleRules(rulesText(tag))) {}
 
 }  // namespace paperlet::web

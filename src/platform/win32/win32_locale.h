@@ -2,8 +2,8 @@
 // LocaleConversions through the platform's own variant conversions
 // (VarDateFromStr, VarI4FromStr, VarR8FromStr, VarBoolFromStr) under the
 // user's default locale, or under a locale given by its LCID. What they read
-// is what Windows programs read, so it is not quite what the README describes
-// for the Qt backend. As seen under Wine 8:
+// is what Windows programs read, so it is not quite what the locale grammar
+// of the other backends reads (platform/locale_grammar.h). As seen under Wine 8:
 //
 // - Numbers: group separators are skipped wherever they stand ("1,2,3" is 123;
 //   in German "1.5" is 15 rather than no number), and so is a group separator
