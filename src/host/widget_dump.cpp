@@ -169,6 +169,8 @@ json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls, s
     out["surface"] = {{"width", pixels(toolkit.surfaceWidth())},
                       {"height", pixels(toolkit.surfaceHeight())},
                       {"backColor", colorHex(toolkit.surfaceBackColor())}};
+    // Said only of a right-to-left form, so that every other dump reads as before.
+    if (toolkit.rightToLeft()) out["surface"]["direction"] = "rtl";
 
     json widgets = json::array();
     for (const WidgetState& w : toolkit.widgetStates()) widgets.push_back(dumpWidget(w));
@@ -561,6 +563,10 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
     w.pixels(toolkit.surfaceHeight());
     w.key("backColor");
     w.color(toolkit.surfaceBackColor());
+    if (toolkit.rightToLeft()) {
+        w.key("direction");
+        w.text(std::string_view("rtl"));
+    }
     w.close();
 
     w.key("widgets");

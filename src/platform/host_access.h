@@ -123,6 +123,8 @@ public:
     virtual int32_t surfaceBackColor() const = 0;
     virtual float surfaceWidth() const = 0;
     virtual float surfaceHeight() const = 0;
+    // Whether the form is laid out right to left, mirrored about its width.
+    virtual bool rightToLeft() const { return false; }
 
     // -- User actions through the widgets' own event path ---------------------
     // `name` is the widget or array name, `index` the element (none, or 0, for
