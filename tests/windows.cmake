@@ -49,7 +49,7 @@ paperlet_windows_test(grid_tests
 file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests
      ${PROJECT_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
 if(TARGET paperlet_win32)
-  paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/outline_test.cpp platform/atomic_file_test.cpp
+  paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/right_to_left_test.cpp platform/outline_test.cpp platform/atomic_file_test.cpp
                         ${win32_tests})
   # The process's memory, for the test of a huge hidden form.
   target_link_libraries(platform_tests PRIVATE psapi)
