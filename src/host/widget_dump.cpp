@@ -115,6 +115,7 @@ json dumpWidget(const WidgetState& w) {
     if (isFontKind(w.kind)) {
         j["lines"] = w.fit ? json(w.fit->lines) : json(nullptr);
         j["linesShown"] = w.fit ? json(w.fit->shown) : json(nullptr);
+        j["missingGlyphs"] = w.missingGlyphs ? json(wholeText(*w.missingGlyphs)) : json(nullptr);
     }
     if (!isDrawing(w.kind)) j["accessibleName"] = wholeText(w.accessibleName);
     return j;
@@ -588,6 +589,8 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
             if (s.fit) w.number(s.fit->lines); else w.raw("null");
             w.key("linesShown");
             if (s.fit) w.number(s.fit->shown); else w.raw("null");
+            w.key("missingGlyphs");
+            if (s.missingGlyphs) w.text(std::u16string_view(*s.missingGlyphs)); else w.raw("null");
         }
         if (!isDrawing(s.kind)) {
             w.key("accessibleName");

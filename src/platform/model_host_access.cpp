@@ -136,6 +136,8 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s,
     s.borderWidth = e.borderWidth;
     s.fit.reset();
     if (isFontKind(e.kind)) s.fit = e.text.empty() ? std::optional<TextFit>(TextFit{}) : measureText(e);
+    s.missingGlyphs.reset();
+    if (isFontKind(e.kind)) s.missingGlyphs = e.text.empty() ? std::optional<std::u16string>(u"") : missingGlyphs(e);
 }
 
 std::vector<WidgetState> ModelToolkit::widgetStates() const {

@@ -175,6 +175,13 @@ protected:
     // label with a text) its box shows, as the backend lays it out; none
     // where it cannot tell.
     virtual std::optional<TextFit> measureText(const WidgetSettings& w) const = 0;
+    // The characters of a widget's text that its font and the platform's
+    // fallback fonts have no glyph for (WidgetState::missingGlyphs); none
+    // where the backend cannot tell.
+    virtual std::optional<std::u16string> missingGlyphs(const WidgetSettings& w) const {
+        (void)w;
+        return std::nullopt;
+    }
     // The draw list of a widget as the backend paints it; by default with
     // text measured approximately, for a backend that measures elsewhere.
     virtual std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const;
