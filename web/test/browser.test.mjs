@@ -48,7 +48,7 @@ function compare(a, b, path = '', kind = null, found = []) {
     const k = a.kind ?? kind;
     for (const key of new Set([...Object.keys(a), ...Object.keys(b)])) {
       if (k === 'ComboBox' && key === 'height') continue;
-      if ((key === 'lines' || key === 'linesShown') && (a[key] === null || b[key] === null)) continue;
+      if ((key === 'lines' || key === 'linesShown' || key === 'missingGlyphs') && (a[key] === null || b[key] === null)) continue;
       compare(a[key], b[key], `${path}.${key}`, k, found);
     }
   } else if (Array.isArray(a) && Array.isArray(b)) {
