@@ -133,6 +133,20 @@ TEST(RightToLeftForm, ThePrintedPageIsMirrored) {
     EXPECT_LT(wordAt(rtl, "2024-03-14"), 300);
 }
 
+// With the faces install-deps.sh brings, the Chinese invoice has a glyph
+// for every character; a script without a face is told.
+TEST(RightToLeftForm, TheChineseInvoiceHasAGlyphForEveryCharacter) {
+    const json d = dump(std::string(PAPERLET_SOURCE_DIR) + "/examples/cjk.json", "");
+    ASSERT_TRUE(d.is_object());
+    int told = 0;
+    for (const json& w : d["widgets"]) {
+        if (!w.contains("missingGlyphs")) continue;
+        EXPECT_EQ(w["missingGlyphs"], "") << w["name"];
+        ++told;
+    }
+    EXPECT_GT(told, 20);
+}
+
 // The Qt widget follows its layoutDirection, its own or its parent's, as
 // any Qt widget does, and turns back with it.
 TEST(RightToLeftForm, TheQtWidgetFollowsItsLayoutDirection) {
