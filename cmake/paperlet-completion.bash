@@ -5,7 +5,7 @@
 # here, and the test completion_matches_help compares this list with its
 # --help.
 _paperlet_commands="render dump show members"
-_paperlet_options="-o --output -d --output-dir -f --format --scale -q --quiet --page --title --author --pdfa --timestamp --looks --locale -h --help -v --version"
+_paperlet_options="-o --output -d --output-dir -f --format --scale -q --quiet --page --title --author --pdfa --timestamp --looks --locale --direction -h --help -v --version"
 # The options that take a value, and what the value is.
 _paperlet_file_options="-o --output"
 _paperlet_dir_options="-d --output-dir"
@@ -34,6 +34,7 @@ _paperlet() {
   case "$prev" in
     --page) mapfile -t COMPREPLY < <(compgen -W "$_paperlet_page_sizes" -- "$cur"); return ;;
     -f|--format) mapfile -t COMPREPLY < <(compgen -W "$_paperlet_formats" -- "$cur"); return ;;
+    --direction) mapfile -t COMPREPLY < <(compgen -W "rtl ltr" -- "$cur"); return ;;
     --locale)
       mapfile -t COMPREPLY < <(compgen -W "C $(locale -a 2>/dev/null | sed -n 's/\.utf8$//p' | sort -u)" -- "$cur")
       return ;;

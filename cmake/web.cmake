@@ -46,8 +46,8 @@ if(EXISTS ${PAPERLET_GTEST_SOURCE}/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${PAPERLET_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_executable(web_toolkit_tests tests/platform/toolkit_test.cpp tests/platform/locale_rules_test.cpp
-                 tests/support/web_test_main.cpp src/platform/web/web_locale.cpp src/platform/web/web_toolkit.cpp
-                 src/platform/web/web_paint.cpp src/platform/web/web_accessible.cpp)
+                 tests/platform/right_to_left_test.cpp tests/support/web_test_main.cpp src/platform/web/web_locale.cpp
+                 src/platform/web/web_toolkit.cpp src/platform/web/web_paint.cpp src/platform/web/web_accessible.cpp)
   target_include_directories(web_toolkit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Built for the tests' time, not for speed: the suite is small, its
   # templates are not.

@@ -17,10 +17,16 @@ wineserver -w
 printf '%s\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Drivers]' '"Graphics"="null"' >"$prefix/headless.reg"
 wine regedit /S "$(winepath -w "$prefix/headless.reg")" >/dev/null 2>&1
 wineserver -w
+# The right-to-left invoice is drawn as a right-to-left host shows it.
+direction() { [ "$1" = examples/rtl.json ] && echo rtl || echo ltr; }
 for form in examples/*.json; do
   name=$(basename "$form" .json)
-  build/paperlet render "$form" -o "$out/$name-qt.png" --locale en_US
-  build/paperlet render "$form" -o "$out/$name.svg" --locale en_US
-  env -u DISPLAY -u WAYLAND_DISPLAY wine build-win/paperlet.exe render "$form" -o "$out/$name-win32.png"
+  dir=$(direction "$form")
+  build/paperlet render "$form" -o "$out/$name-qt.png" --locale en_US --direction "$dir"
+  build/paperlet render "$form" -o "$out/$name.svg" --locale en_US --direction "$dir"
+  env -u DISPLAY -u WAYLAND_DISPLAY wine build-win/paperlet.exe render "$form" -o "$out/$name-win32.png" --direction "$dir"
 done
-node web/tools/screenshot.mjs "$out" examples/*.json
+ltr=()
+for form in examples/*.json; do [ "$(direction "$form")" = ltr ] && ltr+=("$form"); done
+node web/tools/screenshot.mjs "$out" "${ltr[@]}"
+node web/tools/screenshot.mjs --direction rtl "$out" examples/rtl.json

@@ -29,6 +29,9 @@ example=(
   # Courier New, Helvetica...), which fontconfig picks for those names: the
   # tests, the renders and the PDFs lay texts out as users' machines do.
   fonts-liberation fonts-liberation2 fonts-urw-base35
+  # Chinese, Japanese and Korean texts, and emoji: without a face for them a
+  # form draws empty boxes (its dump says which characters are missing).
+  fonts-wqy-microhei fonts-noto-color-emoji
   # The README's Python quick start makes an environment of its own.
   python3-venv
 )

@@ -49,8 +49,8 @@ paperlet_windows_test(grid_tests
 file(GLOB win32_tests CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests
      ${PROJECT_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
 if(TARGET paperlet_win32)
-  paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/outline_test.cpp platform/atomic_file_test.cpp
-                        platform/locale_rules_test.cpp
+  paperlet_windows_test(platform_tests platform/toolkit_test.cpp platform/right_to_left_test.cpp platform/outline_test.cpp
+                        platform/atomic_file_test.cpp platform/locale_rules_test.cpp
                         ${win32_tests})
   # The process's memory, for the test of a huge hidden form.
   target_link_libraries(platform_tests PRIVATE psapi)
@@ -60,8 +60,10 @@ endif()
 # the test program.
 if(TARGET paperlet)
   add_executable(c_abi_tests ${PROJECT_SOURCE_DIR}/tests/host/win32/c_abi_dll_test.cpp
+                             ${PROJECT_SOURCE_DIR}/tests/host/win32/right_to_left_dll_test.cpp
                              ${PROJECT_SOURCE_DIR}/tests/support/test_main_windows.cpp)
   target_link_libraries(c_abi_tests PRIVATE paperlet paperlet_platform GTest::gtest)
+  target_compile_definitions(c_abi_tests PRIVATE PAPERLET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(c_abi_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_custom_command(TARGET c_abi_tests POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:paperlet> ${PROJECT_BINARY_DIR}/tests/)

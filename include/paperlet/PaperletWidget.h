@@ -184,6 +184,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;
+    // A right-to-left layoutDirection (the widget's own, or the one it takes
+    // from its parent or the application) lays the form out mirrored.
+    void changeEvent(QEvent* ev) override;
 
 private:
     friend struct PaperletAccess;

@@ -189,6 +189,11 @@ PAPERLET_API paperlet_status paperlet_qwidget(paperlet_control* control, void** 
 /* Shows or hides a control that has no parent window; showing it without a
  * display is refused with PAPERLET_E_NOT_IMPLEMENTED. */
 PAPERLET_API paperlet_status paperlet_set_visible(paperlet_control* control, int visible);
+/* Lays the form out right to left (nonzero) or left to right (0): mirrored
+ * about its width, the grid's first column at the right and its scroll bar
+ * at the left. A control under a parent window that is laid out right to
+ * left starts mirrored; this overrides it. */
+PAPERLET_API paperlet_status paperlet_set_right_to_left(paperlet_control* control, int right_to_left);
 /* Processes the waiting window messages, for hosts without a Qt event loop.
  * Before the first paperlet_create there are none, and it succeeds. */
 PAPERLET_API paperlet_status paperlet_process_events(void);

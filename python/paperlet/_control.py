@@ -509,6 +509,12 @@ class Paperlet:
     def set_visible(self, visible: bool = True) -> None:
         _check(self._lib, self._lib.paperlet_set_visible(self._live(), 1 if visible else 0))
 
+    def set_right_to_left(self, right_to_left: bool = True) -> None:
+        """Lays the form out right to left, mirrored about its width (the
+        grid's first column at the right, its scroll bar at the left), or
+        left to right again with False."""
+        _check(self._lib, self._lib.paperlet_set_right_to_left(self._live(), 1 if right_to_left else 0))
+
     @staticmethod
     def process_events() -> None:
         """Lets the waiting window messages run, for hosts without an event loop."""

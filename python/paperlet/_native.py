@@ -86,6 +86,7 @@ _PROTOTYPES = {
     "paperlet_play_json": (_status, [_handle, ctypes.c_char_p, ctypes.c_size_t]),
     "paperlet_qwidget": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_set_visible": (_status, [_handle, ctypes.c_int]),
+    "paperlet_set_right_to_left": (_status, [_handle, ctypes.c_int]),
     "paperlet_process_events": (_status, []),
     "paperlet_user_focus": (_status, [_handle, ctypes.c_char_p, _i32]),
     "paperlet_user_key": (_status, [_handle, ctypes.c_char_p, _i32, _i32, _u32]),

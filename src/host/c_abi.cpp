@@ -676,6 +676,18 @@ paperlet_status paperlet_set_visible(paperlet_control* c, int visible) {
     }
 }
 
+paperlet_status paperlet_set_right_to_left(paperlet_control* c, int rtl) {
+    const char* where = "paperlet_set_right_to_left";
+    try {
+        tThread.lastError.clear();
+        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
+        c->embedded->setRightToLeft(rtl != 0);
+        return PAPERLET_OK;
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
 paperlet_status paperlet_process_events(void) {
     const char* where = "paperlet_process_events";
     try {

@@ -35,6 +35,9 @@ public:
     virtual void onWidgetGone(std::function<void()> f) { (void)f; }
     virtual void setVisible(bool visible) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
+    // Lay the form out right to left (mirrored) or left to right, as a host
+    // that has no platform setting for it asks.
+    virtual void setRightToLeft(bool rtl) = 0;
 
     // Prints the form as a PDF file at `path` (UTF-8), as `options` say: a
     // page for every page of the grid's stored lines, written whole or not at

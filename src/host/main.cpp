@@ -48,10 +48,10 @@ using namespace paperlet;
 using namespace paperlet::host;
 
 constexpr const char* kSynopsis =
-    "usage: paperlet render FORM.json -o OUT [--format F] [--scale N | PDF options] [--locale NAME]\n"
-    "       paperlet render FORM.json... -d DIR [--format F] [--scale N | PDF options] [--locale NAME] [--quiet]\n"
-    "       paperlet dump FORM.json [--looks] [--locale NAME]\n"
-    "       paperlet show FORM.json [--locale NAME]\n"
+    "usage: paperlet render FORM.json -o OUT [--format F] [--scale N | PDF options] [--locale NAME] [--direction D]\n"
+    "       paperlet render FORM.json... -d DIR [--format F] [--scale N | PDF options] [--locale NAME] [--direction D] [--quiet]\n"
+    "       paperlet dump FORM.json [--looks] [--locale NAME] [--direction D]\n"
+    "       paperlet show FORM.json [--locale NAME] [--direction D]\n"
     "       paperlet members\n";
 constexpr const char* kHelp =
     "\n"
@@ -88,6 +88,10 @@ constexpr const char* kHelp =
     "                         choose its paper, under this locale (C, en_US, de_DE,\n"
     "                         ...) rather than the user's regional settings;\n"
     "                         a locale the system has no conventions for is refused\n"
+    "  --direction D          rtl: lay the form out right to left, mirrored about\n"
+    "                         its width; ltr: left to right. Without it, right to\n"
+    "                         left when --locale names a right-to-left language\n"
+    "                         (Arabic, Hebrew, Persian, Urdu, ...)\n"
     "  --looks                dump: each shown widget's draw operations as well\n"
     "  -h, --help             show this help\n"
     "  -v, --version          show the version\n"
@@ -157,11 +161,21 @@ struct Options {
     bool scaleGiven = false;
     std::optional<PageSize> page;     // none: the paper of the regional settings
     std::string locale;               // empty: the user's regional settings
+    bool rightToLeft = false;         // the form mirrored
 };
+
 
 std::string lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// Whether a locale's language is written right to left: "ar_EG.UTF-8", "he".
+bool rightToLeftLocale(const std::string& name) {
+    const std::string language = lower(name.substr(0, name.find_first_of("_.@-")));
+    for (const char* l : {"ar", "he", "iw", "fa", "ur", "yi", "ps", "sd", "ug", "dv", "ckb", "syr"})
+        if (language == l) return true;
+    return false;
 }
 
 // The output's extension names its format; none for an extension that names none.
@@ -272,7 +286,7 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
         std::optional<std::string>* value;
         bool* flag = nullptr;
     };
-    std::optional<std::string> output, dir, scale, page, locale, format, title, author;
+    std::optional<std::string> output, dir, scale, page, locale, format, title, author, direction;
     bool pdfa = false, timestamp = false;
     const Option options[] = {
         {"-o", "--output", true, &output},
@@ -286,6 +300,7 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
         {nullptr, "--timestamp", true, nullptr, &timestamp},
         {"-q", "--quiet", true, nullptr, &o.quiet},
         {nullptr, "--locale", false, &locale},
+        {nullptr, "--direction", false, &direction},
     };
 
     std::vector<std::string> positional;
@@ -341,6 +356,11 @@ std::string parseArguments(int argc, char** argv, Options& o, Request& request) 
         if (!knowsLocale(*locale)) return "--locale: the system has no locale '" + *locale + "'";
 #endif
         o.locale = *locale;
+        o.rightToLeft = rightToLeftLocale(*locale);
+    }
+    if (direction) {
+        if (*direction != "rtl" && *direction != "ltr") return "--direction takes rtl or ltr, not '" + *direction + "'";
+        o.rightToLeft = *direction == "rtl";
     }
     if (format) {
         const std::optional<OutputFormat> f = formatByName(*format);
@@ -595,11 +615,12 @@ int save(const std::string& name, const std::string& output, const OutputFormat&
     return status;
 }
 
-std::unique_ptr<EmbeddedControl> newControl() {
+std::unique_ptr<EmbeddedControl> newControl(const Options& o) {
     Status status = Status::Success;
     std::string why;
     std::unique_ptr<EmbeddedControl> control = embedControl(nullptr, status, why);
     if (!control) std::cerr << "paperlet: cannot create the control: " << statusHex(status) << " " << why << "\n";
+    else if (o.rightToLeft) control->setRightToLeft(true);
     return control;
 }
 
@@ -658,7 +679,7 @@ int renderEach(const Options& o) {
             ++failures;
             continue;
         }
-        std::unique_ptr<EmbeddedControl> control = newControl();
+        std::unique_ptr<EmbeddedControl> control = newControl(o);
         if (!control) return kExitBadForm;
         const PlayResult result = playForm(o.forms[i], form, *control);
         const int status = save(o.forms[i], o.outputs[i], o.format, o, result, *control);
@@ -735,7 +756,7 @@ int run(int argc, char** argv) {
     }
     if (!o.forms.empty()) return endWithoutTeardown(renderEach(o));
 
-    std::unique_ptr<EmbeddedControl> control = newControl();
+    std::unique_ptr<EmbeddedControl> control = newControl(o);
     if (!control) return kExitBadForm;
     control->setWindowTitle(shownName(o.form) + " - Paperlet");
     // A window only for show; for render and dump the toolkit shows the

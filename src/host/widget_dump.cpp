@@ -115,6 +115,7 @@ json dumpWidget(const WidgetState& w) {
     if (isFontKind(w.kind)) {
         j["lines"] = w.fit ? json(w.fit->lines) : json(nullptr);
         j["linesShown"] = w.fit ? json(w.fit->shown) : json(nullptr);
+        j["missingGlyphs"] = w.missingGlyphs ? json(wholeText(*w.missingGlyphs)) : json(nullptr);
     }
     if (!isDrawing(w.kind)) j["accessibleName"] = wholeText(w.accessibleName);
     return j;
@@ -169,6 +170,8 @@ json dumpWidgets(const HostAccess& toolkit, std::span<const CallResult> calls, s
     out["surface"] = {{"width", pixels(toolkit.surfaceWidth())},
                       {"height", pixels(toolkit.surfaceHeight())},
                       {"backColor", colorHex(toolkit.surfaceBackColor())}};
+    // Said only of a right-to-left form, so that every other dump reads as before.
+    if (toolkit.rightToLeft()) out["surface"]["direction"] = "rtl";
 
     json widgets = json::array();
     for (const WidgetState& w : toolkit.widgetStates()) widgets.push_back(dumpWidget(w));
@@ -561,6 +564,10 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
     w.pixels(toolkit.surfaceHeight());
     w.key("backColor");
     w.color(toolkit.surfaceBackColor());
+    if (toolkit.rightToLeft()) {
+        w.key("direction");
+        w.text(std::string_view("rtl"));
+    }
     w.close();
 
     w.key("widgets");
@@ -582,6 +589,8 @@ bool writeDump(std::ostream& out, const HostAccess& toolkit, std::span<const Cal
             if (s.fit) w.number(s.fit->lines); else w.raw("null");
             w.key("linesShown");
             if (s.fit) w.number(s.fit->shown); else w.raw("null");
+            w.key("missingGlyphs");
+            if (s.missingGlyphs) w.text(std::u16string_view(*s.missingGlyphs)); else w.raw("null");
         }
         if (!isDrawing(s.kind)) {
             w.key("accessibleName");

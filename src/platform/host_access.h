@@ -57,6 +57,11 @@ struct WidgetState {
     // Text kinds: as the backend that shows it measures it; none where the
     // backend cannot tell.
     std::optional<TextFit> fit;
+    // The characters of the text (each once, in the order they first come)
+    // that no font the backend draws it with has a glyph for, so that they
+    // show as empty boxes; empty when every one is drawn, none where the
+    // backend cannot tell.
+    std::optional<std::u16string> missingGlyphs;
 };
 
 // Pixels drawn by a backend: 8-bit red, green, blue and alpha each, row by
@@ -123,6 +128,8 @@ public:
     virtual int32_t surfaceBackColor() const = 0;
     virtual float surfaceWidth() const = 0;
     virtual float surfaceHeight() const = 0;
+    // Whether the form is laid out right to left, mirrored about its width.
+    virtual bool rightToLeft() const { return false; }
 
     // -- User actions through the widgets' own event path ---------------------
     // `name` is the widget or array name, `index` the element (none, or 0, for

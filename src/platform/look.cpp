@@ -443,10 +443,14 @@ void scrollBarOps(const WidgetSettings& w, const LookState& state, std::vector<D
 
 RectF relative(const RectF& r, const PixelRect& origin) { return RectF{r.x - origin.x, r.y - origin.y, r.w, r.h}; }
 
+// The widget's place before any mirroring: what its outline is measured from.
+PixelRect setBounds(const WidgetSettings& w) { return w.mirrored ? pixelBounds(w) : w.bounds; }
+
 void shapeOps(const WidgetSettings& w, std::vector<DrawOp>& ops) {
     const Outline o = outlineOf(w);
     if (o.figure.empty()) return;
-    const RectF body = relative(o.figure, w.bounds);
+    const PixelRect at = setBounds(w);
+    const RectF body = relative(o.figure, at);
     const bool smooth = o.form != FigureForm::Rectangle;
     auto figure = [&](DrawOp op) {
         op.smooth = smooth;
@@ -472,7 +476,7 @@ void shapeOps(const WidgetSettings& w, std::vector<DrawOp>& ops) {
     op.kind = DrawOpKind::Stroke;
     op.part = LookPart::Outline;
     op.form = o.form;
-    op.rect = relative(o.stroke, w.bounds);
+    op.rect = relative(o.stroke, at);
     op.radius = o.cornerRadius;
     op.width = o.strokeWidth;
     op.dash = dashPattern(o.style, o.strokeWidth);
@@ -486,10 +490,11 @@ void lineOps(const WidgetSettings& w, std::vector<DrawOp>& ops) {
     DrawOp op;
     op.kind = DrawOpKind::Line;
     op.part = LookPart::Figure;
-    op.x1 = pixelCentre(o.x1) - w.bounds.x;
-    op.y1 = pixelCentre(o.y1) - w.bounds.y;
-    op.x2 = pixelCentre(o.x2) - w.bounds.x;
-    op.y2 = pixelCentre(o.y2) - w.bounds.y;
+    const PixelRect at = setBounds(w);
+    op.x1 = pixelCentre(o.x1) - at.x;
+    op.y1 = pixelCentre(o.y1) - at.y;
+    op.x2 = pixelCentre(o.x2) - at.x;
+    op.y2 = pixelCentre(o.y2) - at.y;
     op.width = o.strokeWidth;
     op.dash = dashPattern(o.style, o.strokeWidth);
     op.cap = o.cap;
@@ -498,10 +503,46 @@ void lineOps(const WidgetSettings& w, std::vector<DrawOp>& ops) {
     ops.push_back(std::move(op));
 }
 
+RectF mirroredRect(const RectF& r, double width) { return RectF{width - r.x - r.w, r.y, r.w, r.h}; }
+
+// A list laid out left to right, turned round about the widget's width:
+// what was at the left edge is at the right, text anchored to the other
+// side and read right to left.
+void mirror(std::vector<DrawOp>& ops, const WidgetSettings& w) {
+    const double width = w.bounds.w;
+    for (DrawOp& op : ops) {
+        switch (op.kind) {
+        case DrawOpKind::Line:
+            op.x1 = width - op.x1;
+            op.x2 = width - op.x2;
+            break;
+        case DrawOpKind::Polygon:
+        case DrawOpKind::Polyline:
+            for (PointF& p : op.points) p.x = width - p.x;
+            break;
+        default: op.rect = mirroredRect(op.rect, width); break;
+        }
+        if (op.kind == DrawOpKind::Hatch) op.origin = PointF{-double(w.bounds.x), -double(w.bounds.y)};
+        if (op.kind != DrawOpKind::Text) continue;
+        op.clip = mirroredRect(op.clip, width);
+        if (!op.highlight.empty()) op.highlight = mirroredRect(op.highlight, width);
+        if (op.anchor != TextAnchor::Centre) op.anchor = op.anchor == TextAnchor::Start ? TextAnchor::End : TextAnchor::Start;
+        op.rightToLeft = true;
+    }
+}
+
 }  // namespace
 
-std::vector<DrawOp> drawList(const WidgetSettings& w, const LookState& state, const TextMeasurer& measure) {
+std::vector<DrawOp> drawList(const WidgetSettings& w, const LookState& given, const TextMeasurer& measure) {
     std::vector<DrawOp> ops;
+    // A mirrored widget is laid out as it is set and turned round at the end;
+    // the part that shows is turned round into that layout first.
+    LookState mirroredState;
+    if (w.mirrored && given.visible) {
+        mirroredState = given;
+        mirroredState.visible = mirroredRect(*given.visible, w.bounds.w);
+    }
+    const LookState& state = w.mirrored && given.visible ? mirroredState : given;
     switch (w.kind) {
     case WidgetKind::TextBox: textBoxOps(w, state, measure, ops); break;
     case WidgetKind::Label: labelOps(w, state, measure, ops); break;
@@ -511,6 +552,7 @@ std::vector<DrawOp> drawList(const WidgetSettings& w, const LookState& state, co
     case WidgetKind::Shape: shapeOps(w, ops); break;
     case WidgetKind::Line: lineOps(w, ops); break;
     }
+    if (w.mirrored) mirror(ops, w);
     return ops;
 }
 
@@ -593,7 +635,7 @@ std::string describe(const DrawOp& op, bool withMetrics) {
         if (op.kind == DrawOpKind::Polyline) s += " width " + num(op.width);
         break;
     case DrawOpKind::Text: {
-        s += std::string(" ") + flowWord(op.flow) + " " + anchorWord(op.anchor) + " in " + rect(op.rect) + " clip " +
+        s += std::string(" ") + flowWord(op.flow) + " " + anchorWord(op.anchor) + (op.rightToLeft ? " rtl" : "") + " in " + rect(op.rect) + " clip " +
              rect(op.clip) + " font \"" + toUtf8(op.font.name) + "\" " + std::to_string(op.font.pixels) + "px";
         if (op.font.bold) s += " bold";
         if (op.font.italic) s += " italic";

@@ -162,6 +162,8 @@ struct DrawOp {
     RectF clip;
     DrawnFont font;
     RectF highlight;
+    // Text: read right to left, its base direction on a mirrored form.
+    bool rightToLeft = false;
 };
 
 // A widget's state beside its settings.

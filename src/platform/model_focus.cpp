@@ -132,6 +132,9 @@ void ModelToolkit::reportFocusOut(WidgetSettings& w, FocusReason reason) {
 void ModelToolkit::reportKey(WidgetSettings& w, int vk, int16_t shift) {
     if (!alive_ || !sink_ || vk == 0) return;
     const WidgetRef ref = refOf(w);
+    // The logic's Left goes to the column before; on a mirrored form that
+    // column is seen to the right.
+    if (rightToLeft_ && (vk == key::Left || vk == key::Right)) vk = vk == key::Left ? key::Right : key::Left;
     guarded([&] {
         if (sink_) sink_->keyDown(ref, int16_t(vk), shift);
     });

@@ -97,6 +97,14 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s,
     s.y1 = extras.y1;
     s.x2 = extras.x2;
     s.y2 = extras.y2;
+    if (rightToLeft_) {
+        // Positions as drawn: mirrored about the surface's width, a line's
+        // ends pixel for pixel as its bounds are.
+        s.left = width_ - e.left - e.width;
+        const float last = float(surfacePixelWidth() - 1);
+        s.x1 = last - extras.x1;
+        s.x2 = last - extras.x2;
+    }
     s.text = e.text;
     s.backColor = e.backColor;
     s.foreColor = e.foreColor;
@@ -128,6 +136,8 @@ void ModelToolkit::fillState(const WidgetSettings& e, WidgetState& s,
     s.borderWidth = e.borderWidth;
     s.fit.reset();
     if (isFontKind(e.kind)) s.fit = e.text.empty() ? std::optional<TextFit>(TextFit{}) : measureText(e);
+    s.missingGlyphs.reset();
+    if (isFontKind(e.kind)) s.missingGlyphs = e.text.empty() ? std::optional<std::u16string>(u"") : missingGlyphs(e);
 }
 
 std::vector<WidgetState> ModelToolkit::widgetStates() const {

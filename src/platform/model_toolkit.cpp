@@ -99,7 +99,8 @@ WidgetSettings* ModelToolkit::create(Array& a, int32_t index, const WidgetSettin
         setDefaults(w, defaultFont_);
     }
     w.cell = a.cells;
-    w.bounds = pixelBounds(w);
+    w.mirrored = rightToLeft_;
+    w.bounds = placedBounds(w);
     if (w.cell) grid_.cellsMoved();
     if (size_t(index) >= a.elements.size()) a.elements.resize(size_t(index) + 1, nullptr);
     a.elements[size_t(index)] = &w;
@@ -129,7 +130,7 @@ void ModelToolkit::makeCells(Array& a) {
         nativeDestroy(*w);
         w->native = nullptr;
         w->cell = true;
-        w->bounds = pixelBounds(*w);
+        w->bounds = placedBounds(*w);
         grid_.cellsMoved();
         if (w->visible) markCells(w->bounds);
         if (focused) giveFocus(*w, FocusReason::Other);
@@ -138,7 +139,8 @@ void ModelToolkit::makeCells(Array& a) {
 
 void ModelToolkit::applyGeometry(WidgetSettings& w) {
     if (w.kind == WidgetKind::ComboBox) w.height = float(comboHeight(*w.font));
-    const PixelRect g = pixelBounds(w);
+    w.mirrored = rightToLeft_;
+    const PixelRect g = placedBounds(w);
     if (w.cell) {
         if (w.visible) {
             markCells(w.bounds);
@@ -150,6 +152,37 @@ void ModelToolkit::applyGeometry(WidgetSettings& w) {
     }
     w.bounds = g;
     nativeChanged(w, Change::Geometry);
+}
+
+PixelRect ModelToolkit::placedBounds(const WidgetSettings& w) const {
+    PixelRect b = pixelBounds(w);
+    if (rightToLeft_) b.x = surfacePixelWidth() - b.x - b.w;
+    return b;
+}
+
+BackdropRect ModelToolkit::placedRect(const BackdropRect& r) const {
+    if (!rightToLeft_) return r;
+    // Both corners are pixels of the rectangle: column c becomes W - 1 - c.
+    const float last = float(surfacePixelWidth() - 1);
+    BackdropRect m = r;
+    m.x1 = last - r.x2;
+    m.x2 = last - r.x1;
+    return m;
+}
+
+void ModelToolkit::placeAll() {
+    rects_.clear();
+    for (const BackdropRect& r : givenRects_) rects_.push_back(placedRect(r));
+    for (const auto& a : arrays_)
+        for (WidgetSettings* w : a->elements)
+            if (w) applyGeometry(*w);
+    surfaceChanged(SurfaceChange::Size, {});
+}
+
+void ModelToolkit::setRightToLeft(bool rtl) {
+    if (!alive_ || rtl == rightToLeft_) return;
+    rightToLeft_ = rtl;
+    placeAll();
 }
 
 void ModelToolkit::repaint(WidgetSettings& w) {
@@ -578,7 +611,11 @@ Status ModelToolkit::setSurfaceWidth(float v) {
     if (!alive_) return Status::Unexpected;
     if (!validExtent(v)) return Status::InvalidPropertyValue;
     width_ = v;
-    surfaceChanged(SurfaceChange::Size, {});
+    // A right-to-left form is placed from its right edge, which moved.
+    if (rightToLeft_)
+        placeAll();
+    else
+        surfaceChanged(SurfaceChange::Size, {});
     return Status::Success;
 }
 
@@ -604,8 +641,10 @@ Status ModelToolkit::paintRectangle(float x1, float y1, float x2, float y2, int3
         !isValidColor(color))
         return Status::InvalidPropertyValue;
     try {
-        rects_.push_back(BackdropRect{x1, y1, x2, y2, color});
+        givenRects_.push_back(BackdropRect{x1, y1, x2, y2, color});
+        rects_.push_back(placedRect(givenRects_.back()));
     } catch (const std::bad_alloc&) {
+        if (givenRects_.size() > rects_.size()) givenRects_.pop_back();
         return Status::OutOfMemory;
     }
     surfaceChanged(SurfaceChange::Backdrop, pixelRect(rects_.back()));

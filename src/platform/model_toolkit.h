@@ -94,6 +94,14 @@ public:
     // Where the Tab key goes past the form's last stop: the embedding's
     // choice, LeaveForm unless it says otherwise.
     void setTabPastEnd(TabPastEnd policy) { tabPastEnd_ = policy; }
+
+    // A right-to-left form, as the host's platform says: every widget and
+    // painted rectangle placed at Width - Left - width and drawn mirrored,
+    // the Left and Right keys told to the logic the other way round (they
+    // move through the cells as they are seen). The settings read back and
+    // the Tab key's order stay as the host gave them.
+    void setRightToLeft(bool rtl);
+    bool rightToLeft() const final { return rightToLeft_; }
     TabPastEnd tabPastEnd() const { return tabPastEnd_; }
 
     // What assistive technology is told of a widget (accessible_form.h):
@@ -167,6 +175,13 @@ protected:
     // label with a text) its box shows, as the backend lays it out; none
     // where it cannot tell.
     virtual std::optional<TextFit> measureText(const WidgetSettings& w) const = 0;
+    // The characters of a widget's text that its font and the platform's
+    // fallback fonts have no glyph for (WidgetState::missingGlyphs); none
+    // where the backend cannot tell.
+    virtual std::optional<std::u16string> missingGlyphs(const WidgetSettings& w) const {
+        (void)w;
+        return std::nullopt;
+    }
     // The draw list of a widget as the backend paints it; by default with
     // text measured approximately, for a backend that measures elsewhere.
     virtual std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const;
@@ -260,6 +275,13 @@ private:
     WidgetSettings* create(Array& a, int32_t index, const WidgetSettings* model);
     void makeCells(Array& a);
     void applyGeometry(WidgetSettings& w);
+    // Where a widget's or a rectangle's pixels are drawn: as set, or
+    // mirrored about the surface's width on a right-to-left form.
+    PixelRect placedBounds(const WidgetSettings& w) const;
+    BackdropRect placedRect(const BackdropRect& r) const;
+    // Every widget and rectangle placed again, after the direction or the
+    // width changed.
+    void placeAll();
     void repaint(WidgetSettings& w);
     // Cells' pixels to repaint.
     void markCells(const PixelRect& r) {
@@ -304,7 +326,9 @@ private:
     float width_ = 640;
     float height_ = 480;
     int32_t backColor_ = systemColor(15);
-    std::vector<BackdropRect> rects_;
+    std::vector<BackdropRect> rects_;       // as drawn
+    std::vector<BackdropRect> givenRects_;  // as the host painted them
+    bool rightToLeft_ = false;
     std::deque<std::function<void()>> posted_;
     // False once this toolkit is destroyed; a posted task that destroys it
     // leaves the loop that ran it this to look at.

@@ -184,12 +184,15 @@ private:
         const char* anchor = "start";
         if (op.anchor == TextAnchor::End) x += op.rect.w, anchor = "end";
         if (op.anchor == TextAnchor::Centre) x += op.rect.w / 2, anchor = "middle";
+        // A right-to-left text starts at its right: the side the anchor
+        // names is where the row's start is, not where it is seen.
+        if (op.rightToLeft && op.anchor != TextAnchor::Centre) anchor = op.anchor == TextAnchor::End ? "start" : "end";
         const std::string id = "clip" + std::to_string(++ids_);
         out_ += "<clipPath id=\"" + id + "\"><path d=\"" + rectPath(op.clip) + "\"/></clipPath>\n";
         out_ += "<g clip-path=\"url(#" + id + ")\" fill=\"" + c + "\">\n<text xml:space=\"preserve\" font-family=\"" +
                 attribute(op.font.name) + "\" font-size=\"" + std::to_string(op.font.pixels) + "px\"" +
                 (op.font.bold ? " font-weight=\"bold\"" : "") + (op.font.italic ? " font-style=\"italic\"" : "") +
-                " text-anchor=\"" + anchor + "\">";
+                (op.rightToLeft ? " direction=\"rtl\"" : "") + " text-anchor=\"" + anchor + "\">";
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].empty()) continue;
             out_ += "<tspan x=\"" + num(x) + "\" y=\"" + num(top + double(i) * line + ascent) + "\">" +

@@ -121,6 +121,9 @@ struct WidgetSettings {
     int32_t backColor = 0;
     std::u16string text;
     int8_t alignment = 0, borderStyle = 0, shape = 0, backStyle = 0, fillStyle = 0;
+    // Drawn mirrored, on a right-to-left form: `bounds` are then already
+    // placed from the right, and the look turns the inside round as well.
+    bool mirrored = false;
     int16_t borderWidth = 1;
     int16_t value = 0, min = 0, max = 0, smallChange = 1, largeChange = 1;
     float left = 0, top = 0, width = 0, height = 0;

@@ -67,6 +67,7 @@ def load(path):
         "paperlet_free_string": (None, [ctypes.c_void_p]),
         "paperlet_qwidget": (status, [handle, ctypes.POINTER(ctypes.c_void_p)]),
         "paperlet_set_visible": (status, [handle, ctypes.c_int]),
+        "paperlet_set_right_to_left": (status, [handle, ctypes.c_int]),
         "paperlet_process_events": (status, []),
         "paperlet_member_count": (ctypes.c_int32, []),
         "paperlet_member_name": (ctypes.c_char_p, [ctypes.c_int32]),

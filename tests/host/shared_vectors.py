@@ -110,6 +110,20 @@ def vectors():
         ("cells past the surface clicked", [["Height", 230] if c[0] == "Height" else c for c in invoice]
          + [["@doubleclick", "Total", 1], ["@doubleclick", "Total", 6], ["@doubleclick", "Qty", 2]]),
         ("32,768 labels", many_labels()),
+        ("right-to-left invoice", load("rtl.json")),
+        ("Chinese invoice", load("cjk.json")),
+    ]
+
+
+# Vectors played with options of the command: the form mirrored, its arrow
+# keys and the scroll bar used as a right-to-left reader uses them.
+def vectors_with_options():
+    rtl = load("rtl.json")
+    keys = [["@focus", "Qty", 0], ["@key", "Qty", None, "Left"], ["@key", "UnitPrice", None, "Right"],
+            ["@key", "Qty", None, "Right"], ["@scroll", 4]]
+    return [
+        ("right-to-left invoice mirrored", rtl + keys, ["--direction", "rtl"]),
+        ("invoice mirrored", load("invoice.json") + keys, ["--direction", "rtl"]),
     ]
 
 
@@ -123,8 +137,8 @@ def many_labels():
     return calls + [["Finish"]]
 
 
-def dump(command, form):
-    out = subprocess.run(command + ["dump", "--looks", form], capture_output=True, timeout=300)
+def dump(command, form, options=()):
+    out = subprocess.run(command + ["dump", "--looks", form, *options], capture_output=True, timeout=300)
     if out.returncode not in (0, 1):
         raise RuntimeError(f"{' '.join(command)} dump exited {out.returncode}: {out.stderr.decode(errors='replace')}")
     return json.loads(out.stdout.decode("utf-8"))
@@ -135,7 +149,7 @@ def dump(command, form):
 # each. What must agree is whether every line shows; a backend that cannot
 # tell (the web module, whose page lays the texts out) says null, which
 # agrees with anything.
-MEASURED = {"lines", "linesShown"}
+MEASURED = {"lines", "linesShown", "missingGlyphs"}
 
 
 def fits(widget):
@@ -213,15 +227,15 @@ def main():
         others.insert(0, ("win32", [wine, args[1]]))
     passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
-        for name, calls in vectors():
+        for name, calls, options in [(n, c, []) for n, c in vectors()] + vectors_with_options():
             form = os.path.join(folder, name.replace(" ", "_") + ".json")
             with open(form, "w", encoding="utf-8") as f:
                 json.dump(calls, f)
             found = []
             try:
-                reference = dump(qt, form)
+                reference = dump(qt, form, options)
                 for backend, command in others:
-                    found += [f"{backend}: {d}" for d in differences(reference, dump(command, form))]
+                    found += [f"{backend}: {d}" for d in differences(reference, dump(command, form, options))]
             except Exception as e:  # a backend that fails to dump fails the vector
                 found.append(str(e))
             if found:

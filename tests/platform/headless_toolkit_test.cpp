@@ -87,9 +87,15 @@ TEST(HeadlessToolkit, ReadsBackWhatTheQtBackendDoesForTheSameForm) {
         {"hidden while focused", joined(invoice, json::parse(R"([["@focus", "Texts", 1], ["tbVisible", false],
                                                                  ["AddTextBox"], ["Finish"], ["@tab"]])"))},
     };
+    // Which glyphs a font lacks is the font engine's to tell; the headless
+    // toolkit has none, and says it cannot.
+    const auto withoutGlyphs = [](Dump d) {
+        for (Dump& w : d["widgets"]) w.erase("missingGlyphs");
+        return d;
+    };
     for (const auto& c : kCases) {
-        const Dump qt = onQt(c.calls);
-        const Dump headless = onHeadless(c.calls);
+        const Dump qt = withoutGlyphs(onQt(c.calls));
+        const Dump headless = withoutGlyphs(onHeadless(c.calls));
         EXPECT_EQ(headless["calls"], qt["calls"]) << c.name;
         EXPECT_EQ(headless["widgets"], qt["widgets"]) << c.name;
         EXPECT_EQ(headless["tabOrder"], qt["tabOrder"]) << c.name;

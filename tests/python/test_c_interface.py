@@ -27,6 +27,7 @@ seen = {
     "render_png": lib.paperlet_render_png(bogus, b"x.png", 1.0),
     "render_rgba": lib.paperlet_render_rgba(bogus, 1.0, None, 0, None, None),
     "set_visible": lib.paperlet_set_visible(bogus, 1),
+    "set_right_to_left": lib.paperlet_set_right_to_left(bogus, 1),
     "qwidget": lib.paperlet_qwidget(bogus, ctypes.byref(out)),
     "focus": lib.paperlet_user_focus(bogus, b"Qty", 0),
     "tab": lib.paperlet_user_tab(bogus, 0),

@@ -66,6 +66,11 @@ class Form {
     this.surfaceId = id;
     this.handle = module.ccall('paperlet_create', 'number', ['number', 'string'], [id, options.locale ?? '']);
     if (options.tabWraps) module._paperlet_tab_wraps(this.handle, 1);
+    // Right to left as the page lays the element out (dir="rtl", or the
+    // CSS direction it inherits), unless the options say.
+    const view = element.ownerDocument?.defaultView;
+    const direction = options.direction ?? view?.getComputedStyle(element).direction;
+    if (direction === 'rtl') module._paperlet_right_to_left(this.handle, 1);
   }
 
   // Plays calls [["Member", args...], ...]; the result of each, failures
@@ -129,6 +134,8 @@ export const Paperlet = {
   // A form on `element` (an empty element of the page), under the page's
   // locale or `options.locale` (a BCP 47 tag). With `options.tabWraps` the
   // Tab key goes round the form past its last stop, not on to the page.
+  // The form is laid out right to left, mirrored, when the element's
+  // computed direction is rtl, or `options.direction` says 'rtl'.
   async create(element, options = {}) {
     const module = await loadModule();
     return new Form(module, element, options);

@@ -48,7 +48,7 @@ function compare(a, b, path = '', kind = null, found = []) {
     const k = a.kind ?? kind;
     for (const key of new Set([...Object.keys(a), ...Object.keys(b)])) {
       if (k === 'ComboBox' && key === 'height') continue;
-      if ((key === 'lines' || key === 'linesShown') && (a[key] === null || b[key] === null)) continue;
+      if ((key === 'lines' || key === 'linesShown' || key === 'missingGlyphs') && (a[key] === null || b[key] === null)) continue;
       compare(a[key], b[key], `${path}.${key}`, k, found);
     }
   } else if (Array.isArray(a) && Array.isArray(b)) {
@@ -396,4 +396,28 @@ test('every font setting is drawn by every text kind', async () => {
     const shots = await pictures(setting);
     for (const [name] of widgets) assert.ok(!shots[name].equals(plain[name]), `${name} in ${setting} is drawn as in the plain font`);
   }
+});
+
+test('an element laid out right to left gets the form mirrored, its arrow keys moving as seen', async () => {
+  const page = await openPage(browser, origin);
+  await page.evaluate(() => { document.getElementById('form').dir = 'rtl'; });
+  await page.evaluate(async (calls) => {
+    window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US' });
+    return window.form.play(calls);
+  }, readFileSync(join(repo, 'examples/rtl.json'), 'utf8'));
+  const d = await dumpOf(page);
+  assert.equal(d.surface.direction, 'rtl');
+  const at = (name) => d.widgets.find((w) => w.name === name);
+  assert.ok(at('InventNo[0]').left > at('Description[0]').left, 'the first column at the right');
+  assert.ok(at('InvoiceVScroll').left < at('Total[0]').left, 'the scroll bar at the left');
+  // Drawn where the dump says: the first column's cell right of the last one's.
+  const x = (name) => page.$eval(`[data-name="${name}"]`, (e) => e.getBoundingClientRect().left);
+  assert.ok(await x('InventNo[0]') > await x('Total[0]'));
+  await page.click('[data-name="Qty[0]"]');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await activeName(page), 'UnitPrice[0]');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await activeName(page), 'Qty[0]');
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });

@@ -3,7 +3,7 @@
 // command does. The page's side is left out (nothing is drawn; a line of text
 // is 1.2 times its font's pixel size), the logic and the toolkit run as in a
 // browser. Exits 1 when a call failed, as the command does.
-//   node web/tools/dump.mjs [dump] FORM.json [--looks] [--locale TAG]
+//   node web/tools/dump.mjs [dump] FORM.json [--looks] [--locale TAG] [--direction rtl]
 // ("dump" as the native command takes it, so that a harness calls both alike)
 //   node web/tools/dump.mjs each FORM.json... [--locale TAG]
 // plays each form in a control of its own in one module and prints a line of
@@ -22,6 +22,8 @@ const looks = args.indexOf('--looks');
 if (looks >= 0) args.splice(looks, 1);
 const at = args.indexOf('--locale');
 const locale = at >= 0 ? args.splice(at, 2)[1] : 'en-US';
+const dirAt = args.indexOf('--direction');
+const rightToLeft = dirAt >= 0 && args.splice(dirAt, 2)[1] === 'rtl';
 if (args[0] === 'dump') args.shift();
 const each = args[0] === 'each';
 if (each) args.shift();
@@ -36,6 +38,7 @@ const module = await createPaperletModule({
 });
 const dumpOf = (path) => {
   const form = module.ccall('paperlet_create', 'number', ['number', 'string'], [1, locale]);
+  if (rightToLeft) module._paperlet_right_to_left(form, 1);
   const results = JSON.parse(playText(module, form, readFileSync(path, 'utf8')));
   let dump = module.UTF8ToString(module._paperlet_dump(form));
   if (looks >= 0) {

@@ -90,6 +90,7 @@ Paperlet::Paperlet(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Im
         impl_->view->ensureVisible(b.x + b.w / 2, b.y + b.h / 2, b.w / 2 + 8, b.h / 2 + 8);
     });
     impl_->session.onEvent([this](const ControlEvent& e) { PaperletAccess::emitEvent(*this, e); });
+    impl_->toolkit.setRightToLeft(layoutDirection() == Qt::RightToLeft);
 }
 
 // The surface's widgets give up the focus as they go; the widget hears no
@@ -124,6 +125,12 @@ void Paperlet::followSurface() {
 void Paperlet::resizeEvent(QResizeEvent* ev) {
     impl_->view->setGeometry(rect());
     QWidget::resizeEvent(ev);
+}
+
+void Paperlet::changeEvent(QEvent* ev) {
+    if (ev->type() == QEvent::LayoutDirectionChange)
+        impl_->toolkit.setRightToLeft(layoutDirection() == Qt::RightToLeft);
+    QWidget::changeEvent(ev);
 }
 
 Status Paperlet::invoke(std::string_view name, std::span<const Variant> args) {

@@ -64,6 +64,7 @@ public:
     void setWindowTitle(const std::string& title) override {
         widget_->setWindowTitle(QString::fromStdString(title));
     }
+    void setRightToLeft(bool rtl) override { widget_->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight); }
     Status printPdf(const std::string& path, const PdfOptions& options, std::string& why) override {
         const PrintLayout layout(PaperletAccess::control(*widget_).control());
         // The PDF is made in memory and then written whole: Qt's PDF writer

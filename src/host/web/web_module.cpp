@@ -59,6 +59,10 @@ EMSCRIPTEN_KEEPALIVE void paperlet_tab_wraps(WebControl* c, int wraps) {
     c->toolkit.setTabPastEnd(wraps ? TabPastEnd::WrapAround : TabPastEnd::LeaveForm);
 }
 
+// The form laid out right to left (1), mirrored about its width, or left to
+// right (0): the page tells it from the element's computed direction.
+EMSCRIPTEN_KEEPALIVE void paperlet_right_to_left(WebControl* c, int rtl) { c->toolkit.setRightToLeft(rtl != 0); }
+
 // Plays a JSON array of calls; the results as a JSON array of
 // {"member", "status", "message"} (the message only for a failed call).
 EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) {

@@ -21,7 +21,9 @@ DWORD gUiThread = 0;
 
 class Win32EmbeddedControl final : public EmbeddedControl {
 public:
-    explicit Win32EmbeddedControl(HWND parent) : session_(std::make_tuple(parent), std::tuple<>()) {}
+    explicit Win32EmbeddedControl(HWND parent) : session_(std::make_tuple(parent), std::tuple<>()) {
+        followParentLayout(parent);
+    }
 
     // Whether the system gave the control its window.
     bool made() const { return toolkit_.surface() != nullptr; }
@@ -36,7 +38,22 @@ public:
         SetWindowTextW(static_cast<HWND>(toolkit_.surface()), reinterpret_cast<const wchar_t*>(t.c_str()));
     }
 
+    void setRightToLeft(bool rtl) override { toolkit_.setRightToLeft(rtl); }
+
 private:
+    // A parent laid out right to left (WS_EX_LAYOUTRTL) places the surface
+    // from its right edge, as it places any child, and asks for a mirrored
+    // form. The surface itself draws with a left-to-right DC: the form is
+    // mirrored once, by the shared layout, not a second time by the system.
+    void followParentLayout(HWND parent) {
+        HWND surface = static_cast<HWND>(toolkit_.surface());
+        if (!parent || !surface) return;
+        if (!(GetWindowLongPtrW(parent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)) return;
+        const LONG_PTR own = GetWindowLongPtrW(surface, GWL_EXSTYLE);
+        SetWindowLongPtrW(surface, GWL_EXSTYLE, own & ~LONG_PTR(WS_EX_LAYOUTRTL));
+        toolkit_.setRightToLeft(true);
+    }
+
     // The user's regional settings.
     HostSession<win32::Win32Toolkit, win32::Win32LocaleConversions> session_;
     win32::Win32Toolkit& toolkit_ = session_.toolkit;

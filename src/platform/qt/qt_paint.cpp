@@ -141,6 +141,9 @@ void paintHatch(QPainter& p, const DrawOp& op, const QColor& color) {
 
 int textFlags(const DrawOp& op) {
     int flags = op.anchor == TextAnchor::End ? Qt::AlignRight : op.anchor == TextAnchor::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    // The anchor is where the text is seen: a right-to-left painter must not
+    // turn it round again.
+    flags |= Qt::AlignAbsolute;
     switch (op.flow) {
     case TextFlow::Rows: flags |= Qt::AlignTop; break;
     case TextFlow::FirstRow: flags |= Qt::AlignVCenter; break;
@@ -194,6 +197,7 @@ void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palet
             p.setClipRect(qrect(op.clip), Qt::IntersectClip);
             p.setFont(font);
             p.setPen(color);
+            p.setLayoutDirection(op.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
             p.drawText(qrect(op.rect), textFlags(op), QString::fromStdU16String(op.text));
             p.restore();
             break;

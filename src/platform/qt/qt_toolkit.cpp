@@ -13,6 +13,7 @@
 #include "platform/look.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_glyphs.h"
 #include "platform/qt/qt_grid_scroll.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_paint.h"
@@ -439,6 +440,11 @@ Image QtToolkit::nativeRender(double scale, RenderSize) const {
 }
 
 // [SECTION] Measuring --------------------------------------------------------------
+
+std::optional<std::u16string> QtToolkit::missingGlyphs(const WidgetSettings& w) const {
+    if (!w.font) return std::nullopt;
+    return qt::missingGlyphs(qt::qfont(w), w.text);
+}
 
 // A widget's text as its Qt widget lays it out on screen; a cell's as the
 // grid's widget does.

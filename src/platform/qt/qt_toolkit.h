@@ -87,6 +87,7 @@ private:
     void wakeForTasks() override;
     Image nativeRender(double scale, RenderSize size) const override;
     std::optional<TextFit> measureText(const WidgetSettings& w) const override;
+    std::optional<std::u16string> missingGlyphs(const WidgetSettings& w) const override;
     std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const override;
     uint32_t roleColor(SystemColor role) const override;
     std::unique_ptr<TextMeasurer> fontMeasurer() const override;

@@ -89,6 +89,7 @@ RECT insideMargins(RECT all, const TextInsets& in) {
 
 UINT textFlags(const DrawOp& op) {
     UINT flags = DT_NOPREFIX | (op.anchor == TextAnchor::End ? DT_RIGHT : op.anchor == TextAnchor::Centre ? DT_CENTER : DT_LEFT);
+    if (op.rightToLeft) flags |= DT_RTLREADING;
     switch (op.flow) {
     case TextFlow::Rows: flags |= DT_TOP; break;
     case TextFlow::FirstRow: flags |= DT_SINGLELINE | DT_VCENTER; break;

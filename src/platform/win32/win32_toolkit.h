@@ -129,6 +129,9 @@ private:
     Image nativeRender(double scale, RenderSize size) const override;
     // GDI's own measure of the text (DrawText with DT_CALCRECT).
     std::optional<TextFit> measureText(const WidgetSettings& w) const override;
+    // The characters GDI has no glyph for in the widget's font
+    // (GetGlyphIndicesW with GGI_MARK_NONEXISTING_GLYPHS).
+    std::optional<std::u16string> missingGlyphs(const WidgetSettings& w) const override;
     std::vector<DrawOp> drawListOf(const WidgetSettings& w, const LookState& state) const override;
 
     std::unique_ptr<Impl> impl_;
