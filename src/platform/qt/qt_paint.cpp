@@ -150,6 +150,25 @@ int textFlags(const DrawOp& op) {
     return flags;
 }
 
+// Whether a line of text drawn in `rect` puts ink only inside `clip`, so
+// that clipping it changes no pixel. Every clip a paged device's engine is
+// given is written out as a path, and written again for each clip that a
+// restore brings back: for a PDF of a form's hundreds of cells that was a
+// third of the time. Texts of many lines, wrapped texts and scripts that may
+// lay out from right to left keep their clip.
+bool inksInside(const QPainter& p, const QRectF& rect, int flags, const QString& text, const QRectF& clip) {
+    if (flags & Qt::TextWordWrap) return false;
+    for (QChar ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x0590) return false;
+    const QFontMetricsF metrics(p.font(), p.device());
+    const QRectF line = metrics.boundingRect(rect, flags, text);
+    QRectF ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    // An underline or a strike-out runs the line's whole advance.
+    if (p.font().underline() || p.font().strikeOut() || p.font().overline()) ink = ink.united(line);
+    // A pixel more on every side for the edge that anti-aliasing softens.
+    return clip.contains(ink.adjusted(-1, -1, 1, 1));
+}
+
 }  // namespace
 
 void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palette, const QFont& font) {
@@ -190,11 +209,18 @@ void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palet
             break;
         }
         case DrawOpKind::Text: {
-            p.save();
-            p.setClipRect(qrect(op.clip), Qt::IntersectClip);
+            const QString text = QString::fromStdU16String(op.text);
+            const QRectF rect = qrect(op.rect), clip = qrect(op.clip);
+            const int flags = textFlags(op);
             p.setFont(font);
             p.setPen(color);
-            p.drawText(qrect(op.rect), textFlags(op), QString::fromStdU16String(op.text));
+            if (inksInside(p, rect, flags, text, clip)) {
+                p.drawText(rect, flags, text);
+                break;
+            }
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+            p.drawText(rect, flags, text);
             p.restore();
             break;
         }
