@@ -238,13 +238,40 @@ std::optional<RectF> visibleOf(const QPainter& p) {
     return RectF{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
 }
 
+// The painter as it was before a widget painted, for what paintOps changes:
+// its pen, brush, font, smoothing and origin. Put back one by one, rather
+// than by save() and restore(), because a paged device's engine (the PDF
+// writer) writes out its whole state again at every restore.
+class PainterState {
+public:
+    explicit PainterState(QPainter& p)
+        : p_(p), transform_(p.transform()), pen_(p.pen()), brush_(p.brush()), font_(p.font()),
+          smooth_(p.testRenderHint(QPainter::Antialiasing)) {}
+    ~PainterState() {
+        p_.setTransform(transform_);
+        p_.setPen(pen_);
+        p_.setBrush(brush_);
+        p_.setFont(font_);
+        p_.setRenderHint(QPainter::Antialiasing, smooth_);
+    }
+    PainterState(const PainterState&) = delete;
+    PainterState& operator=(const PainterState&) = delete;
+
+private:
+    QPainter& p_;
+    const QTransform transform_;
+    const QPen pen_;
+    const QBrush brush_;
+    const QFont font_;
+    const bool smooth_;
+};
+
 void paintAt(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look, bool enabled) {
-    p.save();
+    const PainterState kept(p);
     p.translate(all.topLeft());
     std::optional<RectF> visible = visibleOf(p);
     const std::vector<DrawOp> ops = opsOf(e, look, enabled, p.device(), visible);
     paintOps(p, ops, palette, e.font ? fontFor(e, look) : QFont());
-    p.restore();
 }
 
 }  // namespace
