@@ -213,6 +213,17 @@ PAPERLET_API void paperlet_free_string(char* text);
  * PAPERLET_E_POINTER. */
 PAPERLET_API paperlet_status paperlet_play_json(paperlet_control* control, const char* text, size_t length);
 
+/* paperlet_play_json, and then `handler` (when not NULL) told of every call
+ * that failed, in order: its number counting from 1 (0 for a text that is no
+ * form description), the member's name as the form writes it ("" when the
+ * call has none), its status and its message as paperlet_last_error words
+ * it. The texts are valid during the handler only; the handler may not call
+ * the library. The status is paperlet_play_json's. */
+typedef void (*paperlet_play_failure_handler)(void* context, size_t number, const char* member,
+                                              paperlet_status status, const char* message);
+PAPERLET_API paperlet_status paperlet_play_json_each(paperlet_control* control, const char* text, size_t length,
+                                                     paperlet_play_failure_handler handler, void* context);
+
 /* The control's QWidget*, for Qt hosts.
  *
  * Ownership: the control owns the widget until the host gives it a parent

@@ -670,6 +670,9 @@ class Paperlet:
     def play(self, calls) -> List[Failure]:
         """Plays a form description (a list of calls, as `paperlet` reads them
         from JSON) and returns the calls that failed; playing goes on past them."""
+        text = self._as_form_text(calls)
+        if text is not None:
+            return self._play_in_library(text)
         failures = []
         for number, call in enumerate(calls, 1):
             name = call[0] if isinstance(call, list) and call and isinstance(call[0], str) else ""
@@ -682,6 +685,50 @@ class Paperlet:
                     self.invoke(name, *call[1:])
             except PaperletError as e:
                 failures.append(Failure(number, name, e))
+        return failures
+
+    def _as_form_text(self, calls) -> Optional[bytes]:
+        """The calls as the library's form player reads them, when it plays
+        them as this module would, else None. It plays a whole form in one
+        call, so it is used only when no event handler waits to hear each
+        call's events as it is made, and for member calls whose arguments
+        are JSON's own values as the module passes them."""
+        if not isinstance(calls, list) or any(self._handlers.values()):
+            return None
+        for call in calls:
+            if not (isinstance(call, list) and call and isinstance(call[0], str)) or call[0].startswith("@"):
+                return None
+            for value in call[1:]:
+                if value is None or isinstance(value, (bool, str)):
+                    continue
+                if type(value) is int and value in _INT32:
+                    continue
+                if type(value) is float and math.isfinite(value):
+                    continue
+                return None
+        try:
+            return json.dumps(calls, ensure_ascii=False, allow_nan=False).encode("utf-8")
+        except (TypeError, ValueError):  # a lone surrogate among the texts
+            return None
+
+    def _play_in_library(self, text: bytes) -> List[Failure]:
+        failures = []
+
+        def failed(context, number, member, status, message):
+            name = member.decode("utf-8", "replace")
+            text = message.decode("utf-8", "replace")
+            # Worded as the module words a call of its own: "Width: argument
+            # 1 'wide': 0x80020005 Type mismatch".
+            head = "paperlet_play_json_each: call %d (%s)" % (number, name)
+            if text.startswith(head):
+                text = name + text[len(head):]
+            failures.append(Failure(number, name, PaperletError(status, text)))
+
+        handler = _native.PLAY_FAILURE_HANDLER(failed)
+        status = self._lib.paperlet_play_json_each(self._live(), text, len(text), handler, None)
+        _raise_handler_error()
+        if status != 0 and not failures:
+            raise PaperletError(status, self._lib.paperlet_last_error().decode("utf-8", "replace"))
         return failures
 
     def play_json(self, text) -> None:

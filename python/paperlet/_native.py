@@ -74,6 +74,10 @@ PDF_DATE_NONE, PDF_DATE_GIVEN = 0, 1
 # paperlet_event_handler
 EVENT_HANDLER = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(Event), ctypes.c_void_p)
 
+# paperlet_play_failure_handler
+PLAY_FAILURE_HANDLER = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_uint32,
+                                        ctypes.c_char_p)
+
 _handle = ctypes.c_void_p
 _status = ctypes.c_uint32
 _i32 = ctypes.c_int32
@@ -102,6 +106,8 @@ _PROTOTYPES = {
     "paperlet_dump_json": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_free_string": (None, [ctypes.c_void_p]),
     "paperlet_play_json": (_status, [_handle, ctypes.c_char_p, ctypes.c_size_t]),
+    "paperlet_play_json_each": (_status, [_handle, ctypes.c_char_p, ctypes.c_size_t, PLAY_FAILURE_HANDLER,
+                                          ctypes.c_void_p]),
     "paperlet_qwidget": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_set_visible": (_status, [_handle, ctypes.c_int]),
     "paperlet_process_events": (_status, []),

@@ -707,28 +707,55 @@ paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
 
 void paperlet_free_string(char* text) { std::free(text); }
 
+namespace {
+
+Status playJson(paperlet_control* c, const char* text, size_t length, paperlet_play_failure_handler handler,
+                void* context, const char* where) {
+    if (Status s = checkControl(c, where); paperlet::failed(s)) return s;
+    if (!text) return fail(Status::InvalidPointer, where, "the text is NULL");
+    paperlet::host::PlayedText played;
+    // The whole form is one call: the events of its calls and a
+    // destruction asked for meanwhile wait until it ends.
+    const Status raised = c->embedded->iface().guarded([&] {
+        played = paperlet::host::playFormText(std::string_view(text, length), *c->iface, &c->embedded->access(),
+                                              where);
+    });
+    // The handle may be gone now: touch nothing of it.
+    if (paperlet::failed(raised)) return fail(raised, where);
+    if (handler)
+        for (size_t i = 0; i < played.failed.size() && i < played.failures.size(); ++i) {
+            const paperlet::host::PlayedText::Failed& f = played.failed[i];
+            handler(context, f.number, f.member.c_str(), code(f.status), played.failures[i].c_str());
+        }
+    if (played.failures.empty()) return Status::Success;
+    std::string message = played.failures.front();
+    if (played.failures.size() > 1)
+        message += " (and " + std::to_string(played.failures.size() - 1) + " more of " +
+                   std::to_string(played.calls) + " calls failed)";
+    tThread.lastError.set(message);
+    return played.status;
+}
+
+}  // namespace
+
 paperlet_status paperlet_play_json(paperlet_control* c, const char* text, size_t length) {
     const char* where = "paperlet_play_json";
     try {
         tThread.lastError.clear();
-        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
-        if (!text) return code(fail(Status::InvalidPointer, where, "the text is NULL"));
-        paperlet::host::PlayedText played;
-        // The whole form is one call: the events of its calls and a
-        // destruction asked for meanwhile wait until it ends.
-        const Status raised = c->embedded->iface().guarded([&] {
-            played = paperlet::host::playFormText(std::string_view(text, length), *c->iface,
-                                                  &c->embedded->access(), where);
-        });
-        // The handle may be gone now: touch nothing of it.
-        if (paperlet::failed(raised)) return code(fail(raised, where));
-        if (played.failures.empty()) return PAPERLET_OK;
-        std::string message = played.failures.front();
-        if (played.failures.size() > 1)
-            message += " (and " + std::to_string(played.failures.size() - 1) + " more of " +
-                       std::to_string(played.calls) + " calls failed)";
-        tThread.lastError.set(message);
-        return code(played.status);
+        return code(playJson(c, text, length, nullptr, nullptr, where));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_play_json_each(paperlet_control* c, const char* text, size_t length,
+                                        paperlet_play_failure_handler handler, void* context) {
+    const char* where = "paperlet_play_json_each";
+    try {
+        tThread.lastError.clear();
+        return code(playJson(c, text, length, handler, context, where));
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
     } catch (...) {
