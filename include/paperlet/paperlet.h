@@ -162,7 +162,7 @@ PAPERLET_API paperlet_status paperlet_print_pdf(paperlet_control* control, const
  * older header gets the defaults for the fields it does not know. A
  * zero-filled struct with only `struct_size` set asks for what
  * paperlet_print_pdf gives. */
-#define PAPERLET_PDF_DATE_NONE 0  /* no date, or SOURCE_DATE_EPOCH's when it is set */
+#define PAPERLET_PDF_DATE_NONE 0 /* no date, or SOURCE_DATE_EPOCH's when it is set */
 #define PAPERLET_PDF_DATE_GIVEN 1 /* the date in `created` */
 typedef struct paperlet_pdf_options {
     size_t struct_size;
@@ -192,8 +192,8 @@ PAPERLET_API paperlet_status paperlet_print_pdf_ex(paperlet_control* control, co
  * UTF-8. PAPERLET_E_INVALID_ARG for another format name,
  * PAPERLET_E_NOT_IMPLEMENTED for one this build cannot write (the Windows
  * build writes PNG only). */
-PAPERLET_API paperlet_status paperlet_render_image(paperlet_control* control, const char* path,
-                                                   const char* format, double scale);
+PAPERLET_API paperlet_status paperlet_render_image(paperlet_control* control, const char* path, const char* format,
+                                                   double scale);
 /* The widget dump as a UTF-8 JSON text, to be freed with paperlet_free_string.
  * schema/dump.schema.json in the source tree describes it. */
 PAPERLET_API paperlet_status paperlet_dump_json(paperlet_control* control, char** out_json);
@@ -219,8 +219,8 @@ PAPERLET_API paperlet_status paperlet_play_json(paperlet_control* control, const
  * call has none), its status and its message as paperlet_last_error words
  * it. The texts are valid during the handler only; the handler may not call
  * the library. The status is paperlet_play_json's. */
-typedef void (*paperlet_play_failure_handler)(void* context, size_t number, const char* member,
-                                              paperlet_status status, const char* message);
+typedef void (*paperlet_play_failure_handler)(void* context, size_t number, const char* member, paperlet_status status,
+                                              const char* message);
 PAPERLET_API paperlet_status paperlet_play_json_each(paperlet_control* control, const char* text, size_t length,
                                                      paperlet_play_failure_handler handler, void* context);
 

@@ -581,7 +581,8 @@ Status printPdfAs(paperlet_control* c, const char* path, const char* pageSize, c
     if (pageSize) {
         options.size = paperlet::pageSizeByName(pageSize);
         if (!options.size)
-            return fail(Status::InvalidArgument, where, "no page size '" + shown(pageSize) + "' (A4, Letter, Legal, A5)");
+            return fail(Status::InvalidArgument, where,
+                        "no page size '" + shown(pageSize) + "' (A4, Letter, Legal, A5)");
     }
     if (!titled) {
         const std::u8string stem = std::filesystem::u8path(path).stem().u8string();
@@ -639,9 +640,9 @@ paperlet_status paperlet_print_pdf_ex(paperlet_control* c, const char* path, con
                                  "the date " + std::to_string(o.created) + " is not between 1970 and 9999"));
             options.created = o.created;
         } else {
-            return code(fail(Status::InvalidArgument, where,
-                             "date is " + std::to_string(o.date) +
-                                 " (PAPERLET_PDF_DATE_NONE or PAPERLET_PDF_DATE_GIVEN)"));
+            return code(
+                fail(Status::InvalidArgument, where,
+                     "date is " + std::to_string(o.date) + " (PAPERLET_PDF_DATE_NONE or PAPERLET_PDF_DATE_GIVEN)"));
         }
         return code(printPdfAs(c, path, o.page_size, options, o.title != nullptr, where));
     } catch (const std::bad_alloc&) {
@@ -659,15 +660,18 @@ paperlet_status paperlet_render_image(paperlet_control* c, const char* path, con
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
         if (!format) return code(fail(Status::InvalidPointer, where, "the format is NULL"));
         using paperlet::host::ImageFormat;
-        static constexpr std::pair<std::string_view, ImageFormat> kFormats[] = {
-            {"png", ImageFormat::Png}, {"jpeg", ImageFormat::Jpeg}, {"bmp", ImageFormat::Bmp}, {"tiff", ImageFormat::Tiff}};
+        static constexpr std::pair<std::string_view, ImageFormat> kFormats[] = {{"png", ImageFormat::Png},
+                                                                                {"jpeg", ImageFormat::Jpeg},
+                                                                                {"bmp", ImageFormat::Bmp},
+                                                                                {"tiff", ImageFormat::Tiff}};
         std::string name = format;
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char ch) { return char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch); });
-        const auto found = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                        [&](const auto& f) { return f.first == name; });
+        const auto found =
+            std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == name; });
         if (found == std::end(kFormats))
-            return code(fail(Status::InvalidArgument, where, "no image format '" + shown(format) + "' (png, jpeg, bmp, tiff)"));
+            return code(
+                fail(Status::InvalidArgument, where, "no image format '" + shown(format) + "' (png, jpeg, bmp, tiff)"));
         if (!paperlet::host::canWriteImage(found->second))
             return code(fail(Status::NotImplemented, where, "this build cannot write " + name));
         paperlet::Image image;
@@ -717,8 +721,7 @@ Status playJson(paperlet_control* c, const char* text, size_t length, paperlet_p
     // The whole form is one call: the events of its calls and a
     // destruction asked for meanwhile wait until it ends.
     const Status raised = c->embedded->iface().guarded([&] {
-        played = paperlet::host::playFormText(std::string_view(text, length), *c->iface, &c->embedded->access(),
-                                              where);
+        played = paperlet::host::playFormText(std::string_view(text, length), *c->iface, &c->embedded->access(), where);
     });
     // The handle may be gone now: touch nothing of it.
     if (paperlet::failed(raised)) return fail(raised, where);
@@ -730,8 +733,8 @@ Status playJson(paperlet_control* c, const char* text, size_t length, paperlet_p
     if (played.failures.empty()) return Status::Success;
     std::string message = played.failures.front();
     if (played.failures.size() > 1)
-        message += " (and " + std::to_string(played.failures.size() - 1) + " more of " +
-                   std::to_string(played.calls) + " calls failed)";
+        message += " (and " + std::to_string(played.failures.size() - 1) + " more of " + std::to_string(played.calls) +
+                   " calls failed)";
     tThread.lastError.set(message);
     return played.status;
 }

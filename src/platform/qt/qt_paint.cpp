@@ -245,7 +245,11 @@ std::optional<RectF> visibleOf(const QPainter& p) {
 class PainterState {
 public:
     explicit PainterState(QPainter& p)
-        : p_(p), transform_(p.transform()), pen_(p.pen()), brush_(p.brush()), font_(p.font()),
+        : p_(p),
+          transform_(p.transform()),
+          pen_(p.pen()),
+          brush_(p.brush()),
+          font_(p.font()),
           smooth_(p.testRenderHint(QPainter::Antialiasing)) {}
     ~PainterState() {
         p_.setTransform(transform_);
