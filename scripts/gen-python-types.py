@@ -39,6 +39,7 @@ PY_TYPES = {"Int16": "int", "Int32": "int", "Double": "float", "Bool": "bool", "
 HEAD = '''\
 # Generated from include/paperlet/members.def and docs/member_docs.def by
 # scripts/gen-python-types.py: edit those, or HEAD in the script, and run it.
+import datetime
 import enum
 from os import PathLike
 from types import TracebackType
@@ -131,6 +132,7 @@ class RenderResult:
     def ok(self) -> bool: ...
 
 _Form = Union[_Path, Tuple[str, List[List[_Argument]]]]
+_Timestamp = Union[bool, int, float, datetime.datetime, None]
 
 def render_many(
     forms: Iterable[_Form],
@@ -139,6 +141,10 @@ def render_many(
     locale: Optional[str] = ...,
     page_size: Optional[str] = ...,
     scale: float = ...,
+    *,
+    author: Optional[str] = ...,
+    pdfa: bool = ...,
+    timestamp: _Timestamp = ...,
 ) -> Iterator[RenderResult]: ...
 def use_locale(locale: Optional[str]) -> None: ...
 def event_names() -> List[str]: ...
@@ -164,7 +170,18 @@ class Paperlet:
     def closed(self) -> bool: ...
     def invoke(self, name: str, *args: _Argument) -> None: ...
     def render_png(self, path: _Path, scale: float = 1.0) -> None: ...
-    def print_pdf(self, path: _Path, page_size: Optional[str] = None) -> None: ...
+    def render_svg(self, path: _Path) -> None: ...
+    def save_image(self, path: _Path, format: str = "png", scale: float = 1.0) -> None: ...
+    def print_pdf(
+        self,
+        path: _Path,
+        page_size: Optional[str] = None,
+        *,
+        title: Optional[str] = None,
+        author: Optional[str] = None,
+        pdfa: bool = False,
+        timestamp: _Timestamp = None,
+    ) -> None: ...
     def render_image(self, scale: float = 1.0) -> Image: ...
     def dump(self) -> Dict[str, object]: ...
     def qwidget(self, binding: Optional[str] = None) -> Any:

@@ -156,6 +156,44 @@ PAPERLET_API paperlet_status paperlet_render_svg(paperlet_control* control, cons
  * another size, a form without area or a file that cannot be written;
  * PAPERLET_E_NOT_IMPLEMENTED on a backend that cannot print. */
 PAPERLET_API paperlet_status paperlet_print_pdf(paperlet_control* control, const char* path, const char* page_size);
+/* What a printed PDF says of itself besides its pages, for
+ * paperlet_print_pdf_ex. Set `struct_size` to sizeof(paperlet_pdf_options):
+ * later versions add fields only at the end, and a host built against an
+ * older header gets the defaults for the fields it does not know. A
+ * zero-filled struct with only `struct_size` set asks for what
+ * paperlet_print_pdf gives. */
+#define PAPERLET_PDF_DATE_NONE 0 /* no date, or SOURCE_DATE_EPOCH's when it is set */
+#define PAPERLET_PDF_DATE_GIVEN 1 /* the date in `created` */
+typedef struct paperlet_pdf_options {
+    size_t struct_size;
+    /* As for paperlet_print_pdf; NULL: the paper of the regional settings. */
+    const char* page_size;
+    /* UTF-8. A NULL title is the file's name without its extension, as
+     * paperlet_print_pdf titles it; an empty one leaves the title out. A NULL
+     * or empty author leaves the author out. */
+    const char* title;
+    const char* author;
+    /* Nonzero: a PDF/A-1b file, with the XMP metadata archives check. */
+    int32_t archival;
+    /* PAPERLET_PDF_DATE_NONE or PAPERLET_PDF_DATE_GIVEN. Without a date the
+     * same form gives the same bytes, so an archive can de-duplicate. */
+    int32_t date;
+    /* With PAPERLET_PDF_DATE_GIVEN: seconds since 1970-01-01 UTC. */
+    int64_t created;
+} paperlet_pdf_options;
+/* paperlet_print_pdf as `options` say; NULL options are the defaults. A
+ * `struct_size` smaller than the first version's or a `date` this version
+ * does not know is refused with PAPERLET_E_INVALID_ARG, and so is a date
+ * before 1970 or after 9999. */
+PAPERLET_API paperlet_status paperlet_print_pdf_ex(paperlet_control* control, const char* path,
+                                                   const paperlet_pdf_options* options);
+/* Saves the form as an image file in `format`: "png", "jpeg", "bmp" or
+ * "tiff", in any letter case; `scale` as for paperlet_render_png, `path`
+ * UTF-8. PAPERLET_E_INVALID_ARG for another format name,
+ * PAPERLET_E_NOT_IMPLEMENTED for one this build cannot write (the Windows
+ * build writes PNG only). */
+PAPERLET_API paperlet_status paperlet_render_image(paperlet_control* control, const char* path, const char* format,
+                                                   double scale);
 /* The widget dump as a UTF-8 JSON text, to be freed with paperlet_free_string.
  * schema/dump.schema.json in the source tree describes it. */
 PAPERLET_API paperlet_status paperlet_dump_json(paperlet_control* control, char** out_json);
@@ -174,6 +212,17 @@ PAPERLET_API void paperlet_free_string(char* text);
  * PAPERLET_E_INVALID_ARG with the parser's reason; a NULL text
  * PAPERLET_E_POINTER. */
 PAPERLET_API paperlet_status paperlet_play_json(paperlet_control* control, const char* text, size_t length);
+
+/* paperlet_play_json, and then `handler` (when not NULL) told of every call
+ * that failed, in order: its number counting from 1 (0 for a text that is no
+ * form description), the member's name as the form writes it ("" when the
+ * call has none), its status and its message as paperlet_last_error words
+ * it. The texts are valid during the handler only; the handler may not call
+ * the library. The status is paperlet_play_json's. */
+typedef void (*paperlet_play_failure_handler)(void* context, size_t number, const char* member, paperlet_status status,
+                                              const char* message);
+PAPERLET_API paperlet_status paperlet_play_json_each(paperlet_control* control, const char* text, size_t length,
+                                                     paperlet_play_failure_handler handler, void* context);
 
 /* The control's QWidget*, for Qt hosts.
  *

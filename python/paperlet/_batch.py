@@ -11,9 +11,9 @@ from typing import Iterable, Iterator, List, Optional, Tuple, Union
 from . import _control
 from ._control import Failure, Paperlet, PaperletError
 
-# What render_many writes, and the extension of each: what the C interface
-# draws (an image as PNG, a printed PDF).
-FORMATS = {"pdf": ".pdf", "png": ".png"}
+# What render_many writes, and the extension of each, as the command's
+# `render -d` names them.
+FORMATS = {"pdf": ".pdf", "png": ".png", "jpeg": ".jpg", "bmp": ".bmp", "tiff": ".tiff", "svg": ".svg"}
 
 # A form: the path of its description, or a (name, calls) pair of its name
 # and the calls already read.
@@ -119,9 +119,12 @@ def glob_escape(text: str) -> str:
 
 
 def render_one(form: Form, out_dir, format: str = "pdf", page_size: Optional[str] = None, scale: float = 1.0,
-               output: Optional[Path] = None) -> RenderResult:
+               output: Optional[Path] = None, *, author: Optional[str] = None, pdfa: bool = False,
+               timestamp=None) -> RenderResult:
     """One form in a control of its own, saved into `out_dir` under its name
-    with the format's extension (or as `output`)."""
+    with the format's extension (or as `output`); a PDF is titled with the
+    form's name and takes `author`, `pdfa` and `timestamp` as
+    Paperlet.print_pdf does."""
     if format not in FORMATS:
         raise ValueError("format must be one of %s, not %r" % (", ".join(sorted(FORMATS)), format))
     name, calls, error = _read(form)
@@ -132,18 +135,24 @@ def render_one(form: Form, out_dir, format: str = "pdf", page_size: Optional[str
         failures = control.play(calls)
         try:
             if format == "pdf":
-                write_atomically(target, lambda p: control.print_pdf(p, page_size))
+                write_atomically(target, lambda p: control.print_pdf(p, page_size, author=author, pdfa=pdfa,
+                                                                     timestamp=timestamp))
+            elif format == "svg":
+                write_atomically(target, control.render_svg)
             else:
-                write_atomically(target, lambda p: control.render_png(p, scale))
+                write_atomically(target, lambda p: control.save_image(p, format, scale))
         except PaperletError as e:
             return RenderResult(name, None, 2, failures, str(e))
     return RenderResult(name, target, 1 if failures else 0, failures, None)
 
 
 def render_many(forms: Iterable[Form], out_dir, format: str = "pdf", locale: Optional[str] = None,
-                page_size: Optional[str] = None, scale: float = 1.0) -> Iterator[RenderResult]:
+                page_size: Optional[str] = None, scale: float = 1.0, *, author: Optional[str] = None,
+                pdfa: bool = False, timestamp=None) -> Iterator[RenderResult]:
     """Renders each form in a control of its own, in this process, into
-    `out_dir` as NAME.pdf or NAME.png, and yields each RenderResult as soon as
+    `out_dir` as NAME.pdf, .png, .jpg, .bmp, .tiff or .svg (`format` "pdf",
+    "png", "jpeg", "bmp", "tiff" or "svg"; `author`, `pdfa` and `timestamp`
+    for a PDF as Paperlet.print_pdf takes them), and yields each RenderResult as soon as
     the form is done, so a progress bar can wrap it:
 
         for result in tqdm(paperlet.render_many(paths, "out"), total=len(paths)):
@@ -166,7 +175,7 @@ def render_many(forms: Iterable[Form], out_dir, format: str = "pdf", locale: Opt
             yield RenderResult(name, None, 2, [], "%s was saved as %s already" % (written[target], target))
             continue
         written[target] = name
-        yield render_one(form, out, format, page_size, scale, target)
+        yield render_one(form, out, format, page_size, scale, target, author=author, pdfa=pdfa, timestamp=timestamp)
         # What the control left for the event loop goes now, so a long
         # batch does not pile it up.
         Paperlet.process_events()

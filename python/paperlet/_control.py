@@ -1,6 +1,7 @@
 """A Paperlet control driven through the C interface."""
 
 import ctypes
+import datetime
 import enum
 import inspect
 import json
@@ -8,8 +9,9 @@ import math
 import operator
 import textwrap
 import threading
+import time
 from dataclasses import dataclass
-from typing import Callable, Dict, List, Optional
+from typing import Callable, Dict, List, Optional, Union
 
 from . import _member_docs, _native
 from ._members import Member, find_member, members
@@ -179,6 +181,32 @@ def _check(lib, status: int) -> None:
     _raise_handler_error()
     if status != 0:
         raise PaperletError(status, lib.paperlet_last_error().decode("utf-8", "replace"))
+
+
+def _c_text(text, what: str) -> bytes:
+    """A text as the C interface takes it: UTF-8 ending at its first zero,
+    so a text with one inside would be cut short and is refused."""
+    if not isinstance(text, str):
+        raise TypeError("%s must be a str, not %s" % (what, type(text).__name__))
+    if "\0" in text:
+        raise ValueError("%s holds a NUL character" % what)
+    return text.encode("utf-8")
+
+
+def _seconds(timestamp) -> Optional[int]:
+    """The seconds since 1970 UTC a PDF's date is, from print_pdf's
+    `timestamp`; None for no date."""
+    if timestamp is None or timestamp is False:
+        return None
+    if timestamp is True:
+        return int(time.time())
+    if isinstance(timestamp, datetime.datetime):
+        if timestamp.tzinfo is None:
+            raise ValueError("timestamp must be an aware datetime (with tzinfo): a naive one names no moment")
+        return math.floor(timestamp.timestamp())
+    if isinstance(timestamp, (int, float)):
+        return math.floor(timestamp)
+    raise TypeError("timestamp must be a bool, a number of seconds or a datetime, not %s" % type(timestamp).__name__)
 
 
 def _variant(value, position: int, keep: list) -> _native.Variant:
@@ -464,12 +492,37 @@ class Paperlet:
         their fonts by name, in the form's own pixels."""
         _check(self._lib, self._lib.paperlet_render_svg(self._live(), str(path).encode("utf-8")))
 
-    def print_pdf(self, path, page_size: Optional[str] = None) -> None:
+    def save_image(self, path, format: str = "png", scale: float = 1.0) -> None:
+        """Saves the form as an image file in `format`: "png", "jpeg", "bmp"
+        or "tiff", `scale` device pixels a surface pixel."""
+        _check(
+            self._lib,
+            self._lib.paperlet_render_image(self._live(), str(path).encode("utf-8"), _c_text(format, "format"),
+                                            float(scale)),
+        )
+
+    def print_pdf(self, path, page_size: Optional[str] = None, *, title: Optional[str] = None,
+                  author: Optional[str] = None, pdfa: bool = False,
+                  timestamp: Union[bool, int, float, datetime.datetime, None] = None) -> None:
         """Prints the form as a PDF file: the items marked for printing, every
         stored line of the grid over as many pages as it takes. `page_size` is
-        "A4", "Letter", "Legal" or "A5", or None for the regional paper."""
-        size = None if page_size is None else str(page_size).encode("utf-8")
-        _check(self._lib, self._lib.paperlet_print_pdf(self._live(), str(path).encode("utf-8"), size))
+        "A4", "Letter", "Legal" or "A5", or None for the regional paper.
+
+        `title` goes into the file's metadata (None: the file's name, "": no
+        title), and so does `author`. `pdfa` makes an archival PDF/A-1b file.
+        Without `timestamp` the file has no date (or SOURCE_DATE_EPOCH's), so
+        the same form gives the same bytes; True dates it now, a number of
+        seconds since 1970 or an aware datetime dates it then."""
+        options = _native.PdfOptions()
+        options.struct_size = ctypes.sizeof(_native.PdfOptions)
+        options.page_size = None if page_size is None else _c_text(page_size, "page_size")
+        options.title = None if title is None else _c_text(title, "title")
+        options.author = None if author is None else _c_text(author, "author")
+        options.archival = 1 if pdfa else 0
+        created = _seconds(timestamp)
+        options.date = _native.PDF_DATE_NONE if created is None else _native.PDF_DATE_GIVEN
+        options.created = created if created is not None and -(2**63) <= created < 2**63 else -1
+        _check(self._lib, self._lib.paperlet_print_pdf_ex(self._live(), str(path).encode("utf-8"), ctypes.byref(options)))
 
     def render_image(self, scale: float = 1.0) -> Image:
         """The form drawn as RGBA pixels."""
@@ -623,6 +676,9 @@ class Paperlet:
     def play(self, calls) -> List[Failure]:
         """Plays a form description (a list of calls, as `paperlet` reads them
         from JSON) and returns the calls that failed; playing goes on past them."""
+        text = self._as_form_text(calls)
+        if text is not None:
+            return self._play_in_library(text)
         failures = []
         for number, call in enumerate(calls, 1):
             name = call[0] if isinstance(call, list) and call and isinstance(call[0], str) else ""
@@ -635,6 +691,50 @@ class Paperlet:
                     self.invoke(name, *call[1:])
             except PaperletError as e:
                 failures.append(Failure(number, name, e))
+        return failures
+
+    def _as_form_text(self, calls) -> Optional[bytes]:
+        """The calls as the library's form player reads them, when it plays
+        them as this module would, else None. It plays a whole form in one
+        call, so it is used only when no event handler waits to hear each
+        call's events as it is made, and for member calls whose arguments
+        are JSON's own values as the module passes them."""
+        if not isinstance(calls, list) or any(self._handlers.values()):
+            return None
+        for call in calls:
+            if not (isinstance(call, list) and call and isinstance(call[0], str)) or call[0].startswith("@"):
+                return None
+            for value in call[1:]:
+                if value is None or isinstance(value, (bool, str)):
+                    continue
+                if type(value) is int and value in _INT32:
+                    continue
+                if type(value) is float and math.isfinite(value):
+                    continue
+                return None
+        try:
+            return json.dumps(calls, ensure_ascii=False, allow_nan=False).encode("utf-8")
+        except (TypeError, ValueError):  # a lone surrogate among the texts
+            return None
+
+    def _play_in_library(self, text: bytes) -> List[Failure]:
+        failures = []
+
+        def failed(context, number, member, status, message):
+            name = member.decode("utf-8", "replace")
+            text = message.decode("utf-8", "replace")
+            # Worded as the module words a call of its own: "Width: argument
+            # 1 'wide': 0x80020005 Type mismatch".
+            head = "paperlet_play_json_each: call %d (%s)" % (number, name)
+            if text.startswith(head):
+                text = name + text[len(head):]
+            failures.append(Failure(number, name, PaperletError(status, text)))
+
+        handler = _native.PLAY_FAILURE_HANDLER(failed)
+        status = self._lib.paperlet_play_json_each(self._live(), text, len(text), handler, None)
+        _raise_handler_error()
+        if status != 0 and not failures:
+            raise PaperletError(status, self._lib.paperlet_last_error().decode("utf-8", "replace"))
         return failures
 
     def play_json(self, text) -> None:

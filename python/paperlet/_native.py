@@ -55,8 +55,28 @@ class Event(ctypes.Structure):
     _fields_ = [("kind", ctypes.c_int32), ("data", _EventData)]
 
 
+class PdfOptions(ctypes.Structure):
+    """paperlet_pdf_options."""
+
+    _fields_ = [
+        ("struct_size", ctypes.c_size_t),
+        ("page_size", ctypes.c_char_p),
+        ("title", ctypes.c_char_p),
+        ("author", ctypes.c_char_p),
+        ("archival", ctypes.c_int32),
+        ("date", ctypes.c_int32),
+        ("created", ctypes.c_int64),
+    ]
+
+
+PDF_DATE_NONE, PDF_DATE_GIVEN = 0, 1
+
 # paperlet_event_handler
 EVENT_HANDLER = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(Event), ctypes.c_void_p)
+
+# paperlet_play_failure_handler
+PLAY_FAILURE_HANDLER = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_uint32,
+                                        ctypes.c_char_p)
 
 _handle = ctypes.c_void_p
 _status = ctypes.c_uint32
@@ -78,12 +98,16 @@ _PROTOTYPES = {
     "paperlet_render_png": (_status, [_handle, ctypes.c_char_p, ctypes.c_double]),
     "paperlet_render_svg": (_status, [_handle, ctypes.c_char_p]),
     "paperlet_print_pdf": (_status, [_handle, ctypes.c_char_p, ctypes.c_char_p]),
+    "paperlet_print_pdf_ex": (_status, [_handle, ctypes.c_char_p, ctypes.POINTER(PdfOptions)]),
+    "paperlet_render_image": (_status, [_handle, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_double]),
     "paperlet_render_rgba": (_status, [_handle, ctypes.c_double, _bytes, ctypes.c_size_t, _i32p, _i32p]),
     "paperlet_render_rgba_alloc": (_status, [_handle, ctypes.c_double, ctypes.POINTER(_bytes), _i32p, _i32p]),
     "paperlet_free_image": (None, [_bytes]),
     "paperlet_dump_json": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_free_string": (None, [ctypes.c_void_p]),
     "paperlet_play_json": (_status, [_handle, ctypes.c_char_p, ctypes.c_size_t]),
+    "paperlet_play_json_each": (_status, [_handle, ctypes.c_char_p, ctypes.c_size_t, PLAY_FAILURE_HANDLER,
+                                          ctypes.c_void_p]),
     "paperlet_qwidget": (_status, [_handle, ctypes.POINTER(ctypes.c_void_p)]),
     "paperlet_set_visible": (_status, [_handle, ctypes.c_int]),
     "paperlet_set_right_to_left": (_status, [_handle, ctypes.c_int]),

@@ -20,9 +20,11 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -566,25 +568,116 @@ paperlet_status paperlet_render_svg(paperlet_control* c, const char* path) {
     }
 }
 
+namespace {
+
+// The last second of 9999, the latest date a PDF's date text can hold.
+constexpr int64_t kLatestPdfDate = 253402300799;
+
+Status printPdfAs(paperlet_control* c, const char* path, const char* pageSize, const paperlet::PdfOptions& given,
+                  bool titled, const char* where) {
+    if (Status s = checkControl(c, where); paperlet::failed(s)) return s;
+    if (!path) return fail(Status::InvalidPointer, where, "the path is NULL");
+    paperlet::PdfOptions options = given;
+    if (pageSize) {
+        options.size = paperlet::pageSizeByName(pageSize);
+        if (!options.size)
+            return fail(Status::InvalidArgument, where,
+                        "no page size '" + shown(pageSize) + "' (A4, Letter, Legal, A5)");
+    }
+    if (!titled) {
+        const std::u8string stem = std::filesystem::u8path(path).stem().u8string();
+        options.title.assign(stem.begin(), stem.end());
+    }
+    const paperlet::HostAccess& toolkit = c->embedded->access();
+    if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1))
+        return fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)");
+    std::string why;
+    if (Status s = c->embedded->printPdf(path, options, why); paperlet::failed(s))
+        return fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) + ": " + why : why);
+    return Status::Success;
+}
+
+}  // namespace
+
 paperlet_status paperlet_print_pdf(paperlet_control* c, const char* path, const char* page_size) {
     const char* where = "paperlet_print_pdf";
     try {
         tThread.lastError.clear();
+        paperlet::PdfOptions options;
+        options.created = paperlet::sourceDateEpoch();
+        return code(printPdfAs(c, path, page_size, options, false, where));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_print_pdf_ex(paperlet_control* c, const char* path, const paperlet_pdf_options* given) {
+    const char* where = "paperlet_print_pdf_ex";
+    try {
+        tThread.lastError.clear();
+        // A host built against an older header passes a shorter struct: the
+        // fields past its end are the defaults.
+        paperlet_pdf_options o{};
+        o.struct_size = sizeof o;
+        if (given) {
+            if (given->struct_size < offsetof(paperlet_pdf_options, created) + sizeof(int64_t))
+                return code(fail(Status::InvalidArgument, where,
+                                 "struct_size is " + std::to_string(given->struct_size) +
+                                     "; set it to sizeof(paperlet_pdf_options)"));
+            std::memcpy(&o, given, std::min(given->struct_size, sizeof o));
+        }
+        paperlet::PdfOptions options;
+        if (o.title) options.title = o.title;
+        if (o.author) options.author = o.author;
+        options.archival = o.archival != 0;
+        if (o.date == PAPERLET_PDF_DATE_NONE) {
+            options.created = paperlet::sourceDateEpoch();
+        } else if (o.date == PAPERLET_PDF_DATE_GIVEN) {
+            if (o.created < 0 || o.created > kLatestPdfDate)
+                return code(fail(Status::InvalidArgument, where,
+                                 "the date " + std::to_string(o.created) + " is not between 1970 and 9999"));
+            options.created = o.created;
+        } else {
+            return code(
+                fail(Status::InvalidArgument, where,
+                     "date is " + std::to_string(o.date) + " (PAPERLET_PDF_DATE_NONE or PAPERLET_PDF_DATE_GIVEN)"));
+        }
+        return code(printPdfAs(c, path, o.page_size, options, o.title != nullptr, where));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_render_image(paperlet_control* c, const char* path, const char* format, double scale) {
+    const char* where = "paperlet_render_image";
+    try {
+        tThread.lastError.clear();
         if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
         if (!path) return code(fail(Status::InvalidPointer, where, "the path is NULL"));
-        std::optional<paperlet::PageSize> size;
-        if (page_size) {
-            size = paperlet::pageSizeByName(page_size);
-            if (!size)
-                return code(fail(Status::InvalidArgument, where,
-                                 "no page size '" + shown(page_size) + "' (A4, Letter, Legal, A5)"));
-        }
-        const paperlet::HostAccess& toolkit = c->embedded->access();
-        if (!(toolkit.surfaceWidth() >= 1 && toolkit.surfaceHeight() >= 1))
-            return code(fail(Status::InvalidArgument, where, "the form has no area (set Width and Height)"));
-        std::string why;
-        if (Status s = c->embedded->printPdf(path, size, why); paperlet::failed(s))
-            return code(fail(s, where, s == Status::InvalidArgument ? "cannot write " + shown(path) + ": " + why : why));
+        if (!format) return code(fail(Status::InvalidPointer, where, "the format is NULL"));
+        using paperlet::host::ImageFormat;
+        static constexpr std::pair<std::string_view, ImageFormat> kFormats[] = {{"png", ImageFormat::Png},
+                                                                                {"jpeg", ImageFormat::Jpeg},
+                                                                                {"bmp", ImageFormat::Bmp},
+                                                                                {"tiff", ImageFormat::Tiff}};
+        std::string name = format;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char ch) { return char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch); });
+        const auto found =
+            std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == name; });
+        if (found == std::end(kFormats))
+            return code(
+                fail(Status::InvalidArgument, where, "no image format '" + shown(format) + "' (png, jpeg, bmp, tiff)"));
+        if (!paperlet::host::canWriteImage(found->second))
+            return code(fail(Status::NotImplemented, where, "this build cannot write " + name));
+        paperlet::Image image;
+        if (Status s = drawForm(c, scale, where, image); paperlet::failed(s)) return code(s);
+        if (std::string why; !paperlet::host::saveImage(image, path, found->second, why))
+            return code(fail(Status::InvalidArgument, where, "cannot write " + shown(path) + ": " + why));
         return PAPERLET_OK;
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
@@ -618,28 +711,54 @@ paperlet_status paperlet_dump_json(paperlet_control* c, char** out_json) {
 
 void paperlet_free_string(char* text) { std::free(text); }
 
+namespace {
+
+Status playJson(paperlet_control* c, const char* text, size_t length, paperlet_play_failure_handler handler,
+                void* context, const char* where) {
+    if (Status s = checkControl(c, where); paperlet::failed(s)) return s;
+    if (!text) return fail(Status::InvalidPointer, where, "the text is NULL");
+    paperlet::host::PlayedText played;
+    // The whole form is one call: the events of its calls and a
+    // destruction asked for meanwhile wait until it ends.
+    const Status raised = c->embedded->iface().guarded([&] {
+        played = paperlet::host::playFormText(std::string_view(text, length), *c->iface, &c->embedded->access(), where);
+    });
+    // The handle may be gone now: touch nothing of it.
+    if (paperlet::failed(raised)) return fail(raised, where);
+    if (handler)
+        for (size_t i = 0; i < played.failed.size() && i < played.failures.size(); ++i) {
+            const paperlet::host::PlayedText::Failed& f = played.failed[i];
+            handler(context, f.number, f.member.c_str(), code(f.status), played.failures[i].c_str());
+        }
+    if (played.failures.empty()) return Status::Success;
+    std::string message = played.failures.front();
+    if (played.failures.size() > 1)
+        message += " (and " + std::to_string(played.failures.size() - 1) + " more of " + std::to_string(played.calls) +
+                   " calls failed)";
+    tThread.lastError.set(message);
+    return played.status;
+}
+
+}  // namespace
+
 paperlet_status paperlet_play_json(paperlet_control* c, const char* text, size_t length) {
     const char* where = "paperlet_play_json";
     try {
         tThread.lastError.clear();
-        if (Status s = checkControl(c, where); paperlet::failed(s)) return code(s);
-        if (!text) return code(fail(Status::InvalidPointer, where, "the text is NULL"));
-        paperlet::host::PlayedText played;
-        // The whole form is one call: the events of its calls and a
-        // destruction asked for meanwhile wait until it ends.
-        const Status raised = c->embedded->iface().guarded([&] {
-            played = paperlet::host::playFormText(std::string_view(text, length), *c->iface,
-                                                  &c->embedded->access(), where);
-        });
-        // The handle may be gone now: touch nothing of it.
-        if (paperlet::failed(raised)) return code(fail(raised, where));
-        if (played.failures.empty()) return PAPERLET_OK;
-        std::string message = played.failures.front();
-        if (played.failures.size() > 1)
-            message += " (and " + std::to_string(played.failures.size() - 1) + " more of " +
-                       std::to_string(played.calls) + " calls failed)";
-        tThread.lastError.set(message);
-        return code(played.status);
+        return code(playJson(c, text, length, nullptr, nullptr, where));
+    } catch (const std::bad_alloc&) {
+        return code(fail(Status::OutOfMemory, where));
+    } catch (...) {
+        return code(fail(Status::Unexpected, where));
+    }
+}
+
+paperlet_status paperlet_play_json_each(paperlet_control* c, const char* text, size_t length,
+                                        paperlet_play_failure_handler handler, void* context) {
+    const char* where = "paperlet_play_json_each";
+    try {
+        tThread.lastError.clear();
+        return code(playJson(c, text, length, handler, context, where));
     } catch (const std::bad_alloc&) {
         return code(fail(Status::OutOfMemory, where));
     } catch (...) {

@@ -600,6 +600,7 @@ PlayedText playFormText(std::string_view text, Interface& target, HostAccess* to
         played.failures.push_back(std::string(where) + ": " + statusHex(played.status) + " " +
                                   std::string(statusMessage(played.status)) +
                                   ": not a form description: " + form.error);
+        played.failed.push_back({0, {}, played.status});
         return played;
     }
     size_t number = 0;
@@ -609,6 +610,7 @@ PlayedText playFormText(std::string_view text, Interface& target, HostAccess* to
         if (!failed(r.status)) continue;
         if (!failed(played.status)) played.status = r.status;
         played.failures.push_back(describeFailure(where, number, r));
+        played.failed.push_back({number, r.member, r.status});
     }
     played.calls = number;
     return played;

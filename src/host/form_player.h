@@ -109,6 +109,14 @@ struct PlayedText {
     Status status = Status::Success;
     size_t calls = 0;  // the calls played
     std::vector<std::string> failures;
+    // Each failed call beside its line in `failures`: its number from 1 (0
+    // for a text that is no form description), its name and status.
+    struct Failed {
+        size_t number = 0;
+        std::string member;
+        Status status = Status::Success;
+    };
+    std::vector<Failed> failed;
 };
 PlayedText playFormText(std::string_view text, Interface& target, HostAccess* toolkit, std::string_view where);
 

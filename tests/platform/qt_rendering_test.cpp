@@ -1,6 +1,7 @@
 // What the Qt toolkit's widgets look like, read back from rendered images:
 // plain text, colours, shapes, lines, the backdrop and hidden widgets.
 
+#include "platform/qt/qt_paint.h"
 #include "platform/qt/qt_toolkit.h"
 #include "toolkit_support.h"
 
@@ -8,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QTextDocument>
 
 #include <cmath>
@@ -387,6 +389,72 @@ TEST_F(RenderTest, RenderingScalesAndRefusesScalesItCannotDraw) {
     EXPECT_EQ(twice.pixelColor(41, 41), kWhiteColor);
     EXPECT_EQ(tk.render(1.5).size(), QSize(600, 450));
     for (double bad : {0.0, -1.0, std::nan(""), 1e9}) EXPECT_TRUE(tk.render(bad).isNull()) << bad;
+}
+
+// A text is clipped only where its ink would cross its clip (clipping costs a
+// PDF a path each time); either way it shows exactly what the clip lets show.
+// Each rectangle holds its text, which drawText would otherwise cut itself.
+TEST(TextClip, ATextShowsWhatItsClipLetsShowWhetherOrNotItIsClipped) {
+    struct {
+        const char* name;
+        std::u16string text;
+        RectF rect, clip;
+        TextAnchor anchor;
+        TextFlow flow;
+        bool underline;
+        bool crosses;  // whether unclipped ink would fall outside the clip
+    } const kCases[] = {
+        {"fits", u"12.50", {6, 6, 80, 18}, {4, 4, 84, 22}, TextAnchor::Start, TextFlow::FirstRow, false, false},
+        {"past the right", u"a long text", {6, 6, 90, 18}, {6, 6, 40, 18},
+         TextAnchor::Start, TextFlow::FirstRow, false, true},
+        {"past the left", u"a long text", {6, 6, 90, 18}, {50, 6, 46, 18},
+         TextAnchor::End, TextFlow::FirstRow, false, true},
+        {"accents and descenders", u"\u00C5gjy \u00C9p", {6, 4, 70, 30}, {6, 13, 70, 14}, TextAnchor::Start,
+         TextFlow::FirstRow, false, true},
+        {"an underline past a narrow clip", u"under", {6, 6, 80, 18}, {6, 6, 20, 18}, TextAnchor::Start,
+         TextFlow::Rows, true, true},
+        {"two rows, one cut", u"one\ntwo", {6, 1, 80, 38}, {6, 1, 80, 18}, TextAnchor::Start, TextFlow::Rows, false,
+         true},
+    };
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(15);
+    const QPalette palette;
+    for (const auto& c : kCases) {
+        QFont used = font;
+        used.setUnderline(c.underline);
+        DrawOp op;
+        op.kind = DrawOpKind::Text;
+        op.color = LookColor::rgb(0, 0, 0);
+        op.text = c.text;
+        op.rect = c.rect;
+        op.clip = c.clip;
+        op.anchor = c.anchor;
+        op.flow = c.flow;
+        const int flags = (c.anchor == TextAnchor::End ? Qt::AlignRight : Qt::AlignLeft) |
+                          (c.flow == TextFlow::FirstRow ? Qt::AlignVCenter : Qt::AlignTop);
+        const QRectF rect(c.rect.x, c.rect.y, c.rect.w, c.rect.h), clip(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+        auto image = [&](auto&& paint) {
+            QImage out(100, 40, QImage::Format_RGB32);
+            out.fill(Qt::white);
+            QPainter p(&out);
+            paint(p);
+            return out;
+        };
+        const QImage shown = image([&](QPainter& p) { paintOps(p, {op}, palette, used); });
+        const QImage clipped = image([&](QPainter& p) {
+            p.setClipRect(clip);
+            p.setFont(used);
+            p.setPen(Qt::black);
+            p.drawText(rect, flags, QString::fromStdU16String(c.text));
+        });
+        const QImage unclipped = image([&](QPainter& p) {
+            p.setFont(used);
+            p.setPen(Qt::black);
+            p.drawText(rect, flags, QString::fromStdU16String(c.text));
+        });
+        EXPECT_EQ(shown, clipped) << c.name;
+        EXPECT_EQ(unclipped != clipped, c.crosses) << c.name;
+    }
 }
 
 }  // namespace

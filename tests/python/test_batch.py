@@ -42,11 +42,35 @@ def test_render_many_yields_each_result_and_goes_on_past_a_bad_form(tmp_path):
     assert sorted(p.name for p in (tmp_path / "out").iterdir()) == ["failing.pdf", "first.pdf"]
 
 
-def test_render_many_writes_pngs_and_refuses_other_formats(tmp_path):
-    results = list(paperlet.render_many([("a", small_form(1))], tmp_path, format="png", scale=2))
-    assert results[0].ok and results[0].path.read_bytes()[:4] == b"\x89PNG"
-    with pytest.raises(ValueError, match="format must be one of pdf, png"):
+@pytest.mark.parametrize(
+    "format, name, magic",
+    [("png", "a.png", b"\x89PNG"), ("jpeg", "a.jpg", b"\xff\xd8\xff"), ("bmp", "a.bmp", b"BM"),
+     ("tiff", "a.tiff", (b"II*\0", b"MM\0*")), ("svg", "a.svg", (b"<?xml", b"<svg")), ("pdf", "a.pdf", b"%PDF-")],
+)
+def test_render_many_writes_every_format_the_command_writes(tmp_path, format, name, magic):
+    results = list(paperlet.render_many([("a", small_form(1))], tmp_path, format=format, scale=2))
+    assert results[0].ok, results[0].error
+    assert results[0].path == tmp_path / name
+    assert results[0].path.read_bytes().startswith(magic)
+    assert sorted(p.name for p in tmp_path.iterdir()) == [name]
+
+
+def test_render_many_sizes_images_by_the_scale_and_refuses_other_formats(tmp_path):
+    results = list(paperlet.render_many([("a", small_form(1))], tmp_path, format="bmp", scale=2))
+    head = results[0].path.read_bytes()
+    assert (int.from_bytes(head[18:22], "little"), abs(int.from_bytes(head[22:26], "little", signed=True))) == (240, 120)
+    with pytest.raises(ValueError, match="format must be one of bmp, jpeg, pdf, png, svg, tiff"):
         list(paperlet.render_many([("a", small_form(1))], tmp_path, format="gif"))
+
+
+def test_render_many_gives_each_pdf_its_name_and_the_options(tmp_path):
+    forms = [("march", small_form(1)), ("april", small_form(2))]
+    results = list(paperlet.render_many(forms, tmp_path, author="Accounts", pdfa=True, timestamp=1700000000))
+    assert [r.ok for r in results] == [True, True]
+    for r in results:
+        data = r.path.read_bytes()
+        assert b"pdfaid:part" in data and b"/CreationDate (D:20231114221320Z)" in data
+        assert ("<rdf:li xml:lang='x-default'>%s</rdf:li>" % r.path.stem).encode() in data
 
 
 def test_render_many_works_under_a_progress_bar(tmp_path):

@@ -192,6 +192,54 @@ def test_play_reports_failed_calls_and_goes_on(form):
     assert form.dump()["surface"]["height"] == 200
 
 
+@pytest.mark.parametrize(
+    "calls",
+    [
+        [["Width", "wide"], ["Nope", 1], ["Height", 60], ["AddTextBox"], ["TextBox", 9, "x"], ["TextBox", 1, "x", 5],
+         ["Width", 1.5e10], ["Height", True], ["Width", 320]],
+        [["Width", 320], ["Height", 200], ["Start"], ["AddTextBox"], ["TextBox", 1, "Grüße, ½ €"], ["Finish"]],
+        [],
+    ],
+)
+def test_play_in_the_library_reports_what_playing_call_by_call_reports(calls):
+    # Without an event handler a form plays in the library's player, in one
+    # call; with one, call by call, each call's events heard as it is made.
+    with paperlet.Paperlet() as whole, paperlet.Paperlet() as each:
+        assert whole._as_form_text(calls) is not None
+        each.on(paperlet.event_names()[0], lambda event: None)
+        assert each._as_form_text(calls) is None
+        got, wanted = whole.play(calls), each.play(calls)
+        assert [(f.number, f.member, f.error.status) for f in got] == \
+            [(f.number, f.member, f.error.status) for f in wanted]
+        for f, g in zip(got, wanted):
+            # Worded as the command words it, with the argument that failed;
+            # an unknown name without the module's own gloss on it.
+            assert str(f.error).startswith(f.member + ": "), str(f.error)
+            assert f.error.message in (g.error.message, "Unknown name")
+        assert whole.dump() == each.dump()
+
+
+def test_the_library_player_is_told_every_failed_call(form, lib):
+    from paperlet import _native
+
+    told = []
+    handler = _native.PLAY_FAILURE_HANDLER(lambda context, number, member, status, message: told.append(
+        (number, member, status, message)))
+    text = b'[["Width", 40], ["Widht", 1], 7, ["Height", "tall"]]'
+    status = lib.paperlet_play_json_each(form._handle, text, len(text), handler, None)
+    assert status == Status.UNKNOWN_NAME
+    assert [(n, m, s) for n, m, s, _ in told] == [(2, b"Widht", Status.UNKNOWN_NAME), (3, b"", Status.INVALID_ARG),
+                                                 (4, b"Height", Status.TYPE_MISMATCH)]
+    assert told[2][3] == b"paperlet_play_json_each: call 4 (Height): argument 1 'tall': 0x80020005 Type mismatch"
+    assert "and 2 more of 4 calls failed" in lib.paperlet_last_error().decode()
+    # A text that is no form: one report, numbered 0; a NULL handler hears nothing.
+    told.clear()
+    assert lib.paperlet_play_json_each(form._handle, b"[[", 2, handler, None) == Status.INVALID_ARG
+    assert [(n, s) for n, _, s, _ in told] == [(0, Status.INVALID_ARG)]
+    assert lib.paperlet_play_json_each(form._handle, text, len(text), _native.PLAY_FAILURE_HANDLER(), None) == \
+        Status.UNKNOWN_NAME
+
+
 def test_the_readme_example(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     # -- The README's Python host, as it stands there. --

@@ -1,6 +1,7 @@
 """Rendering into RGBA pixels, the caller's buffer or the library's, and as a PNG."""
 
 import ctypes
+import datetime
 import math
 import os
 import re
@@ -8,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 import pytest
@@ -174,6 +176,119 @@ def test_the_invoice_prints_to_a_pdf_of_its_paper(form, tmp_path, page_size, poi
         size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
         assert size and (round(float(size.group(1))), round(float(size.group(2)))) == points
         assert int(re.search(r"Pages:\s+(\d+)", info).group(1)) >= 1
+
+
+def pdf_info(path):
+    text = subprocess.run(["pdfinfo", "-isodates", str(path)], capture_output=True, text=True, check=True).stdout
+    return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in text.splitlines() if ":" in line)}
+
+
+@pytest.mark.skipif(not shutil.which("pdfinfo"), reason="pdfinfo (Debian's poppler-utils) is not installed")
+@pytest.mark.parametrize(
+    "options, title, author, dated, archival",
+    [
+        ({}, "march", None, None, False),
+        ({"title": "Invoice 2291 <draft> & co", "author": "Jörg Ärger"}, "Invoice 2291 <draft> & co", "Jörg Ärger", None,
+         False),
+        ({"title": ""}, None, None, None, False),
+        ({"pdfa": True, "author": "Accounts"}, "march", "Accounts", None, True),
+        ({"timestamp": 1700000000}, "march", None, "2023-11-14T22:13:20Z", False),
+        ({"timestamp": datetime.datetime(2024, 2, 29, 12, 0, 30, tzinfo=datetime.timezone.utc), "pdfa": True},
+         "march", None, "2024-02-29T12:00:30Z", True),
+    ],
+)
+def test_a_pdf_carries_the_title_author_date_and_level_asked_for(form, tmp_path, options, title, author, dated,
+                                                                  archival):
+    assert form.play(load_form("invoice.json")) == []
+    path = tmp_path / "march.pdf"
+    form.print_pdf(path, "A4", **options)
+    info = pdf_info(path)
+    assert (info.get("Title") or None) == title
+    assert (info.get("Author") or None) == author
+    assert info.get("CreationDate") == dated
+    data = path.read_bytes()
+    assert (b"pdfaid:part='1'" in data) == archival
+    if shutil.which("qpdf"):
+        assert subprocess.run(["qpdf", "--check", str(path)], capture_output=True).returncode == 0
+
+
+def test_a_pdf_dated_now_and_one_without_a_date_are_told_apart(form, tmp_path):
+    assert form.play(load_form("invoice.json")) == []
+    for folder in ("a", "b"):
+        (tmp_path / folder).mkdir()
+        form.print_pdf(tmp_path / folder / "x.pdf", "A4")
+    assert (tmp_path / "a" / "x.pdf").read_bytes() == (tmp_path / "b" / "x.pdf").read_bytes()
+    before = time.time()
+    form.print_pdf(tmp_path / "now.pdf", "A4", timestamp=True)
+    stamp = re.search(rb"/CreationDate \(D:(\d{14})Z\)", (tmp_path / "now.pdf").read_bytes())
+    assert stamp, "no date"
+    when = datetime.datetime.strptime(stamp.group(1).decode(), "%Y%m%d%H%M%S").replace(tzinfo=datetime.timezone.utc)
+    assert before - 1 <= when.timestamp() <= time.time() + 1
+
+
+@pytest.mark.parametrize(
+    "options, error",
+    [
+        ({"timestamp": -1}, PaperletError),
+        ({"timestamp": 10**13}, PaperletError),
+        ({"timestamp": 2**70}, PaperletError),
+        ({"timestamp": datetime.datetime(2024, 1, 1)}, ValueError),
+        ({"timestamp": "today"}, TypeError),
+        ({"title": "a\0b"}, ValueError),
+        ({"author": 7}, TypeError),
+    ],
+)
+def test_print_pdf_refuses_options_it_cannot_write(form, tmp_path, options, error):
+    assert form.play(load_form("invoice.json")) == []
+    with pytest.raises(error):
+        form.print_pdf(tmp_path / "x.pdf", **options)
+    assert not (tmp_path / "x.pdf").exists()
+
+
+def test_the_pdf_options_struct_grows_without_breaking_older_hosts(form, lib, tmp_path):
+    from paperlet import _native
+
+    assert form.play(load_form("invoice.json")) == []
+    path = str(tmp_path / "x.pdf").encode()
+    handle = form._handle
+    # NULL options are paperlet_print_pdf's defaults.
+    (tmp_path / "old").mkdir()
+    assert lib.paperlet_print_pdf_ex(handle, path, None) == 0
+    assert lib.paperlet_print_pdf(handle, str(tmp_path / "old" / "x.pdf").encode(), None) == 0
+    assert (tmp_path / "x.pdf").read_bytes() == (tmp_path / "old" / "x.pdf").read_bytes()
+    options = _native.PdfOptions(struct_size=ctypes.sizeof(_native.PdfOptions), page_size=b"Letter")
+    # A larger struct, from a newer header, is read as far as this version knows it.
+    class Newer(ctypes.Structure):
+        _fields_ = [("known", _native.PdfOptions), ("later", ctypes.c_int64)]
+
+    newer = Newer(options, 99)
+    newer.known.struct_size = ctypes.sizeof(Newer)
+    assert lib.paperlet_print_pdf_ex(handle, path, ctypes.cast(ctypes.byref(newer), ctypes.POINTER(_native.PdfOptions))) == 0
+    assert b"/MediaBox [0 0 612" in (tmp_path / "x.pdf").read_bytes()
+    for field, value, words in [("struct_size", 8, "struct_size is 8"), ("date", 7, "date is 7"),
+                                ("page_size", b"B5", "no page size 'B5'")]:
+        bad = _native.PdfOptions.from_buffer_copy(options)
+        setattr(bad, field, value)
+        assert lib.paperlet_print_pdf_ex(handle, path, ctypes.byref(bad)) == Status.INVALID_ARG
+        assert words in lib.paperlet_last_error().decode()
+    assert lib.paperlet_print_pdf_ex(handle, None, ctypes.byref(options)) == Status.POINTER
+    assert lib.paperlet_print_pdf_ex(None, path, ctypes.byref(options)) == Status.POINTER
+
+
+@pytest.mark.parametrize("format, magic", [("png", b"\x89PNG"), ("JPEG", b"\xff\xd8"), ("bmp", b"BM"), ("tiff", b"II*\0")])
+def test_save_image_writes_each_format(form, tmp_path, format, magic):
+    assert form.play(load_form("invoice.json")) == []
+    form.save_image(tmp_path / "x", format, 0.5)
+    assert (tmp_path / "x").read_bytes().startswith(magic)
+
+
+def test_save_image_refuses_a_format_it_does_not_know(form, lib, tmp_path):
+    assert form.play(load_form("invoice.json")) == []
+    with pytest.raises(PaperletError) as e:
+        form.save_image(tmp_path / "x.gif", "gif")
+    assert e.value.status == Status.INVALID_ARG and "no image format 'gif'" in str(e.value)
+    assert lib.paperlet_render_image(form._handle, b"x.png", None, 1.0) == Status.POINTER
+    assert not (tmp_path / "x.gif").exists()
 
 
 def test_printing_refuses_a_paper_it_does_not_know(form, tmp_path):

@@ -41,7 +41,7 @@ def test_every_form_of_the_folder_becomes_a_png(tmp_path):
     assert png_size(tmp_path / "out" / "failing.png") == (240, 120)
     assert png_size(tmp_path / "out" / "invoice.png") == (1280, 784)
     assert "broken.json" in run.stderr
-    assert "failing.json: call 2: Height: 0x80020005 Type mismatch" in run.stderr
+    assert "failing.json: call 2: Height: argument 1 'tall': 0x80020005 Type mismatch" in run.stderr
     assert "4 forms rendered" in run.stdout
     assert "\r" not in run.stdout  # no bar: stdout is no terminal
 

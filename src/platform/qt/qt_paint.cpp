@@ -153,6 +153,25 @@ int textFlags(const DrawOp& op) {
     return flags;
 }
 
+// Whether a line of text drawn in `rect` puts ink only inside `clip`, so
+// that clipping it changes no pixel. Every clip a paged device's engine is
+// given is written out as a path, and written again for each clip that a
+// restore brings back: for a PDF of a form's hundreds of cells that was a
+// third of the time. Texts of many lines, wrapped texts and scripts that may
+// lay out from right to left keep their clip.
+bool inksInside(const QPainter& p, const QRectF& rect, int flags, const QString& text, const QRectF& clip) {
+    if (flags & Qt::TextWordWrap) return false;
+    for (QChar ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x0590) return false;
+    const QFontMetricsF metrics(p.font(), p.device());
+    const QRectF line = metrics.boundingRect(rect, flags, text);
+    QRectF ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    // An underline or a strike-out runs the line's whole advance.
+    if (p.font().underline() || p.font().strikeOut() || p.font().overline()) ink = ink.united(line);
+    // A pixel more on every side for the edge that anti-aliasing softens.
+    return clip.contains(ink.adjusted(-1, -1, 1, 1));
+}
+
 }  // namespace
 
 void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palette, const QFont& font) {
@@ -193,13 +212,23 @@ void paintOps(QPainter& p, const std::vector<DrawOp>& ops, const QPalette& palet
             break;
         }
         case DrawOpKind::Text: {
-            p.save();
-            p.setClipRect(qrect(op.clip), Qt::IntersectClip);
+            const QString text = QString::fromStdU16String(op.text);
+            const QRectF rect = qrect(op.rect), clip = qrect(op.clip);
+            const int flags = textFlags(op);
             p.setFont(font);
             p.setPen(color);
+            const Qt::LayoutDirection direction = p.layoutDirection();
             p.setLayoutDirection(op.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-            p.drawText(qrect(op.rect), textFlags(op), QString::fromStdU16String(op.text));
+            if (inksInside(p, rect, flags, text, clip)) {
+                p.drawText(rect, flags, text);
+                p.setLayoutDirection(direction);
+                break;
+            }
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+            p.drawText(rect, flags, text);
             p.restore();
+            p.setLayoutDirection(direction);
             break;
         }
         }
@@ -216,13 +245,44 @@ std::optional<RectF> visibleOf(const QPainter& p) {
     return RectF{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
 }
 
+// The painter as it was before a widget painted, for what paintOps changes:
+// its pen, brush, font, smoothing and origin. Put back one by one, rather
+// than by save() and restore(), because a paged device's engine (the PDF
+// writer) writes out its whole state again at every restore.
+class PainterState {
+public:
+    explicit PainterState(QPainter& p)
+        : p_(p),
+          transform_(p.transform()),
+          pen_(p.pen()),
+          brush_(p.brush()),
+          font_(p.font()),
+          smooth_(p.testRenderHint(QPainter::Antialiasing)) {}
+    ~PainterState() {
+        p_.setTransform(transform_);
+        p_.setPen(pen_);
+        p_.setBrush(brush_);
+        p_.setFont(font_);
+        p_.setRenderHint(QPainter::Antialiasing, smooth_);
+    }
+    PainterState(const PainterState&) = delete;
+    PainterState& operator=(const PainterState&) = delete;
+
+private:
+    QPainter& p_;
+    const QTransform transform_;
+    const QPen pen_;
+    const QBrush brush_;
+    const QFont font_;
+    const bool smooth_;
+};
+
 void paintAt(QPainter& p, const WidgetSettings& e, const QRect& all, const QPalette& palette, Look look, bool enabled) {
-    p.save();
+    const PainterState kept(p);
     p.translate(all.topLeft());
     std::optional<RectF> visible = visibleOf(p);
     const std::vector<DrawOp> ops = opsOf(e, look, enabled, p.device(), visible);
     paintOps(p, ops, palette, e.font ? fontFor(e, look) : QFont());
-    p.restore();
 }
 
 }  // namespace

@@ -528,10 +528,12 @@ void QtToolkit::paintPage(QPainter& p, const PrintSource& source, int32_t page) 
         copy = e;
         const std::optional<PrintedWidget> printed = source.onPage(page, copy, &e == focused);
         if (!printed) return;
-        p.save();
+        // paintWidget leaves the painter as it found it; only the origin
+        // moves here, and a restore() would cost a PDF its whole state.
+        const QTransform origin = p.transform();
         p.translate(copy.bounds.x, copy.bounds.y);
         paintWidget(p, copy, native, Look{.focused = false, .frame = printed->frame, .paper = true});
-        p.restore();
+        p.setTransform(origin);
     };
     // The sheets and their widgets in the order Qt stacks them on screen.
     for (const QObject* o : s->children()) {
