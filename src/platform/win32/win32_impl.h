@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the Win32 backend share: the toolkit's private state, the
 // brushes and fonts it makes, and the conversions of colours and texts.
-// win32_toolkit.cpp makes the windows and turns their messages into the
+// win32_toolkit.cpp and its neighbours (win32_controls.cpp, win32_focus.cpp,
+// win32_stacking.cpp) make the windows and turn their messages into the
 // toolkit's reports; win32_paint.cpp paints what the surface draws itself and
 // renders the surface into an image.
 
