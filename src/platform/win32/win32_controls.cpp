@@ -314,7 +314,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     if (c == Change::Visible || c == Change::Geometry) d.scheduleRestack();
     if (isPaintedItem(w.kind)) {
         // Painted by the surface: wherever it was or is now.
-        if (w.visible || c == Change::Visible) InvalidateRect(d.surface, nullptr, FALSE);
+        if (w.visible || c == Change::Visible) d.invalidateSurface();
         if (HWND h = hwndOf(w)) {
             if (c == Change::Geometry) {
                 d.placeWindow(h, w);

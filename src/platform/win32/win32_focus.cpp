@@ -225,6 +225,10 @@ void Win32Toolkit::nativeClearFocus(WidgetSettings* w) {
 
 WidgetSettings* Win32Toolkit::focusedWidget() const {
     const Impl& d = *impl_;
+    // With no window of a widget and the cells without it, nothing of the
+    // form has the focus; GetFocus is a trip to the server under Wine, and
+    // the model asks as it makes each cell.
+    if (!d.gaining && !d.gridFocused && d.byHwnd.empty()) return nullptr;
     HWND f = d.gaining ? *d.gaining : GetFocus();
     if (!f) return nullptr;
     if (f == d.surface) return d.gridFocused ? grid().current() : nullptr;

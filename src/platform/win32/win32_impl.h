@@ -282,6 +282,11 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     HWND scrollFocus = nullptr;  // the focus as the step began
     void wheel(int delta, POINT screen);
     void paintNow(HWND h);
+    // The whole surface painted again. Once it waits for its paint, asking
+    // again changes nothing, and under Wine each ask is a trip to the
+    // server: a form's calls would pay one for each setting of a label.
+    void invalidateSurface();
+    bool wholeInvalid = false;  // the whole surface waits for its WM_PAINT
 };
 
 }  // namespace paperlet::win32

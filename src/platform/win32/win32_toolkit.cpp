@@ -194,6 +194,7 @@ void Win32Toolkit::Impl::paintNow(HWND h) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     // BeginPaint takes the whole update region, the cells' with it.
+    wholeInvalid = false;
     tk.grid().painted();
     const int saved = SaveDC(dc);
     drawInSurfacePixels(dc);
@@ -202,6 +203,12 @@ void Win32Toolkit::Impl::paintNow(HWND h) {
     paintSurface(dc, dirty);
     RestoreDC(dc, saved);
     EndPaint(h, &ps);
+}
+
+void Win32Toolkit::Impl::invalidateSurface() {
+    if (!surface || wholeInvalid) return;
+    InvalidateRect(surface, nullptr, FALSE);
+    wholeInvalid = true;
 }
 
 LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
@@ -482,7 +489,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    case SurfaceChange::BackColor: InvalidateRect(d.surface, nullptr, FALSE); return;
+    case SurfaceChange::BackColor: d.invalidateSurface(); return;
     case SurfaceChange::Backdrop: {
         RECT rc = d.devRect(r);
         InvalidateRect(d.surface, &rc, FALSE);
