@@ -294,6 +294,7 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
 
 void Win32Toolkit::Impl::forget(HWND h) {
     byHwnd.erase(h);
+    invalidControls.erase(h);
     framed.erase(h);
     cutByCells.erase(h);
     if (!tips) return;
@@ -335,7 +336,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
             if (reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)) != f)
                 SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
         placeTextRows(h, w, d.scale);
-        InvalidateRect(h, nullptr, TRUE);
+        d.invalidateControl(h);
         return;
     }
     case Change::Look: {
@@ -390,7 +391,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
             SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             placeTextRows(h, w, d.scale);
         }
-        InvalidateRect(h, nullptr, TRUE);
+        d.invalidateControl(h);
         return;
     }
     case Change::Visible:
@@ -402,7 +403,7 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
             return;
         }
         EnableWindow(h, w.enabled);
-        InvalidateRect(h, nullptr, TRUE);
+        d.invalidateControl(h);
         return;
     case Change::ToolTip: {
         if (w.toolTip().empty() && !d.tips) return;

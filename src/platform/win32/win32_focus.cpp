@@ -58,8 +58,11 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
     if (m == WM_NCDESTROY) {
         RemoveWindowSubclass(h, &controlProc, 1);
         --liveControlCount;
+        d->invalidControls.erase(h);
         return DefSubclassProc(h, m, wp, lp);
     }
+    // Its paint takes its update region: the next change asks again.
+    if (m == WM_PAINT) d->invalidControls.erase(h);
     auto it = d->byHwnd.find(h);
     if (it == d->byHwnd.end() || !d->tk.alive()) return DefSubclassProc(h, m, wp, lp);
     WidgetSettings& w = *it->second;

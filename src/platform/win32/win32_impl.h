@@ -287,6 +287,9 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // server: a form's calls would pay one for each setting of a label.
     void invalidateSurface();
     bool wholeInvalid = false;  // the whole surface waits for its WM_PAINT
+    // The same for a native control: asked once until its WM_PAINT comes.
+    void invalidateControl(HWND h);
+    std::unordered_set<HWND> invalidControls;
 };
 
 }  // namespace paperlet::win32

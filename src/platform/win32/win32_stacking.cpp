@@ -20,7 +20,7 @@ void Win32Toolkit::Impl::lower(WidgetSettings& w) {
     w.native = nullptr;
     DestroyWindow(h);
     RECT r = devRect(w.bounds);
-    InvalidateRect(surface, &r, FALSE);
+    if (!wholeInvalid) InvalidateRect(surface, &r, FALSE);
 }
 
 void Win32Toolkit::Impl::scheduleRestack() {

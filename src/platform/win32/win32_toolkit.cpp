@@ -211,6 +211,10 @@ void Win32Toolkit::Impl::invalidateSurface() {
     wholeInvalid = true;
 }
 
+void Win32Toolkit::Impl::invalidateControl(HWND h) {
+    if (invalidControls.insert(h).second) InvalidateRect(h, nullptr, TRUE);
+}
+
 LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
@@ -472,7 +476,7 @@ void Win32Toolkit::cellsDirty(const PixelRect& r) {
         return;
     }
     RECT rc = impl_->devRect(r);
-    InvalidateRect(impl_->surface, &rc, FALSE);
+    if (!impl_->wholeInvalid) InvalidateRect(impl_->surface, &rc, FALSE);
     // A cell shown, hidden or moved over a window made before the grid.
     if (!impl_->restackDue && impl_->windowsBeneathCells()) impl_->scheduleRestack();
 }
@@ -492,7 +496,7 @@ void Win32Toolkit::surfaceChanged(SurfaceChange c, const PixelRect& r) {
     case SurfaceChange::BackColor: d.invalidateSurface(); return;
     case SurfaceChange::Backdrop: {
         RECT rc = d.devRect(r);
-        InvalidateRect(d.surface, &rc, FALSE);
+        if (!d.wholeInvalid) InvalidateRect(d.surface, &rc, FALSE);
         return;
     }
     }
