@@ -125,20 +125,49 @@ void Win32Toolkit::nativeCreate(WidgetSettings& w, const WidgetSettings*) {
     Impl& d = *impl_;
     const uint32_t place = d.nextPlace++;
     d.placeOf[&w] = place;
-    if (isPaintedItem(w.kind)) d.painted.push_back({place, &w});
+    if (isPaintedItem(w.kind) || w.kind == WidgetKind::TextBox) d.painted.push_back({place, &w});
 }
 
 HWND Win32Toolkit::Impl::windowOf(WidgetSettings& w) {
-    if (HWND h = hwndOf(w)) return h;
+    HWND h = hwndOf(w);
+    if (h && (w.kind != WidgetKind::TextBox || isEdit(h))) return h;
     if (w.cell || isPaintedItem(w.kind) || !surface) return nullptr;
-    return realize(w);
+    if (h) {
+        // A text box raised above a control: its EDIT takes the window's place.
+        forget(h);
+        w.native = nullptr;
+        DestroyWindow(h);
+    }
+    HWND made = realize(w);
+    if (w.visible) ShowWindow(made, SW_SHOWNA);
+    return made;
 }
 
-HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
+void Win32Toolkit::Impl::giveBackEdits() {
+    std::vector<HWND> going;
+    for (HWND h : focusEdits)
+        if (GetFocus() != h) going.push_back(h);
+    for (HWND h : going) {
+        focusEdits.erase(h);
+        auto it = byHwnd.find(h);
+        if (it == byHwnd.end()) continue;
+        WidgetSettings& w = *it->second;
+        forget(h);
+        w.native = nullptr;
+        DestroyWindow(h);
+        // The surface paints it again, raised again where need be.
+        RECT r = devRect(w.bounds);
+        if (!wholeInvalid) InvalidateRect(surface, &r, FALSE);
+        scheduleRestack();
+    }
+}
+
+HWND Win32Toolkit::Impl::realize(WidgetSettings& w, bool native) {
     if (HWND h = hwndOf(w)) return h;
     const wchar_t* cls = kRaisedClass;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    switch (w.kind) {
+    const bool raised = isPaintedItem(w.kind) || !native;
+    if (!raised) switch (w.kind) {
     case WidgetKind::TextBox:
         cls = L"EDIT";
         // Lines beyond the width fall outside the box: nothing wraps.
@@ -164,7 +193,6 @@ HWND Win32Toolkit::Impl::realize(WidgetSettings& w) {
     }
     const RECT b = devRect(w.bounds);
     const int height = b.bottom - b.top + (w.kind == WidgetKind::ComboBox ? dev(kComboListHeight) : 0);
-    const bool raised = isPaintedItem(w.kind);
     // A process may own only so many windows: the form refuses more controls
     // than that rather than take the host's last ones.
     if (!raised && liveControlCount.load() >= native::kMostControls) throw std::bad_alloc();
@@ -254,7 +282,7 @@ void Win32Toolkit::Impl::rescale() {
     tk.surfaceChanged(SurfaceChange::Size, {});
     for (const auto& [h, w] : byHwnd) {
         placeWindow(h, *w);
-        if (isPaintedItem(w->kind)) {
+        if (isRaised(h, *w)) {
             shapeRaised(*w);
             continue;
         }
@@ -294,6 +322,7 @@ void Win32Toolkit::nativeDestroy(WidgetSettings& w) {
 
 void Win32Toolkit::Impl::forget(HWND h) {
     byHwnd.erase(h);
+    focusEdits.erase(h);
     invalidControls.erase(h);
     framed.erase(h);
     cutByCells.erase(h);
@@ -313,9 +342,15 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
     Impl& d = *impl_;
     if (d.deferring && c != Change::Scroll && c != Change::ToolTip) d.othersChanged = true;
     if (c == Change::Visible || c == Change::Geometry) d.scheduleRestack();
-    if (isPaintedItem(w.kind)) {
-        // Painted by the surface: wherever it was or is now.
-        if (w.visible || c == Change::Visible) d.invalidateSurface();
+    if (d.paintedNow(w)) {
+        // Painted by the surface: wherever it was or is now. A text box's
+        // settings but its place change only its own pixels.
+        if (w.kind == WidgetKind::TextBox && c != Change::Visible && c != Change::Geometry) {
+            RECT r = d.devRect(w.bounds);
+            if (w.visible && !d.wholeInvalid) InvalidateRect(d.surface, &r, FALSE);
+        } else if (w.visible || c == Change::Visible) {
+            d.invalidateSurface();
+        }
         if (HWND h = hwndOf(w)) {
             if (c == Change::Geometry) {
                 d.placeWindow(h, w);
@@ -326,8 +361,8 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
         return;
     }
     // A control hidden so far has no window yet; it is made with every
-    // setting when it is first shown.
-    HWND h = c == Change::Visible && w.visible ? d.windowOf(w) : hwndOf(w);
+    // setting when it is first shown (a text box when it takes the focus).
+    HWND h = c == Change::Visible && w.visible && w.kind != WidgetKind::TextBox ? d.windowOf(w) : hwndOf(w);
     if (!h) return;
     switch (c) {
     case Change::Geometry: {
@@ -353,9 +388,15 @@ void Win32Toolkit::nativeChanged(WidgetSettings& w, Change c) {
                     // The EDIT control takes its frame from the style it was
                     // made with (Wine keeps drawing it whatever the style says
                     // later): a box without the focus is made afresh.
+                    const bool forFocus = d.focusEdits.count(h) != 0;
                     d.forget(h);
                     w.native = nullptr;
                     DestroyWindow(h);
+                    if (forFocus) {
+                        // Painted by the surface until it has the focus again.
+                        d.invalidateSurface();
+                        return;
+                    }
                     HWND made = d.realize(w);
                     if (w.visible) ShowWindow(made, SW_SHOWNA);
                     return;

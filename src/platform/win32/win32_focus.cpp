@@ -92,6 +92,8 @@ LRESULT CALLBACK Win32Toolkit::Impl::controlProc(HWND h, UINT m, WPARAM wp, LPAR
         d->gaining = reinterpret_cast<HWND>(wp);
         tk.reportFocusOut(w, d->lossReason(reinterpret_cast<HWND>(wp)));
         if (tk.alive()) d->gaining.reset();
+        // Not in its own message: the window goes once this one is done.
+        if (tk.alive() && d->focusEdits.count(h) && d->surface) PostMessageW(d->surface, kGiveBackEdits, 0, 0);
         return r;
     }
     case WM_KEYDOWN:
@@ -199,7 +201,13 @@ void Win32Toolkit::setLeaveHandler(std::function<bool(bool next)> handler) { imp
 // [SECTION] Focus and user actions -------------------------------------------------
 
 void Win32Toolkit::nativeFocus(WidgetSettings& w, FocusReason) {
-    if (HWND h = impl_->windowOf(w)) SetFocus(h);
+    Impl& d = *impl_;
+    const bool made = w.kind == WidgetKind::TextBox && !d.isEdit(hwndOf(w));
+    HWND h = d.windowOf(w);
+    if (!h) return;
+    // Made for the focus: given back when the focus leaves it.
+    if (made) d.focusEdits.insert(h);
+    SetFocus(h);
 }
 
 void Win32Toolkit::nativeFocusGrid(FocusReason reason) {

@@ -29,6 +29,9 @@ namespace paperlet::win32 {
 
 HWND hwndOf(const WidgetSettings& w);
 
+// Labels, shapes and lines need nothing native: the surface paints them.
+inline bool isPaintedItem(WidgetKind k) { return !isFocusKind(k); }
+
 // Every window and GDI object the backend asks for goes through these: null
 // where the system (or a test, native::refuseWindow) refuses it. A caller in a
 // member call turns null into std::bad_alloc, the call's Out of memory.
@@ -183,7 +186,21 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // The one place a widget's window is made: a native control with every
     // setting it holds, or for a painted item the window it is raised into.
     // Put among the other windows by its place; hidden until shown.
-    HWND realize(WidgetSettings& w);
+    HWND realize(WidgetSettings& w, bool native = true);
+    // A text box is painted by the surface like a label, and has its EDIT
+    // control only while it has the focus (or a host asked for its handle):
+    // a form may show tens of thousands of them, and a process may own only
+    // so many windows.
+    bool isEdit(HWND h) const { return h && framed.count(h) != 0; }
+    // Whether the window is one a painted item is raised into.
+    bool isRaised(HWND h, const WidgetSettings& w) const {
+        return isPaintedItem(w.kind) || (w.kind == WidgetKind::TextBox && !isEdit(h));
+    }
+    // Whether the surface (or a raised window) paints the widget now.
+    bool paintedNow(const WidgetSettings& w) const { return isRaised(static_cast<HWND>(w.native), w); }
+    // The EDIT controls made for the focus alone, given back once it leaves.
+    std::unordered_set<HWND> focusEdits;
+    void giveBackEdits();
     // The widget's window, made now if it has none yet (null for a painted
     // item that is not raised, or a cell).
     HWND windowOf(WidgetSettings& w);

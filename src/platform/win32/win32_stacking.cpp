@@ -35,7 +35,7 @@ void Win32Toolkit::Impl::restack() {
     std::vector<Placed> controls;
     bool anyRaised = false;
     for (const auto& [h, w] : byHwnd) {
-        if (isPaintedItem(w->kind))
+        if (isRaised(h, *w))
             anyRaised = true;
         else if (w->visible)
             controls.push_back({place(*w), w});
@@ -47,6 +47,8 @@ void Win32Toolkit::Impl::restack() {
     for (const Placed& p : painted) {
         while (next < controls.size() && controls[next].place < p.place) windows.push_back(controls[next++].w->bounds);
         WidgetSettings& w = *p.w;
+        // A cell is the grid's; a text box with its EDIT is a control.
+        if (w.cell || !paintedNow(w)) continue;
         bool raise = false;
         if (w.visible)
             for (const PixelRect& r : windows)
@@ -57,7 +59,7 @@ void Win32Toolkit::Impl::restack() {
         if (raise) {
             windows.push_back(w.bounds);
             if (!w.native)
-                ShowWindow(realize(w), SW_SHOWNA);
+                ShowWindow(realize(w, false), SW_SHOWNA);
             else if (p.place < gridPlace && tk.hasGrid())
                 shapeRaised(w);  // the cells beneath it may have changed
         } else if (w.native) {
@@ -98,7 +100,7 @@ void Win32Toolkit::Impl::cutBeneathCells() {
     HRGN cells = nullptr;
     bool looked = false;
     for (const auto& [h, w] : byHwnd) {
-        if (isPaintedItem(w->kind)) continue;
+        if (isRaised(h, *w)) continue;
         RECT r{};
         GetWindowRect(h, &r);
         MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
@@ -137,9 +139,10 @@ const WidgetSettings* Win32Toolkit::Impl::itemAt(int x, int y) const {
             topPlace = p;
         }
     };
-    for (const Placed& p : painted) consider(*p.w, p.place);
+    for (const Placed& p : painted)
+        if (!p.w->cell) consider(*p.w, p.place);
     for (const auto& [h, w] : byHwnd)
-        if (!isPaintedItem(w->kind)) consider(*w, place(*w));
+        if (!isRaised(h, *w)) consider(*w, place(*w));
     if (tk.hasGrid())
         if (const WidgetSettings* c = tk.grid().cellAt(x, y); c && (!top || gridPlace > topPlace)) top = c;
     return top;

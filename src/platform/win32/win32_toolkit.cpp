@@ -272,7 +272,7 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
         const WidgetSettings* under = d->tipItem;
         // A control under the mouse has a tool of its own.
-        d->tipText = under && (under->cell || !isFocusKind(under->kind)) ? withCrLf(under->toolTip()) : std::wstring();
+        d->tipText = under && (under->cell || d->paintedNow(*under)) ? withCrLf(under->toolTip()) : std::wstring();
         info->lpszText = d->tipText.data();
         info->szText[0] = 0;
         info->hinst = nullptr;
@@ -304,6 +304,9 @@ LRESULT CALLBACK Win32Toolkit::Impl::surfaceProc(HWND h, UINT m, WPARAM wp, LPAR
         return 0;
     case kAnnounceFocus:
         d->announceFocus();
+        return 0;
+    case kGiveBackEdits:
+        d->giveBackEdits();
         return 0;
     case WM_KILLFOCUS:
         if (d->gridFocused) {
@@ -457,7 +460,10 @@ void* Win32Toolkit::nativeWindow(std::string_view name) const {
     impl_->restack();
     // A host asking for the handle gets the control, made now if need be;
     // the settings are the toolkit's own, found by name.
-    return impl_->windowOf(const_cast<WidgetSettings&>(*w));
+    HWND h = impl_->windowOf(const_cast<WidgetSettings&>(*w));
+    // The host keeps the handle: the window stays when the focus leaves.
+    impl_->focusEdits.erase(h);
+    return h;
 }
 
 std::optional<std::string> Win32Toolkit::itemAt(int32_t x, int32_t y) const {

@@ -22,6 +22,8 @@ inline constexpr UINT kRunTasks = WM_APP + 0x5E;
 // WM_SETFOCUS: the system reports the window's focus after that message, so
 // what has the focus is reported again once it is done.
 inline constexpr UINT kAnnounceFocus = WM_APP + 0x5F;
+// Posted when a text box's EDIT made for the focus has lost it.
+inline constexpr UINT kGiveBackEdits = WM_APP + 0x60;
 
 // The native controls alive now, in every toolkit of the process.
 extern std::atomic<int> liveControlCount;
@@ -31,8 +33,5 @@ extern std::atomic<int> liveControlCount;
 HINSTANCE ownModule();
 
 int16_t shiftState();
-
-// Labels, shapes and lines need nothing native: the surface paints them.
-inline bool isPaintedItem(WidgetKind k) { return !isFocusKind(k); }
 
 }  // namespace paperlet::win32
