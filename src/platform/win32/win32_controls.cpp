@@ -139,7 +139,8 @@ HWND Win32Toolkit::Impl::windowOf(WidgetSettings& w) {
         DestroyWindow(h);
     }
     HWND made = realize(w);
-    if (w.visible) ShowWindow(made, SW_SHOWNA);
+    // Shown, a text box has had no window until now.
+    if (w.visible && w.kind == WidgetKind::TextBox) ShowWindow(made, SW_SHOWNA);
     return made;
 }
 
@@ -162,11 +163,11 @@ void Win32Toolkit::Impl::giveBackEdits() {
     }
 }
 
-HWND Win32Toolkit::Impl::realize(WidgetSettings& w, bool native) {
+HWND Win32Toolkit::Impl::realize(WidgetSettings& w, bool asControl) {
     if (HWND h = hwndOf(w)) return h;
     const wchar_t* cls = kRaisedClass;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    const bool raised = isPaintedItem(w.kind) || !native;
+    const bool raised = isPaintedItem(w.kind) || !asControl;
     if (!raised) switch (w.kind) {
     case WidgetKind::TextBox:
         cls = L"EDIT";

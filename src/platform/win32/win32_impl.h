@@ -186,7 +186,8 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // The one place a widget's window is made: a native control with every
     // setting it holds, or for a painted item the window it is raised into.
     // Put among the other windows by its place; hidden until shown.
-    HWND realize(WidgetSettings& w, bool native = true);
+    // `asControl` false: a text box's window it is raised into, not its EDIT.
+    HWND realize(WidgetSettings& w, bool asControl = true);
     // A text box is painted by the surface like a label, and has its EDIT
     // control only while it has the focus (or a host asked for its handle):
     // a form may show tens of thousands of them, and a process may own only
