@@ -414,7 +414,7 @@ TEST(Win32Windows, ShownTextBoxesByTheTensOfThousandsCostNoWindows) {
     EXPECT_EQ(tk.itemAt(int32_t(box.left + 2), int32_t(box.top + 2)), std::optional<std::string>(last));
     ASSERT_FALSE(tk.renderImage().null());
     HWND surface = hwnd(tk.surface());
-    EXPECT_LE(children(surface).size(), 4u);
+    EXPECT_TRUE(children(surface).empty());
 
     // Tab reaches the last box from the one before it; the focus gives it an
     // EDIT, and the box it left gives its own back.
