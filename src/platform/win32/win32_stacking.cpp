@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace paperlet::win32 {
@@ -58,8 +59,17 @@ void Win32Toolkit::Impl::restack() {
                 }
         if (raise) {
             windows.push_back(w.bounds);
-            if (!w.native)
-                ShowWindow(realize(w, false), SW_SHOWNA);
+            if (!w.native) {
+                // Refused (many overlapping items may ask for many windows),
+                // the item stays painted on the surface, beneath the window:
+                // this runs in the surface's messages, where nothing may throw.
+                HWND h = nullptr;
+                try {
+                    h = realize(w, false);
+                } catch (const std::bad_alloc&) {
+                }
+                if (h) ShowWindow(h, SW_SHOWNA);
+            }
             else if (p.place < gridPlace && tk.hasGrid())
                 shapeRaised(w);  // the cells beneath it may have changed
         } else if (w.native) {

@@ -431,6 +431,24 @@ TEST(Win32Windows, ShownTextBoxesByTheTensOfThousandsCostNoWindows) {
     EXPECT_LT(windowsOfThread(), 30);
 }
 
+// A window for raising a painted item refused: the item stays on the surface
+// and nothing fails; the next look raises it.
+TEST(Win32Windows, ARefusedRaiseLeavesTheItemPainted) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::CheckBox, "Checks", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(2, WidgetKind::TextBox, "Texts", true), Status::Success);
+    for (WidgetId id : {WidgetId(1), WidgetId(2)}) {
+        ASSERT_EQ(tk.move({id, 0}, 10, 10, 80, 20), Status::Success);
+        ASSERT_EQ(tk.setBool({id, 0}, Prop::Visible, true), Status::Success);
+    }
+    win32::native::refuseWindow(1);
+    EXPECT_EQ(tk.itemAt(20, 20), std::optional<std::string>("Texts[0]"));
+    EXPECT_EQ(children(hwnd(tk.surface())).size(), 1u);
+    win32::native::refuseWindow(0);
+    EXPECT_EQ(tk.itemAt(20, 20), std::optional<std::string>("Texts[0]"));
+    EXPECT_EQ(children(hwnd(tk.surface())).size(), 2u);
+}
+
 INT_PTR CALLBACK dialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // A host's own controls around the form: an edit box before it and a button
