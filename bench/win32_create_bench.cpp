@@ -4,9 +4,10 @@
 //
 //   paperlet_win32_bench.exe [FORM.json] [PAIRS]
 //
-// Prints the time to create an empty control, the time to create the form's
-// control (the control, every call of the form, then a render's worth of
-// painting), the peer's time for the form's shown controls, and their ratio.
+// Prints the time to create an empty control against a plain program's one
+// window, the time to create the form's control (the control, every call of
+// the form, then a render's worth of painting) against the peer's time for
+// the form's shown controls, and both ratios, pair by pair.
 
 #include "core/control_interface.h"
 #include "host/form_player.h"
@@ -90,6 +91,26 @@ double peer(const std::vector<Control>& controls) {
     return ms;
 }
 
+// A plain program's one window: its class registered once, as a program does
+// when it starts, then the window made.
+double plainWindow() {
+    static const ATOM cls = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        wc.lpszClassName = L"PlainWindow";
+        return RegisterClassExW(&wc);
+    }();
+    const auto t = Clock::now();
+    HWND h = CreateWindowExW(0, MAKEINTATOM(cls), L"plain", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 400,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const double ms = msSince(t);
+    DestroyWindow(h);
+    return ms;
+}
+
 double paperletEmpty() {
     const auto t = Clock::now();
     auto tk = std::make_unique<paperlet::win32::Win32Toolkit>();
@@ -142,12 +163,15 @@ int main(int argc, char** argv) {
     // Once each first: what the process makes only once (classes, fonts of
     // the system) is not the first turn's alone.
     paperletEmpty();
+    plainWindow();
     paperletForm(form, ok);
     peer(controls);
     pump();
-    std::vector<double> empty, mine, theirs, ratios;
+    std::vector<double> empty, plain, emptyRatios, mine, theirs, ratios;
     for (int i = 0; i < pairs; ++i) {
         empty.push_back(paperletEmpty());
+        plain.push_back(plainWindow());
+        emptyRatios.push_back(empty.back() / std::max(plain.back(), 1e-3));
         mine.push_back(paperletForm(form, ok));
         theirs.push_back(peer(controls));
         ratios.push_back(mine.back() / std::max(theirs.back(), 1e-3));
@@ -157,9 +181,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a call of the form failed\n");
         return 1;
     }
-    std::printf("empty control         %8.3f ms   (goal <= 2 ms)\n", median(empty));
-    std::printf("form's control        %8.3f ms\n", median(mine));
-    std::printf("peer, %3zu controls    %8.3f ms\n", controls.size(), median(theirs));
-    std::printf("ratio, pair by pair   %8.2f x    (goal <= 3x)\n", median(ratios));
+    std::printf("empty control           %8.3f ms\n", median(empty));
+    std::printf("plain program, 1 window %8.3f ms\n", median(plain));
+    std::printf("ratio, pair by pair     %8.2f x    (goal <= 1.5x)\n", median(emptyRatios));
+    std::printf("form's control          %8.3f ms\n", median(mine));
+    std::printf("peer, %3zu controls      %8.3f ms\n", controls.size(), median(theirs));
+    std::printf("ratio, pair by pair     %8.2f x    (goal <= 2x)\n", median(ratios));
     return 0;
 }

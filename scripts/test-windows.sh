@@ -208,9 +208,9 @@ dpi_time=$(since "$start")
 
 # A long session on Win32: 400 cycles of the invoice with a combo box (about
 # a minute; 2,000 take four and a half), every window gone at the end and
-# resident memory flat. Then a form that shows more text boxes than the
-# backend asks the system windows for: each refused one is a failed call,
-# never a silent exit.
+# resident memory flat. Then a form that shows as many text boxes as it can
+# hold, more than a process may own windows: the surface paints them, so
+# none is refused, and the one past the last is an Overflow.
 start=$(now)
 soak_ok=1
 log="$logs/soak.log"
@@ -220,8 +220,8 @@ labels="$logs/labels.json"
 python3 -c 'import json, sys; json.dump([["FormType", 3], ["Start"]] + [["AddTextBox"], ["tbVisible", True]] * 32768 + [["Finish"]], open(sys.argv[1], "w"))' "$labels"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 600 wine "$dir/paperlet.exe" dump "$(winepath -w "$labels")" >"$logs/labels.out" 2>"$logs/labels.err" || status=$?
-# Exit 1, every refusal reported as Out of memory, and the 32,768th Overflow.
-if [ "$status" -ne 1 ] || ! grep -q '0x8007000E Out of memory' "$logs/labels.err" ||
+# Exit 1 for the 32,768th's Overflow alone: no Out of memory.
+if [ "$status" -ne 1 ] || grep -q '0x8007000E Out of memory' "$logs/labels.err" ||
    ! grep -q 'call 65537 (AddTextBox): 0x8002000A' "$logs/labels.err"; then
   echo "labels: exit status $status" >>"$log"
   tail -n 5 "$logs/labels.err" >>"$log"

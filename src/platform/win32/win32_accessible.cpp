@@ -616,6 +616,42 @@ private:
     long id_;
 };
 
+// A text box the surface paints while it has no EDIT of its own (it has one
+// only while it has the focus): read as the EDIT reads. It is the form's child
+// `id` for as long as that is such a text box.
+class PaintedTextBoxObject final : public FormMember {
+public:
+    PaintedTextBoxObject(Link link, long id) : FormMember(std::move(link)), id_(id) {}
+
+protected:
+    const WidgetSettings* box() const {
+        const std::vector<FormItem> items = impl()->formItems();
+        if (id_ < 1 || size_t(id_) > items.size() || items[size_t(id_) - 1].kind != FormItem::Kind::TextBox)
+            return nullptr;
+        return items[size_t(id_) - 1].widget;
+    }
+    bool exists() const override { return box() != nullptr; }
+    long role() const override { return ROLE_SYSTEM_TEXT; }
+    std::optional<std::u16string> name() const override { return impl()->accessibleNameOf(*box()); }
+    std::optional<std::u16string> value() const override {
+        const std::wstring t = withCrLf(box()->text);
+        return std::u16string(t.begin(), t.end());
+    }
+    std::optional<std::u16string> description() const override {
+        const std::u16string tip = accessibleDescription(*box());
+        if (tip.empty()) return std::nullopt;
+        return tip;
+    }
+    long state() const override {
+        return STATE_SYSTEM_READONLY | (box()->enabled ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE);
+    }
+    std::optional<RECT> location() const override { return impl()->onScreen(box()->bounds); }
+    long idInForm(const std::vector<FormItem>&) const override { return id_; }
+
+private:
+    long id_;
+};
+
 // A native control, answering for its window's client area: its kind, name,
 // value and states are the form's (accessible_form.h), not what the system
 // makes of the window; where it lies is the window's.
@@ -765,6 +801,7 @@ IAccessible* formChild(const Link& link, const std::vector<FormItem>& items, lon
     const FormItem& c = items[size_t(id) - 1];
     switch (c.kind) {
     case FormItem::Kind::Label: return make<LabelObject>(link, id);
+    case FormItem::Kind::TextBox: return make<PaintedTextBoxObject>(link, id);
     case FormItem::Kind::Control: return make<ControlObject>(link, c.window);
     case FormItem::Kind::Table: return tableObject(link);
     }
@@ -804,6 +841,8 @@ std::vector<FormItem> Win32Toolkit::Impl::formItems() const {
             table = true;
         } else if (w.kind == WidgetKind::Label) {
             out.push_back({FormItem::Kind::Label, &w});
+        } else if (w.kind == WidgetKind::TextBox && paintedNow(w)) {
+            out.push_back({FormItem::Kind::TextBox, &w});
         } else if (HWND h = hwndOf(w)) {
             out.push_back({FormItem::Kind::Control, &w, h});
         }
@@ -842,7 +881,7 @@ RECT Win32Toolkit::Impl::onScreen(const PixelRect& r) const {
 
 const WidgetSettings* Win32Toolkit::Impl::controlOf(HWND window) const {
     auto it = byHwnd.find(window);
-    return it == byHwnd.end() || it->second->cell || !isFocusKind(it->second->kind) ? nullptr : it->second;
+    return it == byHwnd.end() || it->second->cell || isRaised(it->first, *it->second) ? nullptr : it->second;
 }
 
 }  // namespace paperlet::win32

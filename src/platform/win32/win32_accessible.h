@@ -44,7 +44,7 @@ struct AccessibleLink {
 
 // What the form holds for screen readers, in the order the widgets were made.
 struct FormItem {
-    enum class Kind : uint8_t { Label, Control, Table } kind;
+    enum class Kind : uint8_t { Label, Control, Table, TextBox } kind;
     const WidgetSettings* widget = nullptr;  // the label's or control's
     HWND window = nullptr;                   // the control's
 };

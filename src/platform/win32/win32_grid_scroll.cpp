@@ -80,7 +80,7 @@ bool Win32Toolkit::Impl::finishPixelScroll(int dy) {
     overlays.clear();
     for (const Placed& p : painted) {
         const WidgetSettings& w = *p.w;
-        if (!w.visible || w.native) continue;
+        if (!w.visible || w.native || w.cell) continue;
         overlays.push_back({w.bounds, w.kind == WidgetKind::Line ? &w : nullptr});
     }
     const WidgetSettings* current = gridFocused && GetFocus() == surface ? tk.grid().current() : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the Win32 backend share: the toolkit's private state, the
 // brushes and fonts it makes, and the conversions of colours and texts.
-// win32_toolkit.cpp makes the windows and turns their messages into the
+// win32_toolkit.cpp and its neighbours (win32_controls.cpp, win32_focus.cpp,
+// win32_stacking.cpp) make the windows and turn their messages into the
 // toolkit's reports; win32_paint.cpp paints what the surface draws itself and
 // renders the surface into an image.
 
@@ -27,6 +28,9 @@
 namespace paperlet::win32 {
 
 HWND hwndOf(const WidgetSettings& w);
+
+// Labels, shapes and lines need nothing native: the surface paints them.
+inline bool isPaintedItem(WidgetKind k) { return !isFocusKind(k); }
 
 // Every window and GDI object the backend asks for goes through these: null
 // where the system (or a test, native::refuseWindow) refuses it. A caller in a
@@ -182,7 +186,22 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     // The one place a widget's window is made: a native control with every
     // setting it holds, or for a painted item the window it is raised into.
     // Put among the other windows by its place; hidden until shown.
-    HWND realize(WidgetSettings& w);
+    // `asControl` false: a text box's window it is raised into, not its EDIT.
+    HWND realize(WidgetSettings& w, bool asControl = true);
+    // A text box is painted by the surface like a label, and has its EDIT
+    // control only while it has the focus (or a host asked for its handle):
+    // a form may show tens of thousands of them, and a process may own only
+    // so many windows.
+    bool isEdit(HWND h) const { return h && framed.count(h) != 0; }
+    // Whether the window is one a painted item is raised into.
+    bool isRaised(HWND h, const WidgetSettings& w) const {
+        return isPaintedItem(w.kind) || (w.kind == WidgetKind::TextBox && !isEdit(h));
+    }
+    // Whether the surface (or a raised window) paints the widget now.
+    bool paintedNow(const WidgetSettings& w) const { return isRaised(static_cast<HWND>(w.native), w); }
+    // The EDIT controls made for the focus alone, given back once it leaves.
+    std::unordered_set<HWND> focusEdits;
+    void giveBackEdits();
     // The widget's window, made now if it has none yet (null for a painted
     // item that is not raised, or a cell).
     HWND windowOf(WidgetSettings& w);
@@ -281,6 +300,14 @@ struct Win32Toolkit::Impl final : AccessibleSource {
     HWND scrollFocus = nullptr;  // the focus as the step began
     void wheel(int delta, POINT screen);
     void paintNow(HWND h);
+    // The whole surface painted again. Once it waits for its paint, asking
+    // again changes nothing, and under Wine each ask is a trip to the
+    // server: a form's calls would pay one for each setting of a label.
+    void invalidateSurface();
+    bool wholeInvalid = false;  // the whole surface waits for its WM_PAINT
+    // The same for a native control: asked once until its WM_PAINT comes.
+    void invalidateControl(HWND h);
+    std::unordered_set<HWND> invalidControls;
 };
 
 }  // namespace paperlet::win32

@@ -307,8 +307,8 @@ void Win32Toolkit::Impl::paintSurface(HDC dc, const RECT& dirty) const {
             cellsDone = true;
         }
         const WidgetSettings& w = *p.w;
-        // A raised item is its window's to paint.
-        if (!w.visible || w.native) continue;
+        // A raised item is its window's to paint; a cell is painted below.
+        if (!w.visible || w.native || w.cell) continue;
         RECT b = rectOf(w.bounds), hit;
         if (IntersectRect(&hit, &b, &dirty)) paintItem(dc, w);
     }
@@ -320,6 +320,7 @@ void Win32Toolkit::Impl::paintItem(HDC dc, const WidgetSettings& w) const {
     case WidgetKind::Label: paintLabel(dc, w, rectOf(w.bounds)); break;
     case WidgetKind::Shape: paintShape(dc, w); break;
     case WidgetKind::Line: paintLine(dc, w); break;
+    case WidgetKind::TextBox: paintOps(dc, opsOf(w, false), w.bounds.x, w.bounds.y, hfontOf(w)); break;
     default: break;
     }
 }
@@ -517,7 +518,7 @@ Image Win32Toolkit::nativeRender(double, RenderSize size) const {
             }
             DeleteObject(shown);
         }
-        if (found != d.byHwnd.end() && !isFocusKind(found->second->kind)) {
+        if (found != d.byHwnd.end() && d.isRaised(c, *found->second)) {
             // A raised item: painted as the surface paints it.
             d.drawInSurfacePixels(dc);
             d.paintItem(dc, *found->second);

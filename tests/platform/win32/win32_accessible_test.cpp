@@ -558,6 +558,47 @@ TEST(Win32Accessible, TheFormsControlsReadWithTheirNamesAndValues) {
     EXPECT_EQ(own.parent().role(), ROLE_SYSTEM_CLIENT);
 }
 
+// A text box reads the same whether the surface paints it or its EDIT, made
+// for the focus, shows it; the EDIT goes with the focus.
+TEST(Win32Accessible, ATextBoxReadsAlikePaintedAndFocused) {
+    ReaderForm f;
+    const std::wstring value = f.shown("Texts[6]");
+    ASSERT_NE(value, L"");
+    const auto child = [&] {
+        const Obj form = f.form();
+        for (long i = 1; i <= form.childCount(); ++i)
+            if (const Obj c = form.child(i); c.role() == ROLE_SYSTEM_TEXT && c.value() == value) return c;
+        return Obj();
+    };
+    const Obj painted = child();
+    ASSERT_TRUE(painted);
+    const std::wstring name = painted.name();
+    EXPECT_TRUE(painted.state() & STATE_SYSTEM_READONLY);
+    EXPECT_FALSE(painted.state() & STATE_SYSTEM_FOCUSED);
+    const auto childWindows = [&] {
+        int n = 0;
+        for (HWND c = GetWindow(f.surface(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++n;
+        return n;
+    };
+    const int windows = childWindows();
+
+    ASSERT_EQ(f.tk.userFocus("Texts", 6), Status::Success);
+    const Obj focused = child();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused.name(), name);
+    EXPECT_TRUE(focused.state() & STATE_SYSTEM_FOCUSED);
+    // Its EDIT, and any painted item over it raised above that.
+    EXPECT_GT(childWindows(), windows);
+
+    ASSERT_EQ(f.tk.userFocus("Qty", 0), Status::Success);
+    win32::pumpWaitingMessages();
+    EXPECT_EQ(childWindows(), windows);
+    const Obj again = child();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.name(), name);
+    EXPECT_FALSE(again.state() & STATE_SYSTEM_FOCUSED);
+}
+
 // Every location is where the widget lies on the screen at the window's DPI
 // (test-windows.sh runs this at 96, 144 and 192 dpi), and a point of it hits
 // it, down the tree from the form to the cell.

@@ -535,8 +535,8 @@ TEST(Win32Refusals, ARefusedResourceFailsItsCallAndTheNextWorks) {
         const char* after;    // what must work after it
         const char* element;  // the element the call shows
     } const kCases[] = {
-        {"a text box's window", win32::native::refuseWindow, R"([["AddTextBox"], ["tbVisible", true]])",
-         R"([["Finish"]])", R"([["tbToolTip", "second"]])", "Texts[1]"},
+        {"a check box's window", win32::native::refuseWindow, R"([["AddCheckBox"], ["cbVisible", true]])",
+         R"([["Finish"]])", R"([["cbToolTip", "second"]])", "Checks[1]"},
         {"a combo box's window", win32::native::refuseWindow, R"([["AddCombo"], ["cVisible", true]])",
          R"([["Finish"]])", R"([["cToolTip", "Carrier"]])", "Combos[1]"},
         {"a font", win32::native::refuseGdiObject, R"([["AddCombo"]])", R"([["cFontSize", 17]])",

@@ -181,6 +181,8 @@ TEST_F(Win32Stack, PaintedItemsLieAmongTheControlsInTheOrderTheyWereMade) {
 // A raised item covers only the pixels it paints: the box shows through
 // beside a thin line above it.
 TEST_F(Win32Stack, ARaisedItemsWindowIsShapedToItsPixels) {
+    // The box's EDIT, as a host that asks for its handle gets it.
+    ASSERT_NE(tk.nativeWindow("Texts[0]"), nullptr);
     HWND line = hwnd(tk.nativeWindow("Lines[0]"));
     ASSERT_NE(line, nullptr);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -311,11 +313,13 @@ TEST(Win32Windows, AControlGetsItsWindowWhenFirstShownWithEverySetting) {
     for (WidgetId id : {1, 2, 3, 5}) ASSERT_EQ(tk.setText({id, 9}, Prop::ToolTipText, u"Tip"), Status::Success);
     EXPECT_TRUE(children(surface).empty());
 
-    // Shown: the window comes with what was set while there was none.
+    // Shown, a text box is painted by the surface; asked for by handle (or
+    // given the focus), its window comes with what was set while there was
+    // none.
     ASSERT_EQ(tk.setBool({1, 7}, Prop::Visible, true), Status::Success);
-    ASSERT_EQ(children(surface).size(), 1u);
-    HWND box = children(surface).front();
-    EXPECT_EQ(hwnd(tk.nativeWindow("Texts[7]")), box);
+    EXPECT_TRUE(children(surface).empty());
+    HWND box = hwnd(tk.nativeWindow("Texts[7]"));
+    ASSERT_EQ(children(surface), std::vector<HWND>{box});
     EXPECT_TRUE(GetWindowLongPtrW(box, GWL_STYLE) & WS_VISIBLE);
     EXPECT_FALSE(IsWindowEnabled(box));
     RECT r{};
@@ -382,6 +386,67 @@ TEST(Win32Windows, HiddenItemsByTheTensOfThousandsCostNoWindows) {
     std::printf("%d shown controls, %zu windows, %zu MB in use (private %zu, pagefile %zu, working set %zu)\n",
                 shownControls, windows, used >> 20, size_t(pmc.PrivateUsage) >> 20, size_t(pmc.PagefileUsage) >> 20,
                 size_t(pmc.WorkingSetSize) >> 20);
+}
+
+// As many shown text boxes as the form can hold, each a tab stop: the surface
+// paints them, and only the one with the focus has a window of its own, so
+// the form shows where a window for each would pass what a process may own.
+TEST(Win32Windows, ShownTextBoxesByTheTensOfThousandsCostNoWindows) {
+    win32::Win32Toolkit tk;
+    win32::Win32LocaleConversions locale{0x0409};
+    ControlInterface iface{tk, locale};
+    constexpr int kBoxes = 32767;
+    std::string calls = R"([["FormType", 3], ["Width", 640], ["Height", 400])";
+    for (int i = 1; i <= kBoxes; ++i)
+        calls += ", [\"AddTextBox\"], [\"tbSetDimensions\", " + std::to_string(4 + (i % 100) * 6) + ", " +
+                 std::to_string(4 + i / 100) + ", 24, 14], [\"tbTabStop\", true], [\"tbTabIndex\", " +
+                 std::to_string(i) + "], [\"tbVisible\", true]";
+    calls += R"(, ["Finish"]])";
+    const host::LoadedForm form = host::parseForm(calls);
+    ASSERT_TRUE(form.ok) << form.error;
+    const host::PlayResult r = host::play(form.calls, iface, &tk);
+    ASSERT_FALSE(r.anyFailed());
+    // The host's k-th text box is element k - 1.
+    const std::string last = "Texts[" + std::to_string(kBoxes - 1) + "]";
+    const WidgetState box = *tk.widgetState(last);
+    ASSERT_TRUE(box.visible);
+    // On top where it lies, and painted there.
+    EXPECT_EQ(tk.itemAt(int32_t(box.left + 2), int32_t(box.top + 2)), std::optional<std::string>(last));
+    ASSERT_FALSE(tk.renderImage().null());
+    HWND surface = hwnd(tk.surface());
+    EXPECT_TRUE(children(surface).empty());
+
+    // Tab reaches the last box from the one before it; the focus gives it an
+    // EDIT, and the box it left gives its own back.
+    const std::string before = "Texts[" + std::to_string(kBoxes - 2) + "]";
+    ASSERT_EQ(tk.userFocus("Texts", kBoxes - 2), Status::Success);
+    EXPECT_EQ(tk.focusName(), std::optional<std::string>(before));
+    ASSERT_EQ(tk.userTab(false), Status::Success);
+    win32::pumpWaitingMessages();
+    EXPECT_EQ(tk.focusName(), std::optional<std::string>(last));
+    HWND edit = GetFocus();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(className(edit), L"Edit");
+    EXPECT_EQ(children(surface), std::vector<HWND>{edit});
+    EXPECT_LT(windowsOfThread(), 30);
+}
+
+// A window for raising a painted item refused: the item stays on the surface
+// and nothing fails; the next look raises it.
+TEST(Win32Windows, ARefusedRaiseLeavesTheItemPainted) {
+    win32::Win32Toolkit tk;
+    ASSERT_EQ(tk.createWidget(1, WidgetKind::CheckBox, "Checks", true), Status::Success);
+    ASSERT_EQ(tk.createWidget(2, WidgetKind::TextBox, "Texts", true), Status::Success);
+    for (WidgetId id : {WidgetId(1), WidgetId(2)}) {
+        ASSERT_EQ(tk.move({id, 0}, 10, 10, 80, 20), Status::Success);
+        ASSERT_EQ(tk.setBool({id, 0}, Prop::Visible, true), Status::Success);
+    }
+    win32::native::refuseWindow(1);
+    EXPECT_EQ(tk.itemAt(20, 20), std::optional<std::string>("Texts[0]"));
+    EXPECT_EQ(children(hwnd(tk.surface())).size(), 1u);
+    win32::native::refuseWindow(0);
+    EXPECT_EQ(tk.itemAt(20, 20), std::optional<std::string>("Texts[0]"));
+    EXPECT_EQ(children(hwnd(tk.surface())).size(), 2u);
 }
 
 INT_PTR CALLBACK dialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -554,10 +619,11 @@ TEST(Win32Windows, DestroyingAControlFreesEveryWindowAndGdiObject) {
         // A label raised over a shown text box, and a render.
         ASSERT_EQ(tk->setBool({Labels, 1}, Prop::Visible, true), Status::Success);
         const WidgetState box = *tk->widgetState("Texts[1]");
+        ASSERT_NE(tk->nativeWindow("Texts[1]"), nullptr);
         ASSERT_EQ(tk->move({Labels, 1}, box.left, box.top, 40, 12), Status::Success);
         EXPECT_NE(tk->nativeWindow("Labels[1]"), nullptr);
         EXPECT_FALSE(tk->renderImage().null());
-        EXPECT_GT(resources().windows, 10);
+        EXPECT_GT(resources().windows, 4);
         SendMessageW(static_cast<HWND>(tk->surface()), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
         win32::pumpWaitingMessages();
         iface.reset();
