@@ -317,28 +317,29 @@ export class Surface {
     return 0;
   }
 
+  // Every listener goes with the surface: dispose() aborts them all.
   listen() {
     const doc = this.root.ownerDocument;
-    this.onDocKey = (e) => {
+    this.listening = new AbortController();
+    const { signal } = this.listening;
+    doc.addEventListener('keydown', (e) => {
       if (e.key === 'Tab') this.tabbing = e.shiftKey ? 'backward' : 'forward';
-    };
-    this.onDocPointer = () => { this.tabbing = null; };
-    doc.addEventListener('keydown', this.onDocKey, true);
-    doc.addEventListener('pointerdown', this.onDocPointer, true);
+    }, { capture: true, signal });
+    doc.addEventListener('pointerdown', () => { this.tabbing = null; }, { capture: true, signal });
     this.root.addEventListener('focusin', (e) => {
       if (this.quiet) return;
       const n = this.numberOf(e.target);
       if (!n) return;
       const byTab = this.tabbing !== null;
       this.calls.focus(n, byTab, this.tabbing === 'backward');
-    });
+    }, { signal });
     this.root.addEventListener('focusout', (e) => {
       // An element that leaves the page loses the focus later, when the
       // module has long put it elsewhere.
       if (this.quiet || !e.target.isConnected) return;
       if (e.relatedTarget && this.root.contains(e.relatedTarget)) return;
       this.calls.blur();
-    });
+    }, { signal });
     // The wheel over the cells scrolls the document's lines by the form's
     // own step. The page's units become the wheel's: a notch is 120, and
     // a browser's notch is 100 pixels, 3 lines or a page.
@@ -347,14 +348,14 @@ export class Surface {
       if (n <= END || !e.deltaY) return;
       const notch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
       if (this.calls.wheel(n, Math.round((-e.deltaY / notch) * 120))) e.preventDefault();
-    }, { passive: false });
+    }, { passive: false, signal });
     this.root.addEventListener('keydown', (e) => {
       const n = this.numberOf(e.target);
       if (n <= END) return;
       // The module knows the keys by the page's names for them.
       const shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
       if (this.calls.key(n, e.key, shift)) e.preventDefault();
-    });
+    }, { signal });
   }
 
   // The focus set without telling the module, which decided it.
@@ -363,14 +364,25 @@ export class Surface {
     try { f(); } finally { this.quiet--; }
   }
 
+  // Off the page for good: the listeners go first, so that the focus the
+  // removal takes away reaches nothing. What the module still says in a
+  // call under way is not shown.
   dispose() {
-    const doc = this.root.ownerDocument;
-    doc.removeEventListener('keydown', this.onDocKey, true);
-    doc.removeEventListener('pointerdown', this.onDocPointer, true);
+    if (this.disposed) return;
+    this.disposed = true;
+    this.listening.abort();
+    this.quiet++;
     this.root.remove();
+    this.elements.clear();
+    this.cells.clear();
+    this.rows.clear();
+    this.places.clear();
+    this.grid = null;
+    this.totalsRow = null;
   }
 
   message(op, number, payload) {
+    if (this.disposed) return op === OP_MEASURE ? measureLine(JSON.parse(payload)) : 0;
     switch (op) {
       case OP_MEASURE: return measureLine(JSON.parse(payload));
       case OP_CREATE: {

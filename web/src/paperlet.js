@@ -30,6 +30,7 @@ export class PaperletError extends Error {
 }
 
 let modulePromise = null;
+let loadedModule = null;
 const surfaces = new Map();
 let nextSurface = 1;
 
@@ -37,7 +38,7 @@ function loadModule() {
   modulePromise ??= createPaperletModule({
     paperletDom: (surface, op, widget, payload) => surfaces.get(surface)?.message(op, widget, payload) ?? 0,
     paperletLocale: localeAnswer,
-  });
+  }).then((m) => { loadedModule = m; return m; });
   return modulePromise;
 }
 
@@ -52,14 +53,17 @@ function installStyle(doc) {
 class Form {
   constructor(module, element, options) {
     this.module = module;
+    this.depth = 0;           // calls into the module under way
+    this.destroyed = false;
     const id = nextSurface++;
     installStyle(element.ownerDocument);
+    // The page's events reach the module only while the form lives.
     const api = {
-      focus: (n, byTab, backwards) => module._paperlet_focus(this.handle, n, byTab ? 1 : 0, backwards ? 1 : 0),
-      blur: () => module._paperlet_blur(this.handle),
-      wheel: (n, delta) => module._paperlet_wheel(this.handle, n, delta) !== 0,
-      key: (n, name, shift) =>
-        module.ccall('paperlet_key', 'number', ['number', 'number', 'string', 'number'], [this.handle, n, name, shift]) !== 0,
+      focus: (n, byTab, backwards) => this.enter(() => module._paperlet_focus(this.handle, n, byTab ? 1 : 0, backwards ? 1 : 0)),
+      blur: () => this.enter(() => module._paperlet_blur(this.handle)),
+      wheel: (n, delta) => this.enter(() => module._paperlet_wheel(this.handle, n, delta) !== 0, false),
+      key: (n, name, shift) => this.enter(() =>
+        module.ccall('paperlet_key', 'number', ['number', 'number', 'string', 'number'], [this.handle, n, name, shift]) !== 0, false),
     };
     this.surface = new Surface(element, api);
     surfaces.set(id, this.surface);
@@ -68,12 +72,29 @@ class Form {
     if (options.tabWraps) module._paperlet_tab_wraps(this.handle, 1);
   }
 
+  // A call into the module, none once the form is destroyed. A form
+  // destroyed from inside a call (by a listener of the page that the
+  // call's focus change reached) is freed when the outermost call returns.
+  enter(f, otherwise = undefined) {
+    if (this.destroyed) return otherwise;
+    this.depth++;
+    try {
+      return f();
+    } finally {
+      if (--this.depth === 0 && this.destroyed) this.free();
+    }
+  }
+
+  live() {
+    if (this.destroyed) throw new Error('the form was destroyed');
+  }
+
   // Plays calls [["Member", args...], ...]; the result of each, failures
   // included, without throwing.
   play(calls) {
-    if (!this.handle) throw new Error('the form was destroyed');
+    this.live();
     const text = typeof calls === 'string' ? calls : JSON.stringify(calls);
-    return JSON.parse(playText(this.module, this.handle, text));
+    return this.enter(() => JSON.parse(playText(this.module, this.handle, text)));
   }
 
   call(member, args) {
@@ -82,7 +103,8 @@ class Form {
   }
 
   dump() {
-    return JSON.parse(this.module.UTF8ToString(this.module._paperlet_dump(this.handle)));
+    this.live();
+    return this.enter(() => JSON.parse(this.module.UTF8ToString(this.module._paperlet_dump(this.handle))));
   }
 
   // The surface as the page draws it, as a PNG.
@@ -90,11 +112,19 @@ class Form {
 
   get element() { return this.surface.root; }
 
+  // Takes the form off the page and frees it, in any state: with the focus,
+  // from inside one of its own events, twice.
   destroy() {
+    if (this.destroyed) return;
+    this.destroyed = true;
+    this.surface.dispose();
+    if (this.depth === 0) this.free();
+  }
+
+  free() {
     if (!this.handle) return;
     this.module._paperlet_destroy(this.handle);
     this.handle = 0;
-    this.surface.dispose();
     surfaces.delete(this.surfaceId);
   }
 }
@@ -134,6 +164,11 @@ export const Paperlet = {
     return new Form(module, element, options);
   },
   members: MEMBERS,
+  // The bytes of the module's memory in use (null before the first form):
+  // what a page checks to see that destroyed forms left nothing behind.
+  heapInUse() {
+    return modulePromise && loadedModule ? loadedModule._paperlet_heap_in_use() : null;
+  },
 };
 
 export default Paperlet;

@@ -54,6 +54,7 @@ const lines = [
   '  /** The surface as the page draws it, as PNG bytes; null beyond the limits. */',
   '  renderPng(scale?: number): Promise<Uint8Array | null>;',
   '  readonly element: HTMLElement;',
+  '  /** Takes the form off the page and frees it; safe in any state and twice. Its calls throw after it. */',
   '  destroy(): void;',
 ];
 for (const m of members) {
@@ -79,6 +80,8 @@ lines.push('}', '',
   'export declare const Paperlet: {',
   '  create(element: HTMLElement, options?: CreateOptions): Promise<Form>;',
   '  readonly members: ReadonlyArray<{ slot: number; name: string; kind: string; dispid: string }>;',
+  '  /** The bytes of the module\'s memory in use; null before the first form. */',
+  '  heapInUse(): number | null;',
   '};',
   'export default Paperlet;', '');
 

@@ -14,6 +14,7 @@
 #include <paperlet/members.h>
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ EMSCRIPTEN_KEEPALIVE WebControl* paperlet_create(int surface, const char* locale
 }
 
 EMSCRIPTEN_KEEPALIVE void paperlet_destroy(WebControl* c) { delete c; }
+
+// The bytes of the module's memory in use, so that a page can tell that
+// forms it made and destroyed left nothing behind.
+EMSCRIPTEN_KEEPALIVE int paperlet_heap_in_use() { return int(mallinfo().uordblks); }
 
 // Where the Tab key goes past the form's last stop: on to the page's next
 // element (0, the default), or round to the form's first stop (1).
