@@ -284,7 +284,9 @@ function apply(el, look, cell) {
 // One control's surface element and the elements on it.
 export class Surface {
   constructor(host, calls) {
-    this.calls = calls;  // focus(number, byTab, backwards), blur(), key(number, keyName, shift), wheel(number, delta)
+    // focus(number, byTab, backwards), blur(), key(number, keyName, shift), wheel(number, delta),
+    // barPress(number, y), barDrag(number, y), doubleClick(number)
+    this.calls = calls;
     this.host = host;
     this.root = document.createElement('div');
     this.root.className = 'paperlet-surface';
@@ -349,6 +351,31 @@ export class Surface {
       const notch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
       if (this.calls.wheel(n, Math.round((-e.deltaY / notch) * 120))) e.preventDefault();
     }, { passive: false, signal });
+    // The scroll bar is drawn by the form: a press on an arrow or the track
+    // steps it, one on the thumb drags it while the button is held.
+    this.root.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      const n = this.numberOf(e.target);
+      const el = this.elements.get(n);
+      if (!el || el.getAttribute('role') !== 'scrollbar') return;
+      e.preventDefault();
+      const top = () => el.getBoundingClientRect().top;
+      if (!this.calls.barPress(n, e.clientY - top())) return;
+      el.setPointerCapture(e.pointerId);
+      const move = (m) => { if (m.pointerId === e.pointerId) this.calls.barDrag(n, m.clientY - top()); };
+      const end = () => {
+        el.removeEventListener('pointermove', move);
+        el.removeEventListener('pointerup', end);
+        el.removeEventListener('lostpointercapture', end);
+      };
+      el.addEventListener('pointermove', move, { signal });
+      el.addEventListener('pointerup', end, { signal });
+      el.addEventListener('lostpointercapture', end, { signal });
+    }, { signal });
+    this.root.addEventListener('dblclick', (e) => {
+      const n = this.numberOf(e.target);
+      if (this.cells.get(n)) this.calls.doubleClick(n);
+    }, { signal });
     this.root.addEventListener('keydown', (e) => {
       const n = this.numberOf(e.target);
       if (n <= END) return;

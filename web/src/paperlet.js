@@ -62,6 +62,9 @@ class Form {
       focus: (n, byTab, backwards) => this.enter(() => module._paperlet_focus(this.handle, n, byTab ? 1 : 0, backwards ? 1 : 0)),
       blur: () => this.enter(() => module._paperlet_blur(this.handle)),
       wheel: (n, delta) => this.enter(() => module._paperlet_wheel(this.handle, n, delta) !== 0, false),
+      barPress: (n, y) => this.enter(() => module._paperlet_bar_press(this.handle, n, y) !== 0, false),
+      barDrag: (n, y) => this.enter(() => module._paperlet_bar_drag(this.handle, n, y)),
+      doubleClick: (n) => this.enter(() => module._paperlet_double_click(this.handle, n)),
       key: (n, name, shift) => this.enter(() =>
         module.ccall('paperlet_key', 'number', ['number', 'number', 'string', 'number'], [this.handle, n, name, shift]) !== 0, false),
     };

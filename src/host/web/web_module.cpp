@@ -124,6 +124,24 @@ EMSCRIPTEN_KEEPALIVE int paperlet_wheel(WebControl* c, uintptr_t widget, int del
     return taken ? 1 : 0;
 }
 
+// The mouse pressed on a scroll bar, `y` pixels from its top: whether it
+// holds the thumb, which paperlet_bar_drag then moves.
+EMSCRIPTEN_KEEPALIVE int paperlet_bar_press(WebControl* c, uintptr_t widget, double y) {
+    const bool thumb = c->toolkit.pageBarPress(widget, y);
+    c->toolkit.flush();
+    return thumb ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_bar_drag(WebControl* c, uintptr_t widget, double y) {
+    c->toolkit.pageBarDrag(widget, y);
+    c->toolkit.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_double_click(WebControl* c, uintptr_t widget) {
+    c->toolkit.pageDoubleClick(widget);
+    c->toolkit.flush();
+}
+
 EMSCRIPTEN_KEEPALIVE void paperlet_scroll(WebControl* c, uintptr_t widget, int value) {
     c->toolkit.pageScroll(widget, value);
     c->toolkit.flush();
