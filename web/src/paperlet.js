@@ -13,6 +13,7 @@
 
 import createPaperletModule from '../dist/paperlet.mjs';
 import { MEMBERS } from '../dist/members.js';
+import { EVENTS } from '../dist/events.js';
 import { Surface, STYLE } from './dom.js';
 import { playText } from './heap.js';
 import { localeAnswer } from './locale.js';
@@ -28,6 +29,19 @@ export class PaperletError extends Error {
     this.detail = message;
   }
 }
+
+// An event of the form, as the page's listeners get it: its type one of
+// EVENTS' (`focusmoved`, `lineactivated`, ...), its fields properties, null
+// where the form has none.
+export class PaperletEvent extends Event {
+  constructor(type, key, fields) {
+    super(type);
+    this.key = key;
+    Object.assign(this, fields);
+  }
+}
+
+const eventsByKey = new Map(EVENTS.map((e) => [e.key, e]));
 
 let modulePromise = null;
 let loadedModule = null;
@@ -50,9 +64,11 @@ function installStyle(doc) {
   doc.head.append(style);
 }
 
-class Form {
+class Form extends EventTarget {
   constructor(module, element, options) {
+    super();
     this.module = module;
+    this.telling = false;     // the events are being told
     this.depth = 0;           // calls into the module under way
     this.destroyed = false;
     const id = nextSurface++;
@@ -78,13 +94,44 @@ class Form {
   // A call into the module, none once the form is destroyed. A form
   // destroyed from inside a call (by a listener of the page that the
   // call's focus change reached) is freed when the outermost call returns.
-  enter(f, otherwise = undefined) {
+  enter(f, otherwise = undefined, later = false) {
     if (this.destroyed) return otherwise;
     this.depth++;
     try {
       return f();
     } finally {
-      if (--this.depth === 0 && this.destroyed) this.free();
+      if (--this.depth === 0) {
+        if (this.destroyed) this.free();
+        else if (later) queueMicrotask(() => this.tell());
+        else this.tell();
+      }
+    }
+  }
+
+  // The events the module raised, told once its call has returned: those
+  // of the page's input at once, those of a member call when the caller's
+  // code has run on. A listener may call members (whose events are told
+  // after it) or destroy the form (the rest then go untold).
+  tell() {
+    if (this.telling || this.destroyed) return;
+    this.telling = true;
+    try {
+      for (;;) {
+        const text = this.module._paperlet_take_events(this.handle);
+        if (!text) return;
+        for (const raw of JSON.parse(this.module.UTF8ToString(text))) {
+          if (this.destroyed) return;
+          const info = eventsByKey.get(raw.event);
+          if (!info) continue;
+          const fields = Object.fromEntries(info.fields.map((f) => [f.property, raw[f.key] ?? null]));
+          // A listener that throws is the page's error, reported by the
+          // page as any other; the listeners after it and the events
+          // after this one are still told.
+          this.dispatchEvent(new PaperletEvent(info.type, info.key, fields));
+        }
+      }
+    } finally {
+      this.telling = false;
     }
   }
 
@@ -97,7 +144,7 @@ class Form {
   play(calls) {
     this.live();
     const text = typeof calls === 'string' ? calls : JSON.stringify(calls);
-    return this.enter(() => JSON.parse(playText(this.module, this.handle, text)));
+    return this.enter(() => JSON.parse(playText(this.module, this.handle, text)), undefined, true);
   }
 
   call(member, args) {
@@ -167,6 +214,7 @@ export const Paperlet = {
     return new Form(module, element, options);
   },
   members: MEMBERS,
+  events: EVENTS,
   // The bytes of the module's memory in use (null before the first form):
   // what a page checks to see that destroyed forms left nothing behind.
   heapInUse() {

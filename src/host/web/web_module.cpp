@@ -27,10 +27,20 @@ using namespace paperlet;
 // A control of the page: its session, with the page's locale.
 struct WebControl {
     WebControl(int surface, std::string locale)
-        : session(std::make_tuple(surface), std::make_tuple(std::move(locale))) {}
+        : session(std::make_tuple(surface), std::make_tuple(std::move(locale))) {
+        // The page tells the events once the module's call has returned.
+        session.onEvent([this](const ControlEvent& e) {
+            try {
+                pending.push_back(host::dumpEvent(e));
+            } catch (const std::bad_alloc&) {
+                // The page misses this one; the record still has it.
+            }
+        });
+    }
     host::HostSession<web::WebToolkit, web::WebLocaleConversions> session;
     web::WebToolkit& toolkit = session.toolkit;
     ControlInterface& iface = session.iface;
+    host::Dump pending = host::Dump::array();
 };
 
 // The text a function hands to the page: valid until the next call.
@@ -88,6 +98,15 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
         out.push_back(std::move(entry));
     }
     return give(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// The events raised since the last time, as the dump lists them; none, and
+// no text, when there are none.
+EMSCRIPTEN_KEEPALIVE const char* paperlet_take_events(WebControl* c) {
+    if (c->pending.empty()) return nullptr;
+    std::string text = c->pending.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    c->pending = host::Dump::array();
+    return give(std::move(text));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
