@@ -21,6 +21,7 @@ const END = 2;
 const SVG = 'http://www.w3.org/2000/svg';
 
 export const STYLE = `
+.paperlet-form { display: block; width: fit-content; max-width: 100%; max-height: 100%; overflow: auto; box-sizing: border-box; }
 .paperlet-surface { position: relative; overflow: hidden; contain: strict; }
 .paperlet-surface > * , .paperlet-grid > div > div { position: absolute; box-sizing: border-box; margin: 0; }
 .paperlet-surface .paperlet-text { display: flex; white-space: pre; overflow: hidden; line-height: normal; cursor: default; contain: strict; isolation: isolate; }
@@ -302,7 +303,13 @@ export class Surface {
     this.grid = null;
     this.quiet = 0;
     this.tabbing = null;         // the Tab key pressed last: 'forward', 'backward'
-    host.append(this.root);
+    // The surface has the form's size; the frame about it is a block of
+    // that size that the page's layout may make smaller, and then scrolls
+    // the surface inside it, never showing it past its own edges.
+    this.frame = document.createElement('div');
+    this.frame.className = 'paperlet-form';
+    this.frame.append(this.root);
+    host.append(this.frame);
     this.listen();
   }
 
@@ -399,7 +406,7 @@ export class Surface {
     this.disposed = true;
     this.listening.abort();
     this.quiet++;
-    this.root.remove();
+    this.frame.remove();
     this.elements.clear();
     this.cells.clear();
     this.rows.clear();
