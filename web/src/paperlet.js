@@ -48,11 +48,31 @@ let loadedModule = null;
 const surfaces = new Map();
 let nextSurface = 1;
 
-function loadModule() {
-  modulePromise ??= createPaperletModule({
-    paperletDom: (surface, op, widget, payload) => surfaces.get(surface)?.message(op, widget, payload) ?? 0,
-    paperletLocale: localeAnswer,
-  }).then((m) => { loadedModule = m; return m; });
+// Where the module's .wasm is fetched from: beside the module by default,
+// or where the page puts it (a bundler that copies the file to an address
+// of its own: `wasmUrl`, or emscripten's own `locateFile(path, prefix)`).
+function locator(options) {
+  if (options.locateFile) return options.locateFile;
+  if (options.wasmUrl) {
+    const url = String(options.wasmUrl);
+    return (path, prefix) => (path.endsWith('.wasm') ? url : prefix + path);
+  }
+  return null;
+}
+
+// The module is loaded once for the page, as the first create() says.
+function loadModule(options) {
+  if (!modulePromise) {
+    const settings = {
+      paperletDom: (surface, op, widget, payload) => surfaces.get(surface)?.message(op, widget, payload) ?? 0,
+      paperletLocale: localeAnswer,
+    };
+    const locate = locator(options);
+    if (locate) settings.locateFile = locate;
+    modulePromise = createPaperletModule(settings).then((m) => { loadedModule = m; return m; });
+    // A page that could not load it may try again, with another address.
+    modulePromise.catch(() => { modulePromise = null; });
+  }
   return modulePromise;
 }
 
@@ -209,8 +229,10 @@ export const Paperlet = {
   // A form on `element` (an empty element of the page), under the page's
   // locale or `options.locale` (a BCP 47 tag). With `options.tabWraps` the
   // Tab key goes round the form past its last stop, not on to the page.
+  // `options.wasmUrl` (or `options.locateFile`) says where paperlet.wasm is
+  // when a bundler has moved it; the first form of the page loads it.
   async create(element, options = {}) {
-    const module = await loadModule();
+    const module = await loadModule(options);
     return new Form(module, element, options);
   },
   members: MEMBERS,
