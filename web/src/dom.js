@@ -29,6 +29,7 @@ export const STYLE = `
 .paperlet-surface .paperlet-sentinel { width: 0; height: 0; overflow: hidden; opacity: 0; }
 .paperlet-surface .paperlet-grid { left: 0; top: 0; width: 0; height: 0; overflow: visible; }
 .paperlet-surface .paperlet-grid > div { display: contents; }
+.paperlet-surface .paperlet-grid > .paperlet-heads > div { width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); white-space: nowrap; }
 .paperlet-surface [data-name]:focus { outline: none; }
 `;
 
@@ -477,15 +478,19 @@ export class Surface {
       if (place) place.replaceWith(this.grid);
       else this.root.insertBefore(this.grid, this.end);
     }
-    // A form without a grid's lines has no table to read.
-    if (look.rowCount > 0) {
+    // A form without a grid's lines has no table to read. A table's rows
+    // are its header, one a stored line, and the totals.
+    const table = look.rowCount > 0;
+    const footed = (look.totals ?? []).length > 0;
+    if (table) {
       this.grid.setAttribute('role', 'grid');
       this.grid.setAttribute('aria-label', look.name);
+      this.grid.setAttribute('aria-colcount', String(look.columns));
+      this.grid.setAttribute('aria-rowcount', String(look.rowCount + 1 + (footed ? 1 : 0)));
     } else {
-      this.grid.removeAttribute('role');
-      this.grid.removeAttribute('aria-label');
+      for (const a of ['role', 'aria-label', 'aria-colcount', 'aria-rowcount']) this.grid.removeAttribute(a);
     }
-    this.grid.setAttribute('aria-rowcount', String(look.rowCount));
+    this.header(table ? look.headers ?? [] : []);
     // Elements stay where they are when they can: the focused cell moved
     // out of the page and back would lose the focus.
     const keep = new Map();
@@ -497,7 +502,8 @@ export class Surface {
         r.setAttribute('role', 'row');
         this.grid.append(r);
       }
-      r.setAttribute('aria-rowindex', String(row.line));
+      r.setAttribute('aria-rowindex', String(row.line + 1));
+      r.setAttribute('aria-label', row.name);
       keepRows.set(row.row, r);
       for (const c of row.cells) {
         let el = this.cells.get(c.id);
@@ -526,12 +532,41 @@ export class Surface {
     });
     this.cells = keep;
     this.rows = keepRows;
-    this.footer(look.totals ?? []);
+    this.footer(look.totals ?? [], look.rowCount + 2);
+  }
+
+  // The columns' headers as the grid's first row, for a reader only: the
+  // form draws its own header band.
+  header(texts) {
+    if (!texts.length) {
+      this.headerRow?.remove();
+      this.headerRow = null;
+      return;
+    }
+    if (!this.headerRow) {
+      this.headerRow = document.createElement('div');
+      this.headerRow.setAttribute('role', 'row');
+      this.headerRow.setAttribute('aria-rowindex', '1');
+      this.headerRow.className = 'paperlet-heads';
+    }
+    const cells = texts.map((text, i) => {
+      const h = document.createElement('div');
+      h.setAttribute('role', 'columnheader');
+      h.setAttribute('aria-colindex', String(i + 1));
+      h.textContent = text;
+      return h;
+    });
+    const drawn = JSON.stringify(texts);
+    if (this.headerRow.paperletDrawn !== drawn) {
+      this.headerRow.paperletDrawn = drawn;
+      this.headerRow.replaceChildren(...cells);
+    }
+    if (this.headerRow.parentNode !== this.grid || this.grid.firstChild !== this.headerRow) this.grid.prepend(this.headerRow);
   }
 
   // The totals as the grid's last row: a row that owns their elements, which
   // stay where they are on the page.
-  footer(totals) {
+  footer(totals, rowIndex) {
     const owned = totals.map((n) => {
       const el = this.elements.get(n);
       if (!el) return null;
@@ -548,7 +583,21 @@ export class Surface {
       this.totalsRow.setAttribute('role', 'row');
       this.totalsRow.setAttribute('aria-label', 'Totals');
     }
-    this.totalsRow.setAttribute('aria-owns', owned.join(' '));
+    // A row holds cells: each total box is owned by a cell of the row that
+    // is called what the box is.
+    const drawn = owned.join(' ');
+    if (this.totalsRow.paperletDrawn !== drawn) {
+      this.totalsRow.paperletDrawn = drawn;
+      this.totalsRow.replaceChildren(...owned.map((id) => {
+        const cell = document.createElement('div');
+        cell.setAttribute('role', 'gridcell');
+        cell.setAttribute('aria-owns', id);
+        const name = totals.map((n) => this.elements.get(n)).find((el) => el?.id === id)?.getAttribute('aria-label');
+        if (name) cell.setAttribute('aria-label', name);
+        return cell;
+      }));
+    }
+    this.totalsRow.setAttribute('aria-rowindex', String(rowIndex));
     if (this.totalsRow.parentNode !== this.grid) this.quietly(() => this.grid.append(this.totalsRow));
   }
 

@@ -75,7 +75,7 @@ test('the scroll bar steps by its arrows and track and follows its thumb', async
   assert.equal(await barValue(page), 0, 'the thumb lets go with the button');
   // The rows show the lines the bar says.
   await page.mouse.click(x, at(-3));
-  assert.equal(await page.$eval('[data-name="InventNo[0]"]', (el) => el.parentElement.getAttribute('aria-rowindex')), '2');
+  assert.equal(await page.$eval('[data-name="InventNo[0]"]', (el) => el.parentElement.getAttribute('aria-rowindex')), '3');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
