@@ -31,6 +31,10 @@ export const STYLE = `
 .paperlet-surface .paperlet-grid > div { display: contents; }
 .paperlet-surface .paperlet-grid > .paperlet-heads > div { width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); white-space: nowrap; }
 .paperlet-surface [data-name]:focus { outline: none; }
+@media (forced-colors: active) {
+  .paperlet-surface .paperlet-selected, .paperlet-surface .paperlet-selected > * { forced-color-adjust: none; }
+  .paperlet-surface .paperlet-selected:focus { outline: 2px solid Highlight; outline-offset: -2px; }
+}
 `;
 
 export function cssFont(f) {
@@ -188,6 +192,9 @@ function draw(el, look) {
   }
   el.replaceChildren(...nodes, ...(run ? [document.createTextNode(run.text)] : []));
   el.paperletSelected = run?.selected ?? null;
+  // Under forced colours the selection keeps the system's own selection
+  // colours, which the user's scheme sets, rather than being flattened.
+  el.classList.toggle('paperlet-selected', Boolean(el.paperletSelected));
   if (!run || !ops.some((op) => op.measured && op.op === 'stroke')) el.paperletFocusInk = null;
   if (el.paperletSelected || el.paperletFocusInk) markInk(el);
 }
@@ -210,7 +217,7 @@ function markInk(el) {
   const border = parseFloat(getComputedStyle(el).borderLeftWidth) || 0;
   const x = Math.floor(ink.left - box.left - border);
   const y = Math.floor(ink.top - box.top - border);
-  mark.style.cssText = `left:${x}px;top:${y}px;width:${Math.ceil(ink.width)}px;height:${Math.ceil(ink.height)}px`;
+  mark.style.cssText = `position:absolute;left:${x}px;top:${y}px;width:${Math.ceil(ink.width)}px;height:${Math.ceil(ink.height)}px`;
   if (el.paperletSelected) {
     mark.style.background = el.paperletSelected;
     mark.style.zIndex = '-1';
