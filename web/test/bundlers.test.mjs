@@ -1,7 +1,8 @@
 // The packed package in a project of its own, built as web developers build
 // pages: with esbuild (the module's .wasm copied by the bundler, its address
 // given as wasmUrl), with Vite (unchanged: Vite finds the .wasm itself) and
-// with no bundler at all (an import map). Each page plays the invoice.
+// with no bundler at all (an import map). Each page plays the invoice. And
+// the README's web snippet, run as it stands.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -81,4 +82,27 @@ test('no bundler: the package by its name through an import map', async () => {
     '<script type="importmap">{"imports": {"paperlet": "/node_modules/paperlet/src/paperlet.js"}}</script>',
     `<script type="module">${script('', '{}')}</script>`));
   await plays('/plain/index.html');
+});
+
+test("the README's web snippet builds a form", async () => {
+  const readme = readFileSync(join(repo, 'README.md'), 'utf8');
+  const snippet = /### A web page[\s\S]*?```js\n([\s\S]*?)```/.exec(readme)?.[1];
+  assert.ok(snippet, 'the README has a web snippet');
+  mkdirSync(join(site, 'plain/readme'), { recursive: true });
+  // As a page's module stands: the snippet, then what the test reads.
+  writeFileSync(join(site, 'plain/readme/snippet.js'), `${snippet}\nwindow.form = form;\nwindow.paperletReady = true;\n`);
+  writeFileSync(join(site, 'plain/readme/index.html'), html(
+    '<script type="importmap">{"imports": {"paperlet": "/node_modules/paperlet/src/paperlet.js"}}</script>' +
+    '<script>window.addEventListener("error", (e) => { window.paperletFailed = String(e.message); });</script>',
+    '<script type="module" src="snippet.js"></script>'));
+  const page = await openPage(browser, origin, '/plain/readme/index.html');
+  const d = await page.evaluate(() => window.form.dump());
+  assert.deepEqual(d.calls.filter((c) => c.status !== '0x00000000'), []);
+  const shown = await page.evaluate(() => ({
+    date: document.querySelector('[data-name="Texts[0]"]').textContent,
+    line: document.querySelector('[data-name="Description[1]"]').textContent,
+  }));
+  assert.deepEqual(shown, { date: '2024-03-14', line: 'Nuts' });
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
