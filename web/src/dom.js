@@ -556,17 +556,16 @@ export class Surface {
       this.headerRow.setAttribute('aria-rowindex', '1');
       this.headerRow.className = 'paperlet-heads';
     }
-    const cells = texts.map((text, i) => {
-      const h = document.createElement('div');
-      h.setAttribute('role', 'columnheader');
-      h.setAttribute('aria-colindex', String(i + 1));
-      h.textContent = text;
-      return h;
-    });
     const drawn = JSON.stringify(texts);
     if (this.headerRow.paperletDrawn !== drawn) {
       this.headerRow.paperletDrawn = drawn;
-      this.headerRow.replaceChildren(...cells);
+      this.headerRow.replaceChildren(...texts.map((text, i) => {
+        const h = document.createElement('div');
+        h.setAttribute('role', 'columnheader');
+        h.setAttribute('aria-colindex', String(i + 1));
+        h.textContent = text;
+        return h;
+      }));
     }
     if (this.headerRow.parentNode !== this.grid || this.grid.firstChild !== this.headerRow) this.grid.prepend(this.headerRow);
   }
