@@ -21,6 +21,7 @@ const END = 2;
 const SVG = 'http://www.w3.org/2000/svg';
 
 export const STYLE = `
+paperlet-form { display: block; }
 .paperlet-form { display: block; width: fit-content; max-width: 100%; max-height: 100%; overflow: auto; box-sizing: border-box; }
 .paperlet-surface { position: relative; overflow: hidden; contain: strict; }
 .paperlet-surface > * , .paperlet-grid > div > div { position: absolute; box-sizing: border-box; margin: 0; }

@@ -34,8 +34,8 @@ export class PaperletError extends Error {
 // EVENTS' (`focusmoved`, `lineactivated`, ...), its fields properties, null
 // where the form has none.
 export class PaperletEvent extends Event {
-  constructor(type, key, fields) {
-    super(type);
+  constructor(type, key, fields, init = {}) {
+    super(type, init);
     this.key = key;
     Object.assign(this, fields);
   }
@@ -243,5 +243,84 @@ export const Paperlet = {
     return modulePromise && loadedModule ? loadedModule._paperlet_heap_in_use() : null;
   },
 };
+
+// <paperlet-form src="invoice.json">: a form for a page without a framework.
+// It plays the form description at `src` (a JSON list of calls), or the one
+// given to its `calls` property, raises the form's events from itself
+// (bubbling, so that a page may listen further up), and frees the form
+// when it leaves the page. `ready` is its form once played, `results` the
+// play's results; attributes `locale`, `wasm-url` and `tab-wraps` are
+// create()'s options.
+const HTMLElementBase = typeof HTMLElement === 'undefined' ? class {} : HTMLElement;
+
+export class PaperletFormElement extends HTMLElementBase {
+  static get observedAttributes() { return ['src']; }
+
+  constructor() {
+    super();
+    this.form = null;
+    this.results = null;
+    this.description = null;
+    this.generation = 0;
+    this.ready = null;
+  }
+
+  get calls() { return this.description; }
+
+  set calls(calls) {
+    this.description = calls;
+    if (this.isConnected) this.load();
+  }
+
+  connectedCallback() {
+    if (this.description || this.getAttribute('src')) this.load();
+  }
+
+  disconnectedCallback() {
+    this.generation++;
+    this.form?.destroy();
+    this.form = null;
+  }
+
+  attributeChangedCallback(name, before, now) {
+    if (before !== now && this.isConnected) this.load();
+  }
+
+  // A form made again for the description now given: a later one replaces
+  // one still loading.
+  load() {
+    const generation = ++this.generation;
+    this.form?.destroy();
+    this.form = null;
+    this.ready = (async () => {
+      const src = this.getAttribute('src');
+      const calls = this.description ?? (src ? await (await fetch(src)).text() : null);
+      if (generation !== this.generation || calls === null) return null;
+      const form = await Paperlet.create(this, {
+        locale: this.getAttribute('locale') ?? undefined,
+        wasmUrl: this.getAttribute('wasm-url') ?? undefined,
+        tabWraps: this.hasAttribute('tab-wraps'),
+      });
+      if (generation !== this.generation) {
+        form.destroy();
+        return null;
+      }
+      for (const e of EVENTS) {
+        form.addEventListener(e.type, (ev) => {
+          const fields = Object.fromEntries(e.fields.map((f) => [f.property, ev[f.property]]));
+          this.dispatchEvent(new PaperletEvent(e.type, e.key, fields, { bubbles: true }));
+        });
+      }
+      this.form = form;
+      this.results = form.play(calls);
+      return form;
+    })();
+    return this.ready;
+  }
+}
+
+if (typeof customElements !== 'undefined' && !customElements.get('paperlet-form')) {
+  customElements.define('paperlet-form', PaperletFormElement);
+}
 
 export default Paperlet;

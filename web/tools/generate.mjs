@@ -128,6 +128,20 @@ lines.push(
   '  /** The bytes of the module\'s memory in use; null before the first form. */',
   '  heapInUse(): number | null;',
   '};',
+  '/** <paperlet-form src="form.json">: plays a form description (its src, or its calls), raises the form\'s events. */',
+  'export declare class PaperletFormElement extends HTMLElement {',
+  '  /** The calls to play, as an array or a JSON text; setting them makes the form again. */',
+  '  calls: Call[] | string | null;',
+  '  /** The form once played; null when a later description replaced it. */',
+  '  readonly ready: Promise<Form | null> | null;',
+  '  readonly form: Form | null;',
+  '  readonly results: CallResult[] | null;',
+  '  addEventListener<K extends keyof FormEventMap>(type: K, listener: (this: PaperletFormElement, ev: FormEventMap[K]) => any,',
+  '    options?: boolean | AddEventListenerOptions): void;',
+  '  addEventListener(type: string, listener: EventListenerOrEventListenerObject | null,',
+  '    options?: boolean | AddEventListenerOptions): void;',
+  '}',
+  'declare global { interface HTMLElementTagNameMap { \'paperlet-form\': PaperletFormElement; } }',
   'export default Paperlet;', '');
 
 mkdirSync(out, { recursive: true });
