@@ -102,6 +102,9 @@ web=(
   # its C++ library lacks, and Chromium for the browser tests.
   emscripten libfmt-dev libfast-float-dev
   chromium
+  # tsc, for the test that compiles a strict TypeScript host against the
+  # package's generated declarations.
+  node-typescript
 )
 # Node.js and npm, unless the machine has them from elsewhere.
 command -v node >/dev/null || web+=(nodejs)

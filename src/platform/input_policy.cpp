@@ -1,5 +1,7 @@
 #include "platform/input_policy.h"
 
+#include "platform/look.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -127,6 +129,30 @@ int WheelSteps::lines(int delta) {
     const int64_t whole = sum / kWheelNotch;  // toward zero: a part keeps its sign
     rest_ = int(sum - whole * kWheelNotch);
     return int(std::clamp<int64_t>(-whole, -1'000'000, 1'000'000));
+}
+
+BarPress barPressAt(const WidgetSettings& bar, double y) {
+    const BarGeometry g = barGeometry(bar);
+    const double h = bar.bounds.h;
+    BarPress press;
+    if (y < 0 || y >= h || g.arrow <= 0) return press;
+    if (y < g.arrow) press.step = ScrollStep::LineUp;
+    else if (y >= h - g.arrow) press.step = ScrollStep::LineDown;
+    else if (!g.thumb) return press;
+    else if (y < g.thumbTop) press.step = ScrollStep::PageUp;
+    else if (y >= g.thumbTop + g.thumb) press.step = ScrollStep::PageDown;
+    else press.thumb = true;
+    // A bar turned round (Min above Max) steps the other way.
+    if (press.step && bar.min > bar.max) {
+        switch (*press.step) {
+        case ScrollStep::LineUp: press.step = ScrollStep::LineDown; break;
+        case ScrollStep::LineDown: press.step = ScrollStep::LineUp; break;
+        case ScrollStep::PageUp: press.step = ScrollStep::PageDown; break;
+        case ScrollStep::PageDown: press.step = ScrollStep::PageUp; break;
+        default: break;
+        }
+    }
+    return press;
 }
 
 }  // namespace paperlet

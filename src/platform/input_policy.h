@@ -88,6 +88,15 @@ enum Bit : int16_t { Shift = 1, Control = 2, Alt = 4 };
 // thumb (a page), or the Home and End keys.
 enum class ScrollStep : uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 
+// What a press of the mouse at `y` from a vertical scroll bar's top does:
+// a step (an arrow, the track above or below the thumb), a drag of the
+// thumb, or nothing.
+struct BarPress {
+    std::optional<ScrollStep> step;
+    bool thumb = false;
+};
+BarPress barPressAt(const WidgetSettings& bar, double y);
+
 // Whether a user's keyboard gives the virtual-key code: what a user action
 // may press on every backend.
 bool isPressableKey(int vk);

@@ -117,6 +117,29 @@ std::optional<HatchKind> hatchOf(FillPattern pattern) {
 
 int32_t barPosition(const WidgetSettings& bar, int32_t v) { return bar.min > bar.max ? bar.min + bar.max - v : v; }
 
+BarGeometry barGeometry(const WidgetSettings& bar) {
+    BarGeometry g;
+    const double w = bar.bounds.w, h = bar.bounds.h;
+    g.arrow = std::max(0.0, std::min(w, std::floor(h / 2)));
+    g.track = h - 2 * g.arrow;
+    const int32_t lo = std::min(bar.min, bar.max), hi = std::max(bar.min, bar.max);
+    const double thumb = std::max<double>(kScrollThumbLeast, std::min(g.track, w));
+    if (g.arrow <= 0 || g.track <= thumb || hi <= lo) return g;
+    g.thumb = thumb;
+    g.thumbTop = g.arrow + std::floor(double(int64_t(barPosition(bar, bar.value)) - lo) * (g.track - thumb) / (hi - lo));
+    return g;
+}
+
+int32_t barValueAtThumb(const WidgetSettings& bar, double thumbTop) {
+    const BarGeometry g = barGeometry(bar);
+    const int32_t lo = std::min(bar.min, bar.max), hi = std::max(bar.min, bar.max);
+    if (!g.thumb) return bar.value;
+    const double room = g.track - g.thumb;
+    const double at = std::clamp((thumbTop - g.arrow) / room, 0.0, 1.0);
+    const int64_t position = lo + std::llround(at * (int64_t(hi) - lo));
+    return barPosition(bar, int32_t(position));
+}
+
 // -- Text -----------------------------------------------------------------------
 
 std::vector<std::u16string> wrapRows(std::u16string_view text, double width, const DrawnFont& font,
@@ -428,15 +451,12 @@ void scrollBarOps(const WidgetSettings& w, const LookState& state, std::vector<D
                       : std::vector<PointF>{{cx - s, cy - s / 2}, {cx + s, cy - s / 2}, {cx, cy + s / 2}};
         ops.push_back(std::move(a));
     };
-    if (arrow <= 0) return;
-    button(RectF{0, 0, all.w, arrow}, true);
-    button(RectF{0, all.h - arrow, all.w, arrow}, false);
-    const int32_t lo = std::min(w.min, w.max), hi = std::max(w.min, w.max);
-    const double track = all.h - 2 * arrow;
-    const double thumb = std::max<double>(kScrollThumbLeast, std::min(track, all.w));
-    if (track <= thumb || hi <= lo) return;
-    const double y = arrow + std::floor(double(int64_t(barPosition(w, w.value)) - lo) * (track - thumb) / (hi - lo));
-    const RectF t{0, y, all.w, thumb};
+    const BarGeometry g = barGeometry(w);
+    if (g.arrow <= 0) return;
+    button(RectF{0, 0, all.w, g.arrow}, true);
+    button(RectF{0, all.h - g.arrow, all.w, g.arrow}, false);
+    if (!g.thumb) return;
+    const RectF t{0, g.thumbTop, all.w, g.thumb};
     ops.push_back(fill(LookPart::Thumb, t, LookColor::of(SystemColor::ButtonFace)));
     ops.push_back(frame(LookPart::Thumb, t, kFrameColor));
 }

@@ -204,6 +204,19 @@ std::vector<DrawOp> drawList(const WidgetSettings& w, const LookState& state, co
 // turns a position back into the value.
 int32_t barPosition(const WidgetSettings& bar, int32_t value);
 
+// Where a scroll bar's parts lie, from its top: an arrow button at each end,
+// the track between them and the thumb on it (no thumb, `thumb` 0, where the
+// track is too short or the range empty).
+struct BarGeometry {
+    double arrow = 0;
+    double track = 0;
+    double thumbTop = 0;
+    double thumb = 0;
+};
+BarGeometry barGeometry(const WidgetSettings& bar);
+// The value a thumb dragged to `thumbTop` gives, the ends where it goes past.
+int32_t barValueAtThumb(const WidgetSettings& bar, double thumbTop);
+
 // The rows a wrapped text is laid out in at `width`, broken at spaces where
 // a row would be wider, and within a word that is wider on its own.
 std::vector<std::u16string> wrapRows(std::u16string_view text, double width, const DrawnFont& font,

@@ -2,6 +2,7 @@
 // does, and how the mouse wheel's turns become lines.
 
 #include "platform/input_policy.h"
+#include "platform/look.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,65 @@ TEST(InputPolicy, ModifierKeysHoldThemselves) {
     EXPECT_EQ(modifiersOfKey(key::Control, true), modifier::Shift | modifier::Control);
     EXPECT_EQ(modifiersOfKey(key::Alt, false), modifier::Alt);
     EXPECT_EQ(modifiersOfKey(key::A, true), modifier::Shift);
+}
+
+// A press on a vertical bar 14 wide and 136 high: arrows of 14, a thumb of
+// 14 on a track of 108. At value 8 of 0 to 16 the thumb's top is 14 + 47.
+TEST(InputPolicy, APressOnAScrollBarStepsItOrHoldsItsThumb) {
+    WidgetSettings bar;
+    bar.kind = WidgetKind::VScrollBar;
+    bar.bounds = PixelRect{0, 0, 14, 136};
+    bar.min = 0;
+    bar.max = 16;
+    bar.value = 8;
+    const struct {
+        double y;
+        std::optional<ScrollStep> step;
+        bool thumb;
+    } kCases[] = {
+        {0, ScrollStep::LineUp, false},     {13.5, ScrollStep::LineUp, false},  {14, ScrollStep::PageUp, false},
+        {60.5, ScrollStep::PageUp, false},  {61, {}, true},                     {74.5, {}, true},
+        {75, ScrollStep::PageDown, false},  {121.5, ScrollStep::PageDown, false}, {122, ScrollStep::LineDown, false},
+        {135.5, ScrollStep::LineDown, false}, {136, {}, false},                 {-1, {}, false},
+    };
+    for (const auto& c : kCases) {
+        const BarPress p = barPressAt(bar, c.y);
+        EXPECT_EQ(p.step, c.step) << "at " << c.y;
+        EXPECT_EQ(p.thumb, c.thumb) << "at " << c.y;
+    }
+    // A bar turned round (Min above Max) steps the other way.
+    bar.min = 16;
+    bar.max = 0;
+    EXPECT_EQ(barPressAt(bar, 3).step, ScrollStep::LineDown);
+    EXPECT_EQ(barPressAt(bar, 130).step, ScrollStep::LineUp);
+    // No range, no thumb: the arrows only.
+    bar.min = bar.max = 0;
+    EXPECT_EQ(barPressAt(bar, 60).step, std::nullopt);
+    EXPECT_EQ(barPressAt(bar, 3).step, ScrollStep::LineUp);
+}
+
+TEST(InputPolicy, AThumbDraggedGivesTheValueWhereItIs) {
+    WidgetSettings bar;
+    bar.kind = WidgetKind::VScrollBar;
+    bar.bounds = PixelRect{0, 0, 14, 136};
+    bar.max = 16;
+    const struct {
+        double thumbTop;
+        int32_t value;
+    } kCases[] = {{14, 0}, {0, 0}, {14 + 94.0 / 4, 4}, {14 + 47, 8}, {108, 16}, {400, 16}};
+    for (const auto& c : kCases) EXPECT_EQ(barValueAtThumb(bar, c.thumbTop), c.value) << "at " << c.thumbTop;
+    // Turned round, the top is Min.
+    bar.min = 16;
+    bar.max = 0;
+    EXPECT_EQ(barValueAtThumb(bar, 14), 16);
+    EXPECT_EQ(barValueAtThumb(bar, 108), 0);
+    // The thumb's top as the look draws it, for each value.
+    bar.min = 0;
+    bar.max = 16;
+    for (int16_t v = 0; v <= 16; ++v) {
+        bar.value = v;
+        EXPECT_EQ(barValueAtThumb(bar, barGeometry(bar).thumbTop), v);
+    }
 }
 
 }  // namespace

@@ -44,11 +44,14 @@ try {
     form.push(await page.evaluate((c) => window.bench.buildForm(c), invoice));
     peer.push(await page.evaluate((h) => window.bench.buildStatic(h), cold.html));
   }
-  const ratios = form.map((f, i) => f.total / peer[i].total);
-  report('build the invoice and paint it / static HTML of its elements', median(ratios), 2,
-    `(${median(form.map((f) => f.total)).toFixed(1)} ms against ${median(peer.map((p) => p.total)).toFixed(1)} ms; ` +
-    `work before the frame ${median(form.map((f) => f.sync)).toFixed(1)} against ${median(peer.map((p) => p.sync)).toFixed(1)} ms; ` +
-    `first, with the module's start, ${cold.total.toFixed(1)} ms)`);
+  // The goal is on the work before the frame; the figure to the frame,
+  // which the frame clock quantises, is reported beside it.
+  const ratios = form.map((f, i) => f.sync / Math.max(peer[i].sync, 0.001));
+  const framed = form.map((f, i) => f.total / peer[i].total);
+  report('build the invoice and paint it, work before the frame / static HTML', median(ratios), 2,
+    `(${median(form.map((f) => f.sync)).toFixed(1)} ms against ${median(peer.map((p) => p.sync)).toFixed(1)} ms; ` +
+    `to the frame ${median(framed).toFixed(2)}x, ${median(form.map((f) => f.total)).toFixed(1)} against ` +
+    `${median(peer.map((p) => p.total)).toFixed(1)} ms; first, with the module's start, ${cold.total.toFixed(1)} ms)`);
 
   // 2. One line of scroll by the Down key at 1,925 rows, against a table of
   // the same rows scrolled by one row.
@@ -67,20 +70,20 @@ try {
   for (let i = 0; i < pairs; i++) t.push(await page.evaluate(() => window.bench.scrollTable()));
   const d = await page.evaluate(() => window.lastForm?.dump() ?? null);
   const sr = f.map((x, i) => x.total / t[i].total);
-  report('one line of scroll by Down at 1,925 rows, to the paint / a <table>', median(sr), 1.0,
-    `(${median(f.map((x) => x.total)).toFixed(1)} ms against ${median(t.map((x) => x.total)).toFixed(1)} ms to the frame)`);
   const ss = f.map((x, i) => x.sync / Math.max(t[i].sync, 0.001));
-  console.log(`  ${'  the work before the frame alone'.padEnd(64)} ${median(ss).toFixed(2).padStart(6)}x  ` +
-    `(${median(f.map((x) => x.sync)).toFixed(2)} ms against ${median(t.map((x) => x.sync)).toFixed(2)} ms)`);
+  report('Down at 1,925 rows, work before the frame / a <table> scrolled a row', median(ss), 1.0,
+    `(${median(f.map((x) => x.sync)).toFixed(2)} ms against ${median(t.map((x) => x.sync)).toFixed(2)} ms; ` +
+    `to the frame ${median(sr).toFixed(2)}x, ${median(f.map((x) => x.total)).toFixed(1)} against ` +
+    `${median(t.map((x) => x.total)).toFixed(1)} ms)`);
   void d;
 
   // 3. The package's code as a page loads it, compressed.
-  const files = [join(repo, 'web/dist/paperlet.wasm'), join(repo, 'web/dist/paperlet.mjs'), join(repo, 'web/dist/members.js'),
+  const files = [join(repo, 'web/dist/paperlet.wasm'), join(repo, 'web/dist/paperlet.mjs'), join(repo, 'web/dist/members.js'), join(repo, 'web/dist/events.js'),
     ...readdirSync(join(repo, 'web/src')).map((n) => join(repo, 'web/src', n))];
   const raw = files.reduce((s, p) => s + statSync(p).size, 0);
   const packed = files.reduce((s, p) => s + gzipSync(readFileSync(p), { level: 9 }).length, 0);
-  console.log(`  ${'the package\'s .wasm and .js, gzip -9'.padEnd(64)} ${(packed / 1024).toFixed(0).padStart(5)} KB  goal <= 800 KB  ` +
-    `${packed <= 800 * 1024 ? 'met' : 'MISSED'}  (${(raw / 1024).toFixed(0)} KB as they are)`);
+  console.log(`  ${'the package\'s .wasm and .js, gzip -9'.padEnd(64)} ${(packed / 1024).toFixed(0).padStart(5)} KB  goal <= 300 KB  ` +
+    `${packed <= 300 * 1024 ? 'met' : 'MISSED'}  (${(raw / 1024).toFixed(0)} KB as they are)`);
   if (page.errors.length) {
     failed = true;
     console.log('page errors:', page.errors.map(String).join('\n'));

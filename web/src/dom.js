@@ -21,6 +21,8 @@ const END = 2;
 const SVG = 'http://www.w3.org/2000/svg';
 
 export const STYLE = `
+paperlet-form { display: block; }
+.paperlet-form { display: block; width: fit-content; max-width: 100%; max-height: 100%; overflow: auto; box-sizing: border-box; }
 .paperlet-surface { position: relative; overflow: hidden; contain: strict; }
 .paperlet-surface > * , .paperlet-grid > div > div { position: absolute; box-sizing: border-box; margin: 0; }
 .paperlet-surface .paperlet-text { display: flex; white-space: pre; overflow: hidden; line-height: normal; cursor: default; contain: strict; isolation: isolate; }
@@ -28,7 +30,12 @@ export const STYLE = `
 .paperlet-surface .paperlet-sentinel { width: 0; height: 0; overflow: hidden; opacity: 0; }
 .paperlet-surface .paperlet-grid { left: 0; top: 0; width: 0; height: 0; overflow: visible; }
 .paperlet-surface .paperlet-grid > div { display: contents; }
+.paperlet-surface .paperlet-grid > .paperlet-heads > div { width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); white-space: nowrap; }
 .paperlet-surface [data-name]:focus { outline: none; }
+@media (forced-colors: active) {
+  .paperlet-surface .paperlet-selected, .paperlet-surface .paperlet-selected > * { forced-color-adjust: none; }
+  .paperlet-surface .paperlet-selected:focus { outline: 2px solid Highlight; outline-offset: -2px; }
+}
 `;
 
 export function cssFont(f) {
@@ -186,6 +193,9 @@ function draw(el, look) {
   }
   el.replaceChildren(...nodes, ...(run ? [document.createTextNode(run.text)] : []));
   el.paperletSelected = run?.selected ?? null;
+  // Under forced colours the selection keeps the system's own selection
+  // colours, which the user's scheme sets, rather than being flattened.
+  el.classList.toggle('paperlet-selected', Boolean(el.paperletSelected));
   if (!run || !ops.some((op) => op.measured && op.op === 'stroke')) el.paperletFocusInk = null;
   if (el.paperletSelected || el.paperletFocusInk) markInk(el);
 }
@@ -208,7 +218,7 @@ function markInk(el) {
   const border = parseFloat(getComputedStyle(el).borderLeftWidth) || 0;
   const x = Math.floor(ink.left - box.left - border);
   const y = Math.floor(ink.top - box.top - border);
-  mark.style.cssText = `left:${x}px;top:${y}px;width:${Math.ceil(ink.width)}px;height:${Math.ceil(ink.height)}px`;
+  mark.style.cssText = `position:absolute;left:${x}px;top:${y}px;width:${Math.ceil(ink.width)}px;height:${Math.ceil(ink.height)}px`;
   if (el.paperletSelected) {
     mark.style.background = el.paperletSelected;
     mark.style.zIndex = '-1';
@@ -284,7 +294,9 @@ function apply(el, look, cell) {
 // One control's surface element and the elements on it.
 export class Surface {
   constructor(host, calls) {
-    this.calls = calls;  // focus(number, byTab, backwards), blur(), key(number, keyName, shift), wheel(number, delta)
+    // focus(number, byTab, backwards), blur(), key(number, keyName, shift), wheel(number, delta),
+    // barPress(number, y), barDrag(number, y), doubleClick(number)
+    this.calls = calls;
     this.host = host;
     this.root = document.createElement('div');
     this.root.className = 'paperlet-surface';
@@ -300,7 +312,13 @@ export class Surface {
     this.grid = null;
     this.quiet = 0;
     this.tabbing = null;         // the Tab key pressed last: 'forward', 'backward'
-    host.append(this.root);
+    // The surface has the form's size; the frame about it is a block of
+    // that size that the page's layout may make smaller, and then scrolls
+    // the surface inside it, never showing it past its own edges.
+    this.frame = document.createElement('div');
+    this.frame.className = 'paperlet-form';
+    this.frame.append(this.root);
+    host.append(this.frame);
     this.listen();
   }
 
@@ -317,28 +335,29 @@ export class Surface {
     return 0;
   }
 
+  // Every listener goes with the surface: dispose() aborts them all.
   listen() {
     const doc = this.root.ownerDocument;
-    this.onDocKey = (e) => {
+    this.listening = new AbortController();
+    const { signal } = this.listening;
+    doc.addEventListener('keydown', (e) => {
       if (e.key === 'Tab') this.tabbing = e.shiftKey ? 'backward' : 'forward';
-    };
-    this.onDocPointer = () => { this.tabbing = null; };
-    doc.addEventListener('keydown', this.onDocKey, true);
-    doc.addEventListener('pointerdown', this.onDocPointer, true);
+    }, { capture: true, signal });
+    doc.addEventListener('pointerdown', () => { this.tabbing = null; }, { capture: true, signal });
     this.root.addEventListener('focusin', (e) => {
       if (this.quiet) return;
       const n = this.numberOf(e.target);
       if (!n) return;
       const byTab = this.tabbing !== null;
       this.calls.focus(n, byTab, this.tabbing === 'backward');
-    });
+    }, { signal });
     this.root.addEventListener('focusout', (e) => {
       // An element that leaves the page loses the focus later, when the
       // module has long put it elsewhere.
       if (this.quiet || !e.target.isConnected) return;
       if (e.relatedTarget && this.root.contains(e.relatedTarget)) return;
       this.calls.blur();
-    });
+    }, { signal });
     // The wheel over the cells scrolls the document's lines by the form's
     // own step. The page's units become the wheel's: a notch is 120, and
     // a browser's notch is 100 pixels, 3 lines or a page.
@@ -347,14 +366,39 @@ export class Surface {
       if (n <= END || !e.deltaY) return;
       const notch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
       if (this.calls.wheel(n, Math.round((-e.deltaY / notch) * 120))) e.preventDefault();
-    }, { passive: false });
+    }, { passive: false, signal });
+    // The scroll bar is drawn by the form: a press on an arrow or the track
+    // steps it, one on the thumb drags it while the button is held.
+    this.root.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      const n = this.numberOf(e.target);
+      const el = this.elements.get(n);
+      if (!el || el.getAttribute('role') !== 'scrollbar') return;
+      e.preventDefault();
+      const top = () => el.getBoundingClientRect().top;
+      if (!this.calls.barPress(n, e.clientY - top())) return;
+      el.setPointerCapture(e.pointerId);
+      const move = (m) => { if (m.pointerId === e.pointerId) this.calls.barDrag(n, m.clientY - top()); };
+      const end = () => {
+        el.removeEventListener('pointermove', move);
+        el.removeEventListener('pointerup', end);
+        el.removeEventListener('lostpointercapture', end);
+      };
+      el.addEventListener('pointermove', move, { signal });
+      el.addEventListener('pointerup', end, { signal });
+      el.addEventListener('lostpointercapture', end, { signal });
+    }, { signal });
+    this.root.addEventListener('dblclick', (e) => {
+      const n = this.numberOf(e.target);
+      if (this.cells.get(n)) this.calls.doubleClick(n);
+    }, { signal });
     this.root.addEventListener('keydown', (e) => {
       const n = this.numberOf(e.target);
       if (n <= END) return;
       // The module knows the keys by the page's names for them.
       const shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
       if (this.calls.key(n, e.key, shift)) e.preventDefault();
-    });
+    }, { signal });
   }
 
   // The focus set without telling the module, which decided it.
@@ -363,14 +407,25 @@ export class Surface {
     try { f(); } finally { this.quiet--; }
   }
 
+  // Off the page for good: the listeners go first, so that the focus the
+  // removal takes away reaches nothing. What the module still says in a
+  // call under way is not shown.
   dispose() {
-    const doc = this.root.ownerDocument;
-    doc.removeEventListener('keydown', this.onDocKey, true);
-    doc.removeEventListener('pointerdown', this.onDocPointer, true);
-    this.root.remove();
+    if (this.disposed) return;
+    this.disposed = true;
+    this.listening.abort();
+    this.quiet++;
+    this.frame.remove();
+    this.elements.clear();
+    this.cells.clear();
+    this.rows.clear();
+    this.places.clear();
+    this.grid = null;
+    this.totalsRow = null;
   }
 
   message(op, number, payload) {
+    if (this.disposed) return op === OP_MEASURE ? measureLine(JSON.parse(payload)) : 0;
     switch (op) {
       case OP_MEASURE: return measureLine(JSON.parse(payload));
       case OP_CREATE: {
@@ -431,15 +486,19 @@ export class Surface {
       if (place) place.replaceWith(this.grid);
       else this.root.insertBefore(this.grid, this.end);
     }
-    // A form without a grid's lines has no table to read.
-    if (look.rowCount > 0) {
+    // A form without a grid's lines has no table to read. A table's rows
+    // are its header, one a stored line, and the totals.
+    const table = look.rowCount > 0;
+    const footed = (look.totals ?? []).length > 0;
+    if (table) {
       this.grid.setAttribute('role', 'grid');
       this.grid.setAttribute('aria-label', look.name);
+      this.grid.setAttribute('aria-colcount', String(look.columns));
+      this.grid.setAttribute('aria-rowcount', String(look.rowCount + 1 + (footed ? 1 : 0)));
     } else {
-      this.grid.removeAttribute('role');
-      this.grid.removeAttribute('aria-label');
+      for (const a of ['role', 'aria-label', 'aria-colcount', 'aria-rowcount']) this.grid.removeAttribute(a);
     }
-    this.grid.setAttribute('aria-rowcount', String(look.rowCount));
+    this.header(table ? look.headers ?? [] : []);
     // Elements stay where they are when they can: the focused cell moved
     // out of the page and back would lose the focus.
     const keep = new Map();
@@ -451,7 +510,8 @@ export class Surface {
         r.setAttribute('role', 'row');
         this.grid.append(r);
       }
-      r.setAttribute('aria-rowindex', String(row.line));
+      r.setAttribute('aria-rowindex', String(row.line + 1));
+      r.setAttribute('aria-label', row.name);
       keepRows.set(row.row, r);
       for (const c of row.cells) {
         let el = this.cells.get(c.id);
@@ -480,12 +540,40 @@ export class Surface {
     });
     this.cells = keep;
     this.rows = keepRows;
-    this.footer(look.totals ?? []);
+    this.footer(look.totals ?? [], look.rowCount + 2);
+  }
+
+  // The columns' headers as the grid's first row, for a reader only: the
+  // form draws its own header band.
+  header(texts) {
+    if (!texts.length) {
+      this.headerRow?.remove();
+      this.headerRow = null;
+      return;
+    }
+    if (!this.headerRow) {
+      this.headerRow = document.createElement('div');
+      this.headerRow.setAttribute('role', 'row');
+      this.headerRow.setAttribute('aria-rowindex', '1');
+      this.headerRow.className = 'paperlet-heads';
+    }
+    const drawn = JSON.stringify(texts);
+    if (this.headerRow.paperletDrawn !== drawn) {
+      this.headerRow.paperletDrawn = drawn;
+      this.headerRow.replaceChildren(...texts.map((text, i) => {
+        const h = document.createElement('div');
+        h.setAttribute('role', 'columnheader');
+        h.setAttribute('aria-colindex', String(i + 1));
+        h.textContent = text;
+        return h;
+      }));
+    }
+    if (this.headerRow.parentNode !== this.grid || this.grid.firstChild !== this.headerRow) this.grid.prepend(this.headerRow);
   }
 
   // The totals as the grid's last row: a row that owns their elements, which
   // stay where they are on the page.
-  footer(totals) {
+  footer(totals, rowIndex) {
     const owned = totals.map((n) => {
       const el = this.elements.get(n);
       if (!el) return null;
@@ -502,7 +590,21 @@ export class Surface {
       this.totalsRow.setAttribute('role', 'row');
       this.totalsRow.setAttribute('aria-label', 'Totals');
     }
-    this.totalsRow.setAttribute('aria-owns', owned.join(' '));
+    // A row holds cells: each total box is owned by a cell of the row that
+    // is called what the box is.
+    const drawn = owned.join(' ');
+    if (this.totalsRow.paperletDrawn !== drawn) {
+      this.totalsRow.paperletDrawn = drawn;
+      this.totalsRow.replaceChildren(...owned.map((id) => {
+        const cell = document.createElement('div');
+        cell.setAttribute('role', 'gridcell');
+        cell.setAttribute('aria-owns', id);
+        const name = totals.map((n) => this.elements.get(n)).find((el) => el?.id === id)?.getAttribute('aria-label');
+        if (name) cell.setAttribute('aria-label', name);
+        return cell;
+      }));
+    }
+    this.totalsRow.setAttribute('aria-rowindex', String(rowIndex));
     if (this.totalsRow.parentNode !== this.grid) this.quietly(() => this.grid.append(this.totalsRow));
   }
 

@@ -160,9 +160,9 @@ test('Tab goes through the page and the form; Down past the last row scrolls; Sh
   assert.equal(d.widgets.find((w) => w.name === 'InvoiceVScroll').value, before + 1, 'Down at the last row scrolls');
   assert.equal(await activeName(page), `InventNo[${rows - 1}]`);
   assert.notEqual(await page.evaluate(() => document.activeElement.textContent), lastText, 'the row shows the next line');
-  // The row's stored line follows the scroll.
+  // The row's stored line follows the scroll (the header is the grid's row 1).
   assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')),
-    String(rows + before + 1));
+    String(rows + before + 2));
 
   await page.keyboard.press('ArrowRight');
   assert.equal(await activeName(page), `Description[${rows - 1}]`);
@@ -249,22 +249,31 @@ test('assistive technology reads the grid and the focused cell by name and value
   // the stored line it shows.
   assert.equal(focused.name?.value, expected);
   assert.equal(focused.description?.value, 'Quantity, line 3 of 24');
-  assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')), '3');
+  assert.equal(await page.evaluate(() => document.activeElement.parentElement.getAttribute('aria-rowindex')), '4');
   const value = focused.value?.value ?? nodes.filter((n) => focused.childIds?.includes(n.nodeId))
     .map((n) => n.name?.value).join('');
   assert.equal(value, expected);
   const grid = nodes.find((n) => n.role?.value === 'grid');
   assert.ok(grid, 'the grid is an ARIA grid');
   assert.equal(grid.name?.value, 'Transaction lines');
-  assert.equal(await page.evaluate(() => document.querySelector('[role=grid]').getAttribute('aria-rowcount')), '24');
+  // The header, the 24 stored lines and the totals.
+  assert.equal(await page.evaluate(() => document.querySelector('[role=grid]').getAttribute('aria-rowcount')), '26');
   const rows = nodes.filter((n) => n.role?.value === 'row');
-  assert.equal(rows.length, 8 + 1);  // the rows on screen, and the totals
+  assert.equal(rows.length, 1 + 8 + 1);  // the header, the rows on screen, and the totals
   // The totals are the grid's last row, each called by what it is.
   const footer = rows.find((n) => n.name?.value === 'Totals');
   assert.ok(footer, 'the grid has a row of the totals');
   const byId = new Map(nodes.map((n) => [n.nodeId, n]));
   assert.deepEqual(footer.childIds.map((id) => byId.get(id)?.name?.value),
     ['Discount total', 'Subtotal', 'Tax total', 'Total', 'Deposit', 'Amount due']);
+  // Each a cell of the row that holds its box.
+  assert.deepEqual(footer.childIds.map((id) => byId.get(id)?.role?.value), Array(6).fill('gridcell'));
+  // The column headers are the grid's first row; each row is named by its line.
+  const headers = nodes.filter((n) => n.role?.value === 'columnheader').map((n) => n.name?.value);
+  assert.equal(headers.length, 9);
+  assert.equal(headers[3], 'Quantity');
+  const named = rows.filter((n) => n.name?.value?.startsWith('Line ')).map((n) => n.name.value);
+  assert.deepEqual(named, Array.from({ length: 8 }, (_, i) => `Line ${i + 1} of 24`));
   // An empty cell says "blank", never its column or its tool tip.
   const cells = nodes.filter((n) => n.role?.value === 'gridcell');
   assert.ok(cells.some((n) => n.name?.value === 'blank'), 'an empty cell reads "blank"');

@@ -1,6 +1,7 @@
-// Generates the package's member table (dist/members.js) and its TypeScript
-// declarations (dist/paperlet.d.ts) from the one member list,
-// include/paperlet/members.def; and the list of example forms the demo page
+// Generates the package's member table (dist/members.js), its events
+// (dist/events.js) and its TypeScript declarations (dist/paperlet.d.ts) from
+// the one member list, include/paperlet/members.def, and the event list
+// beside it, events.def; and the list of example forms the demo page
 // shows (dist/examples.json).
 //   node tools/generate.mjs [members.def] [out-dir]
 import { readFileSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
@@ -30,6 +31,22 @@ for (const line of readFileSync(def, 'utf8').split('\n')) {
 }
 if (members.length !== 121) throw new Error(`members.def has ${members.length} members, not 121`);
 
+// The events, from include/paperlet/events.def: each a type of the page's
+// events, named as the page names its own (all lower case, no separators),
+// its fields properties in camel case.
+const eventsDef = join(dirname(def), 'events.def');
+const events = [];
+for (const line of readFileSync(eventsDef, 'utf8').split('\n')) {
+  const m = /^PAPERLET_EVENT\((\d+),\s*(\w+),\s*(\w+),\s*(0x[0-9A-Fa-f]+)(.*)\)\s*$/.exec(line.trim());
+  if (!m) continue;
+  const fields = [...m[5].matchAll(/PAPERLET_FIELD\(([^)]*)\)/g)].map((f) => {
+    const [, key, type] = f[1].split(',').map((x) => x.trim());
+    return { key, property: key.replace(/_(\w)/g, (_, c) => c.toUpperCase()), type };
+  });
+  events.push({ number: Number(m[1]), name: m[2], key: m[3], type: m[3].replaceAll('_', ''), fields });
+}
+if (!events.length) throw new Error(`${eventsDef} has no events`);
+
 const tsType = (t) => (t === 'String' ? 'string' : t === 'Bool' ? 'boolean' : 'number');
 const lines = [
   '// Generated from include/paperlet/members.def by tools/generate.mjs.',
@@ -54,6 +71,7 @@ const lines = [
   '  /** The surface as the page draws it, as PNG bytes; null beyond the limits. */',
   '  renderPng(scale?: number): Promise<Uint8Array | null>;',
   '  readonly element: HTMLElement;',
+  '  /** Takes the form off the page and frees it; safe in any state and twice. Its calls throw after it. */',
   '  destroy(): void;',
 ];
 for (const m of members) {
@@ -71,20 +89,66 @@ for (const m of members) {
     lines.push(`  set ${m.name}(value: ${tsType(m.params[m.params.length - 1].type)});`);
   }
 }
-lines.push('}', '',
+lines.push('}', '');
+// The events: a class each, a map of their types for addEventListener.
+lines.push('/** An event of the form: its fields, null where the form has none (no row, no stored line). */',
+  'export declare class PaperletEvent extends Event {', '  /** The event\'s name in the C interface, in Python and in the dump. */',
+  '  readonly key: string;', '}');
+for (const e of events) {
+  lines.push(`export interface ${e.name}Event extends PaperletEvent {`);
+  for (const f of e.fields) lines.push(`  readonly ${f.property}: ${f.type === 'String' ? 'string' : 'number | null'};`);
+  lines.push('}');
+}
+lines.push('export interface FormEventMap {', ...events.map((e) => `  ${e.type}: ${e.name}Event;`), '}', '');
+lines.push('export interface Form extends EventTarget {',
+  '  addEventListener<K extends keyof FormEventMap>(type: K, listener: (this: Form, ev: FormEventMap[K]) => any,',
+  '    options?: boolean | AddEventListenerOptions): void;',
+  '  addEventListener(type: string, listener: EventListenerOrEventListenerObject | null,',
+  '    options?: boolean | AddEventListenerOptions): void;',
+  '  removeEventListener<K extends keyof FormEventMap>(type: K, listener: (this: Form, ev: FormEventMap[K]) => any,',
+  '    options?: boolean | EventListenerOptions): void;',
+  '  removeEventListener(type: string, listener: EventListenerOrEventListenerObject | null,',
+  '    options?: boolean | EventListenerOptions): void;',
+  '}', '');
+lines.push(
   'export interface CreateOptions {',
   '  /** A BCP 47 tag; the page\'s own language without one. */ locale?: string;',
   '  /** Tab past the last stop goes round to the first, rather than on to the page. */ tabWraps?: boolean;',
   '  /** rtl: mirrored, right to left; the element\'s computed direction without one. */ direction?: \'rtl\' | \'ltr\';',
+  '  /** Where paperlet.wasm is, when a bundler has put it elsewhere (`import url from \'paperlet/paperlet.wasm?url\'`). */',
+  '  wasmUrl?: string | URL;',
+  '  /** Emscripten\'s own: the address of each file the module loads. */',
+  '  locateFile?: (path: string, prefix: string) => string;',
   '}',
   'export declare const Paperlet: {',
   '  create(element: HTMLElement, options?: CreateOptions): Promise<Form>;',
   '  readonly members: ReadonlyArray<{ slot: number; name: string; kind: string; dispid: string }>;',
+  '  /** The events of include/paperlet/events.def: the type each is told as, its fields. */',
+  '  readonly events: ReadonlyArray<{ number: number; name: string; key: string; type: keyof FormEventMap;',
+  '    fields: ReadonlyArray<{ key: string; property: string; type: string }> }>;',
+  '  /** The bytes of the module\'s memory in use; null before the first form. */',
+  '  heapInUse(): number | null;',
   '};',
+  '/** <paperlet-form src="form.json">: plays a form description (its src, or its calls), raises the form\'s events. */',
+  'export declare class PaperletFormElement extends HTMLElement {',
+  '  /** The calls to play, as an array or a JSON text; setting them makes the form again. */',
+  '  calls: Call[] | string | null;',
+  '  /** The form once played; null when a later description replaced it. */',
+  '  readonly ready: Promise<Form | null> | null;',
+  '  readonly form: Form | null;',
+  '  readonly results: CallResult[] | null;',
+  '  addEventListener<K extends keyof FormEventMap>(type: K, listener: (this: PaperletFormElement, ev: FormEventMap[K]) => any,',
+  '    options?: boolean | AddEventListenerOptions): void;',
+  '  addEventListener(type: string, listener: EventListenerOrEventListenerObject | null,',
+  '    options?: boolean | AddEventListenerOptions): void;',
+  '}',
+  'declare global { interface HTMLElementTagNameMap { \'paperlet-form\': PaperletFormElement; } }',
   'export default Paperlet;', '');
 
 mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'paperlet.d.ts'), lines.join('\n'));
+writeFileSync(join(out, 'events.js'),
+  `// Generated from include/paperlet/events.def by tools/generate.mjs.\nexport const EVENTS = ${JSON.stringify(events)};\n`);
 writeFileSync(join(out, 'members.js'),
   `// Generated from include/paperlet/members.def by tools/generate.mjs.\nexport const MEMBERS = ${JSON.stringify(members)};\n`);
 

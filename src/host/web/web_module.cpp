@@ -14,6 +14,7 @@
 #include <paperlet/members.h>
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -26,10 +27,20 @@ using namespace paperlet;
 // A control of the page: its session, with the page's locale.
 struct WebControl {
     WebControl(int surface, std::string locale)
-        : session(std::make_tuple(surface), std::make_tuple(std::move(locale))) {}
+        : session(std::make_tuple(surface), std::make_tuple(std::move(locale))) {
+        // The page tells the events once the module's call has returned.
+        session.onEvent([this](const ControlEvent& e) {
+            try {
+                pending.push_back(host::dumpEvent(e));
+            } catch (const std::bad_alloc&) {
+                // The page misses this one; the record still has it.
+            }
+        });
+    }
     host::HostSession<web::WebToolkit, web::WebLocaleConversions> session;
     web::WebToolkit& toolkit = session.toolkit;
     ControlInterface& iface = session.iface;
+    host::Dump pending = host::Dump::array();
 };
 
 // The text a function hands to the page: valid until the next call.
@@ -52,6 +63,10 @@ EMSCRIPTEN_KEEPALIVE WebControl* paperlet_create(int surface, const char* locale
 }
 
 EMSCRIPTEN_KEEPALIVE void paperlet_destroy(WebControl* c) { delete c; }
+
+// The bytes of the module's memory in use, so that a page can tell that
+// forms it made and destroyed left nothing behind.
+EMSCRIPTEN_KEEPALIVE int paperlet_heap_in_use() { return int(mallinfo().uordblks); }
 
 // Where the Tab key goes past the form's last stop: on to the page's next
 // element (0, the default), or round to the form's first stop (1).
@@ -89,6 +104,15 @@ EMSCRIPTEN_KEEPALIVE const char* paperlet_play(WebControl* c, const char* json) 
     return give(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// The events raised since the last time, as the dump lists them; none, and
+// no text, when there are none.
+EMSCRIPTEN_KEEPALIVE const char* paperlet_take_events(WebControl* c) {
+    if (c->pending.empty()) return nullptr;
+    std::string text = c->pending.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    c->pending = host::Dump::array();
+    return give(std::move(text));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* paperlet_dump(WebControl* c) {
     return give(host::dumpText(c->session.dump()));
 }
@@ -121,6 +145,24 @@ EMSCRIPTEN_KEEPALIVE int paperlet_wheel(WebControl* c, uintptr_t widget, int del
     const bool taken = c->toolkit.pageWheel(widget, delta);
     c->toolkit.flush();
     return taken ? 1 : 0;
+}
+
+// The mouse pressed on a scroll bar, `y` pixels from its top: whether it
+// holds the thumb, which paperlet_bar_drag then moves.
+EMSCRIPTEN_KEEPALIVE int paperlet_bar_press(WebControl* c, uintptr_t widget, double y) {
+    const bool thumb = c->toolkit.pageBarPress(widget, y);
+    c->toolkit.flush();
+    return thumb ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_bar_drag(WebControl* c, uintptr_t widget, double y) {
+    c->toolkit.pageBarDrag(widget, y);
+    c->toolkit.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void paperlet_double_click(WebControl* c, uintptr_t widget) {
+    c->toolkit.pageDoubleClick(widget);
+    c->toolkit.flush();
 }
 
 EMSCRIPTEN_KEEPALIVE void paperlet_scroll(WebControl* c, uintptr_t widget, int value) {

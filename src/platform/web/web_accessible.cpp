@@ -39,7 +39,8 @@ std::string WebToolkit::cellsLook() {
         cell["current"] = &c == current;
         Json& row = rows[c.index];
         if (row.is_null())
-            row = Json{{"row", c.index}, {"line", (place ? place->row : c.index) + 1}, {"cells", Json::array()}};
+            row = Json{{"row", c.index}, {"line", (place ? place->row : c.index) + 1},
+                       {"name", toUtf8(table.lineName(place ? place->row : c.index))}, {"cells", Json::array()}};
         row["cells"].push_back(std::move(cell));
         shownCells_.push_back(&c);
         inPage_.insert(&c);
@@ -49,6 +50,9 @@ std::string WebToolkit::cellsLook() {
     j["rows"] = Json::array();
     for (auto& [index, row] : rows) j["rows"].push_back(std::move(row));
     j["columns"] = column;
+    // The columns' headers, the host's where it gave them: the grid's first row.
+    j["headers"] = Json::array();
+    for (int32_t i = 0; i < column; ++i) j["headers"].push_back(toUtf8(table.header(i)));
     j["rowCount"] = table.rowCount();
     // The totals, the grid's footer row: the page's numbers of their elements.
     j["totals"] = Json::array();

@@ -156,6 +156,11 @@ bool WebToolkit::pageKey(uintptr_t widget, int vk, int shift) {
 bool WebToolkit::pageWheel(uintptr_t widget, int delta) {
     WidgetSettings* w = widgetOf(widget);
     if (!w || !w->cell || !cellsScrollBar()) return false;
+    // At the end it turns towards the grid has nothing left to show: the
+    // turn is the page's, which scrolls on.
+    WidgetSettings* first = cellsScrollBar();
+    const ScrollStep way = delta > 0 ? ScrollStep::LineUp : ScrollStep::LineDown;
+    if (delta == 0 || scrolledValue(*first, way) == first->value) return false;
     const int lines = wheelSteps_.lines(delta);
     for (int i = 0; i < std::abs(lines) && alive(); ++i) {
         WidgetSettings* bar = cellsScrollBar();
@@ -163,6 +168,27 @@ bool WebToolkit::pageWheel(uintptr_t widget, int delta) {
         reportScroll(*bar, scrolledValue(*bar, lines < 0 ? ScrollStep::LineUp : ScrollStep::LineDown));
     }
     return true;
+}
+
+bool WebToolkit::pageBarPress(uintptr_t widget, double y) {
+    WidgetSettings* w = widgetOf(widget);
+    if (!w || w->kind != WidgetKind::VScrollBar || !w->enabled || !w->visible || !formEnabled()) return false;
+    const BarPress press = barPressAt(*w, y);
+    if (press.thumb) thumbGrab_ = y - barGeometry(*w).thumbTop;
+    else if (press.step) reportScroll(*w, scrolledValue(*w, *press.step));
+    return press.thumb;
+}
+
+void WebToolkit::pageBarDrag(uintptr_t widget, double y) {
+    WidgetSettings* w = widgetOf(widget);
+    if (!w || w->kind != WidgetKind::VScrollBar || !w->enabled || !w->visible) return;
+    const int32_t value = barValueAtThumb(*w, y - thumbGrab_);
+    if (value != w->value) reportScroll(*w, value);
+}
+
+void WebToolkit::pageDoubleClick(uintptr_t widget) {
+    WidgetSettings* w = widgetOf(widget);
+    if (w && w->cell && w->visible && w->enabled && formEnabled()) reportDoubleClick(*w);
 }
 
 void WebToolkit::pageScroll(uintptr_t widget, int32_t value) {

@@ -68,6 +68,13 @@ public:
     // a widget: over a cell it scrolls the lines, a line at a time. Whether
     // the form took the turn (the page must then not scroll).
     bool pageWheel(uintptr_t widget, int delta);
+    // The mouse pressed on a scroll bar `y` pixels from its top: an arrow or
+    // the track steps it; on the thumb a drag starts (true), which
+    // pageBarDrag() follows to where the pointer goes.
+    bool pageBarPress(uintptr_t widget, double y);
+    void pageBarDrag(uintptr_t widget, double y);
+    // A double click on a cell: the line it shows is activated.
+    void pageDoubleClick(uintptr_t widget);
 
     // Tell the page what changed since the last time: the cells of the grid
     // and where the focus is. Called when a call or an event returns.
@@ -95,6 +102,7 @@ private:
 
     WidgetSettings* widgetOf(uintptr_t widget) const;
     WheelSteps wheelSteps_;
+    double thumbGrab_ = 0;  // where in the thumb a drag holds it
     void send(DomOp op, const WidgetSettings* w, const std::string& payload) const;
 
     // web_paint.cpp and web_accessible.cpp
