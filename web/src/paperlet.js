@@ -142,6 +142,8 @@ class Form extends EventTarget {
     this.telling = true;
     try {
       for (;;) {
+        // A listener may have destroyed the form: its control is gone.
+        if (this.destroyed) return;
         const text = this.module._paperlet_take_events(this.handle);
         if (!text) return;
         for (const raw of JSON.parse(this.module.UTF8ToString(text))) {
