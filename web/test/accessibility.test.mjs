@@ -1,27 +1,15 @@
 // What an audit and a reader with forced colours find on the page: axe-core
 // over the demo page, and the focused cell under forced colours.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, openPage, repo } from './support.mjs';
+import { repo, useBrowser } from './support.mjs';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 test('axe-core finds nothing serious or critical on the demo page', async () => {
-  const page = await openPage(browser, origin, '/web/demo/');
+  const page = await session.open('/web/demo/');
   await page.addScriptTag({ content: readFileSync(join(repo, 'web/node_modules/axe-core/axe.min.js'), 'utf8') });
   const found = await page.evaluate(async () => {
     // The colours of the example documents are their hosts' (grey captions
@@ -36,7 +24,7 @@ test('axe-core finds nothing serious or critical on the demo page', async () => 
 });
 
 test('under forced colours the focused cell shows its text in the selection colours, and a ring', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
   await page.evaluate(async (calls) => {

@@ -1,34 +1,22 @@
 // The package in Debian's headless Chromium: the example forms' dumps against
 // the native command's, the host's calls and their failures, real key presses
 // through the browser's input, and what assistive technology reads.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, openPage, repo } from './support.mjs';
+import { repo, useBrowser } from './support.mjs';
 
 const cli = process.env.PAPERLET_CLI ?? join(repo, 'build/paperlet');
 const examples = readdirSync(join(repo, 'examples')).filter((f) => f.endsWith('.json')).sort();
 const out = join(repo, 'build-web/test-output');
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 // A page with the form played from `calls` (a JSON text or an array).
 async function pageWith(calls, options = {}) {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const results = await page.evaluate(async (calls, options) => {
     window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US', ...options });
     return window.form.play(calls);
@@ -77,7 +65,7 @@ test('every example form dumps in the browser as the native command dumps it', {
 });
 
 test('members are calls and assignments; a failure is a PaperletError with its status', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const r = await page.evaluate(async () => {
     const form = await Paperlet.create(document.getElementById('form'));
     form.Width = 320;
@@ -305,7 +293,7 @@ test('a long text is read by keyboard; Ctrl+C copies a box and a cell', async ()
   const calls = JSON.parse(readFileSync(join(repo, 'examples/invoice.json'), 'utf8'));
   const { page } = await pageWith(calls);
   await page.evaluate((rows) => window.form.play([['TextBox', 5, rows]]), rows);
-  await page.browserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.browserContext().overridePermissions(session.origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const note = '[data-name="Texts[5]"]';
   const top = () => page.$eval(note, (el) => el.scrollTop);
   const shows = (n) => page.$eval(note, (el, n) => {
@@ -357,7 +345,7 @@ test('a screenshot of the invoice and its PNG render, to look at beside the Qt o
 });
 
 test('the demo page shows every example form without a failed call', async () => {
-  const page = await openPage(browser, origin, '/web/demo/');
+  const page = await session.open('/web/demo/');
   const shown = await page.evaluate(() => Object.fromEntries(Object.entries(window.forms).map(([name, form]) => [
     name, { failed: form.dump().calls.filter((c) => c.status !== '0x00000000').length,
       elements: form.element.querySelectorAll('[data-name]').length }])));
@@ -408,7 +396,7 @@ test('every font setting is drawn by every text kind', async () => {
 });
 
 test('an element laid out right to left gets the form mirrored, its arrow keys moving as seen', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   await page.evaluate(() => { document.getElementById('form').dir = 'rtl'; });
   await page.evaluate(async (calls) => {
     window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US' });

@@ -1,26 +1,14 @@
 // <paperlet-form>: a form for a page without a framework, played from its
 // src or its calls, its events raised from the element, freed when it
 // leaves the page.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage } from './support.mjs';
+import { useBrowser } from './support.mjs';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 test('the element plays its src, raises the events and frees the form when it leaves', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   await page.evaluate(async () => {
     const el = document.createElement('paperlet-form');
     el.setAttribute('src', '/examples/invoice.json');

@@ -2,36 +2,24 @@
 // once the module's call has returned, heard in the order the Python module
 // hears them for the same user actions; a listener may call members and
 // destroy the form.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, launchBrowser, openPage, repo } from './support.mjs';
+import { repo, useBrowser } from './support.mjs';
 
 const library = process.env.PAPERLET_LIBRARY
   ?? join(process.env.PAPERLET_CLI ? join(process.env.PAPERLET_CLI, '..') : join(repo, 'build'), 'libpaperlet.so');
 const invoice = readFileSync(join(repo, 'examples/invoice.json'), 'utf8');
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 // A page with the invoice, whose every event is heard into window.heard as
 // the dump lists events.
 async function listening() {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   await page.evaluate(async (calls) => {
     window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US' });
     window.heard = [];
@@ -49,7 +37,7 @@ async function listening() {
 const heard = (page) => page.evaluate(() => window.heard.splice(0).map(({ type, instance, ...e }) => e));
 
 test('every event of the library is a type of the page, with TypeScript types', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const types = await page.evaluate(() => Paperlet.events.map((e) => e.type));
   assert.deepEqual(types, ['focusmoved', 'focusleft', 'lineactivated', 'scrolled']);
   const dts = readFileSync(join(repo, 'web/dist/paperlet.d.ts'), 'utf8');

@@ -1,29 +1,17 @@
 // The form on a page as a block: the form's size as its natural size,
 // scrolled inside an element made smaller, never over the page beside it.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, openPage, repo } from './support.mjs';
+import { repo, useBrowser } from './support.mjs';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 const invoice = readFileSync(join(repo, 'examples/invoice.json'), 'utf8');
 
 async function pageIn(containerStyle) {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   await page.evaluate(async (calls, style) => {
     const host = document.getElementById('form');
     host.style.cssText = style;

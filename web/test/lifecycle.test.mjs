@@ -1,23 +1,11 @@
 // A form's life on a page: destroyed in any state it throws nothing, and a
 // page that mounts and unmounts many forms keeps its memory, the module's
 // and its own, where it was.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage } from './support.mjs';
+import { useBrowser } from './support.mjs';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 // A small form with a grid of three rows over five lines: cheap to make a
 // thousand times, with every kind of element a focused form holds.
@@ -49,7 +37,7 @@ async function jsHeap(page) {
 }
 
 test('a thousand forms mounted with a focused cell and destroyed leave nothing behind', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const listenersBefore = await documentListeners(page);
   const cycle = (calls, n) => page.evaluate(async (calls, n) => {
     const host = document.getElementById('form');
@@ -81,7 +69,7 @@ test('a thousand forms mounted with a focused cell and destroyed leave nothing b
 });
 
 test('destroy is safe twice, from inside an event the form caused, and after it the form refuses calls', async () => {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const r = await page.evaluate(async (calls) => {
     const host = document.getElementById('form');
     const out = {};

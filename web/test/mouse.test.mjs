@@ -1,30 +1,18 @@
 // The mouse over the form as over a desktop grid, with the browser's own
 // input: the wheel, the scroll bar's arrows, track and thumb, and a double
 // click on a cell.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, openPage, repo } from './support.mjs';
+import { repo, useBrowser } from './support.mjs';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = useBrowser();
 
 const invoice = readFileSync(join(repo, 'examples/invoice.json'), 'utf8');
 
 async function pageWith(calls) {
-  const page = await openPage(browser, origin);
+  const page = await session.open();
   const failed = await page.evaluate(async (calls) => {
     window.form = await Paperlet.create(document.getElementById('form'), { locale: 'en-US' });
     return window.form.play(calls).filter((r) => r.code < 0);

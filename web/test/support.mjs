@@ -5,7 +5,9 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, delimiter } from 'node:path';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
+import { startServer } from '../tools/serve.mjs';
 
 export { startServer, repo } from '../tools/serve.mjs';
 
@@ -50,4 +52,20 @@ export async function openPage(browser, origin, path = '/web/test/page.html') {
   if (failed) throw new Error(`the page could not load the package: ${failed}`);
   page.errors = errors;
   return page;
+}
+
+// One server and one browser for a test file, started before its first test
+// and closed after its last; `open(path)` is openPage on them.
+export function useBrowser() {
+  const shared = {};
+  before(async () => {
+    ({ server: shared.server, origin: shared.origin } = await startServer());
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  shared.open = (path) => openPage(shared.browser, shared.origin, path);
+  return shared;
 }
