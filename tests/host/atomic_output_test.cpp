@@ -5,6 +5,8 @@
 #include "host/embedding.h"
 #include "host/form_player.h"
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -24,12 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using paperlet::test::slurp;
 
 void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 

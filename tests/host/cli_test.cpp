@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/command_output.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,7 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using paperlet::test::slurp;
 
 class Cli : public ::testing::Test {
 protected:

@@ -4,6 +4,8 @@
 
 #include "platform/atomic_file.h"
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using paperlet::test::slurp;
 
 size_t entries(const fs::path& dir) {
     size_t n = 0;
