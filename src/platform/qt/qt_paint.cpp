@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace paperlet::qt {
@@ -312,6 +313,47 @@ std::optional<TextArea> textAreaOf(const WidgetSettings& e, const QWidget& nativ
     return std::nullopt;
 }
 
+// The lines of `layout` as QPainter::drawText sets a rectangle's text: one
+// below the other with the font's leading between them, wrapped at the
+// rectangle's width when the area wraps, at most `maxLines` of them; each
+// line's top, and the block's top as the area's alignment places it.
+struct LaidOutLines {
+    std::vector<qreal> tops;  // from the block's top
+    qreal top = 0;
+};
+
+LaidOutLines layOutLines(QTextLayout& layout, const TextArea& area, qreal leading, size_t maxLines) {
+    const bool wraps = (area.flags & Qt::TextWordWrap) != 0;
+    const QRectF r(area.rect);
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    LaidOutLines out;
+    qreal height = -leading;
+    layout.beginLayout();
+    while (out.tops.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(wraps ? std::max<qreal>(0, r.width()) : qreal(0x01000000));
+        height += leading;
+        out.tops.push_back(height);
+        height += line.height();
+    }
+    layout.endLayout();
+    out.top = r.top();
+    if (area.flags & Qt::AlignVCenter) out.top += (r.height() - height) / 2;
+    if (area.flags & Qt::AlignBottom) out.top += r.height() - height;
+    return out;
+}
+
+// Where a line of `width` starts in the area, by its alignment.
+qreal lineLeft(const TextArea& area, qreal width) {
+    const QRectF r(area.rect);
+    if (area.flags & Qt::AlignRight) return r.right() - width;
+    if (area.flags & Qt::AlignHCenter) return r.left() + (r.width() - width) / 2;
+    return r.left();
+}
+
 }  // namespace
 
 // The text laid out as QPainter::drawText lays out a rectangle's text: its
@@ -333,43 +375,18 @@ std::optional<TextFit> measureText(const WidgetSettings& e, const QWidget& nativ
     text.replace(u'\n', QChar::LineSeparator);
 
     const QFont font = fontFor(e, look);
-    const QFontMetricsF metrics(font, device);
     QTextLayout layout(text, font, device);
-    QTextOption option;
-    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    const QRectF r(area->rect);
-    const qreal leading = metrics.leading();
-    struct Placed {
-        qreal y, height, width;
-    };
-    std::vector<Placed> placed;
-    qreal height = -leading;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(wraps ? std::max<qreal>(0, r.width()) : qreal(0x01000000));
-        height += leading;
-        placed.push_back({height, line.height(), line.naturalTextWidth()});
-        height += line.height();
-        if (placed.size() >= kMaxTextRows) break;
-    }
-    layout.endLayout();
-    qreal top = r.top();
-    if (area->flags & Qt::AlignVCenter) top += (r.height() - height) / 2;
-    if (area->flags & Qt::AlignBottom) top += r.height() - height;
+    const LaidOutLines lines = layOutLines(layout, *area, QFontMetricsF(font, device).leading(), kMaxTextRows);
 
     // A pixel's hundredth either way is rounding, not a cut.
     constexpr qreal kSlack = 0.01;
     const QRectF clip = QRectF(area->clip).adjusted(-kSlack, -kSlack, kSlack, kSlack);
     TextFit fit;
-    fit.lines = int32_t(area->firstRowOnly ? rows : qsizetype(placed.size()));
-    for (const Placed& l : placed) {
-        qreal x = r.left();
-        if (area->flags & Qt::AlignRight) x = r.right() - l.width;
-        if (area->flags & Qt::AlignHCenter) x = r.left() + (r.width() - l.width) / 2;
-        const QRectF ink(x, top + l.y, l.width, l.height);
+    fit.lines = int32_t(area->firstRowOnly ? rows : qsizetype(lines.tops.size()));
+    for (size_t i = 0; i < lines.tops.size(); ++i) {
+        const QTextLine line = layout.lineAt(int(i));
+        const qreal width = line.naturalTextWidth();
+        const QRectF ink(lineLeft(*area, width), lines.top + lines.tops[i], width, line.height());
         if (clip.contains(ink)) ++fit.shown;
     }
     return fit;
@@ -382,7 +399,6 @@ std::optional<QRectF> characterBox(const WidgetSettings& e, const QWidget& nativ
     if (!e.font || e.text.empty() || offset < 0) return std::nullopt;
     const std::optional<TextArea> area = textAreaOf(e, native, device, look);
     if (!area) return std::nullopt;
-    const bool wraps = (area->flags & Qt::TextWordWrap) != 0;
     // A long text is drawn from what its box shows; it has no layout whole.
     if (e.text.size() > kWholeText) return std::nullopt;
     QString text = withLineFeeds(qtext(e.text));
@@ -394,37 +410,16 @@ std::optional<QRectF> characterBox(const WidgetSettings& e, const QWidget& nativ
     text.replace(u'\n', QChar::LineSeparator);
 
     const QFont font = fontFor(e, look);
-    const QFontMetricsF metrics(font, device);
     QTextLayout layout(text, font, device);
-    QTextOption option;
-    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    const QRectF r(area->rect);
-    const qreal leading = metrics.leading();
-    qreal height = -leading;
-    std::vector<qreal> tops;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(wraps ? std::max<qreal>(0, r.width()) : qreal(0x01000000));
-        height += leading;
-        tops.push_back(height);
-        height += line.height();
-    }
-    layout.endLayout();
-    qreal top = r.top();
-    if (area->flags & Qt::AlignVCenter) top += (r.height() - height) / 2;
-    if (area->flags & Qt::AlignBottom) top += r.height() - height;
+    const LaidOutLines lines =
+        layOutLines(layout, *area, QFontMetricsF(font, device).leading(), std::numeric_limits<size_t>::max());
     const QTextLine line = layout.lineForTextPosition(offset);
     if (!line.isValid()) return std::nullopt;
-    qreal x = r.left();
-    const qreal width = line.naturalTextWidth();
-    if (area->flags & Qt::AlignRight) x = r.right() - width;
-    if (area->flags & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+    const qreal x = lineLeft(*area, line.naturalTextWidth());
     const qreal from = line.cursorToX(offset), to = line.cursorToX(offset + 1);
     const qreal left = std::min(from, to), right = std::max(from, to);
-    return QRectF(x + left, top + tops[size_t(line.lineNumber())], std::max<qreal>(right - left, 1), line.height());
+    return QRectF(x + left, lines.top + lines.tops[size_t(line.lineNumber())], std::max<qreal>(right - left, 1),
+                  line.height());
 }
 
 void paintWidget(QPainter& p, const WidgetSettings& e, const QWidget& native, Look look) {
