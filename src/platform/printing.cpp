@@ -25,6 +25,10 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+double printScale(double width, double height, double formWidth, double formHeight) {
+    return std::min({1.0, width / std::max(1.0, formWidth), std::max(1.0, height - kPageNumberBand) / std::max(1.0, formHeight)});
+}
+
 std::string_view pageSizeName(PageSize size) {
     switch (size) {
     case PageSize::A4: return "A4";

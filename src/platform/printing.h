@@ -29,6 +29,21 @@ std::optional<PageSize> pageSizeByName(std::string_view name);
 // code that names no territory.
 PageSize customPageSize(std::string_view territoryCode);
 
+// How every backend lays out a printed page: the form in surface pixels (a
+// 96th of an inch, as the fonts are sized), half an inch of margin round it,
+// and a band at the page's foot for its number, in Arial of 8 points.
+inline constexpr double kPrintSurfaceDpi = 96;
+inline constexpr double kPrintMarginInches = 0.5;
+inline constexpr double kPageNumberBand = 24;     // surface pixels
+inline constexpr int kPageNumberPixelSize = 11;   // 8 points
+inline constexpr char16_t kPageNumberFont[] = u"Arial";
+
+// The scale a form of `formWidth` × `formHeight` prints at on a page whose
+// inside of the margins is `width` × `height`, all in surface pixels: its
+// own size where it fits above the page number's band, smaller where it
+// does not, never larger.
+double printScale(double width, double height, double formWidth, double formHeight);
+
 // What a printed PDF says of itself besides its pages. The same form gives
 // the same bytes whatever the day, so that an archive can tell copies
 // apart from changes: the file carries a date only when one is given.

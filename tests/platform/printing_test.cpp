@@ -84,5 +84,21 @@ TEST(PageSizes, TheRegionalPaperIsLetterWhereThatIsTheCustomAndA4Elsewhere) {
     EXPECT_EQ(customPageSize("ZZ"), PageSize::A4);
 }
 
+TEST(PrintScale, ShrinksAFormToThePageAboveItsNumberAndNeverEnlargesIt) {
+    const double band = kPageNumberBand;
+    struct {
+        double width, height, formWidth, formHeight, scale;
+    } kCases[] = {
+        {700, 1000, 640, 400, 1},                        // fits: its own size
+        {320, 1000, 640, 400, 0.5},                      // too wide
+        {700, 200 + band, 640, 400, 0.5},                // too tall above the band
+        {700, 1000, 0, 0, 1},                            // no area: as if one pixel
+        {700, band / 2, 640, 400, 1.0 / 400},            // a page all band
+    };
+    for (const auto& c : kCases)
+        EXPECT_DOUBLE_EQ(printScale(c.width, c.height, c.formWidth, c.formHeight), c.scale)
+            << c.width << " x " << c.height << " for " << c.formWidth << " x " << c.formHeight;
+}
+
 }  // namespace
 }  // namespace paperlet

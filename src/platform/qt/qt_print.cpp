@@ -26,12 +26,7 @@ namespace paperlet::qt {
 
 namespace {
 
-// A surface pixel is a 96th of an inch, as the fonts are sized.
-constexpr double kSurfaceDpi = 96;
-constexpr double kMarginPoints = 36;
-// The foot of the page that holds its number, in surface pixels.
-constexpr double kCaptionBand = 24;
-constexpr int kCaptionPixelSize = 11;  // 8 points
+constexpr double kMarginPoints = kPrintMarginInches * 72;
 
 }  // namespace
 
@@ -61,16 +56,14 @@ Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPai
 
     // The painter's origin is the top left of the printable area, and its
     // units are the device's pixels.
-    const double perPixelX = device.logicalDpiX() / kSurfaceDpi;
-    const double perPixelY = device.logicalDpiY() / kSurfaceDpi;
+    const double perPixelX = device.logicalDpiX() / kPrintSurfaceDpi;
+    const double perPixelY = device.logicalDpiY() / kPrintSurfaceDpi;
     const double width = device.width() / perPixelX;
     const double height = device.height() / perPixelY;
-    const double formWidth = std::max(1.0, double(toolkit.surfaceWidth()));
-    const double formHeight = std::max(1.0, double(toolkit.surfaceHeight()));
-    const double fit = std::min({1.0, width / formWidth, std::max(1.0, height - kCaptionBand) / formHeight});
+    const double fit = printScale(width, height, toolkit.surfaceWidth(), toolkit.surfaceHeight());
 
-    QFont captionFont(QStringLiteral("Arial"));
-    captionFont.setPixelSize(kCaptionPixelSize);
+    QFont captionFont(QString::fromUtf16(kPageNumberFont));
+    captionFont.setPixelSize(kPageNumberPixelSize);
     captionFont.setStyleStrategy(QFont::PreferNoShaping);
     // The pages a print dialog's user chose, or all of them.
     const QPageRanges chosen = device.pageRanges();
@@ -92,7 +85,7 @@ Status printPages(const QtToolkit& toolkit, const PrintSource& source, QPagedPai
         p.scale(perPixelX, perPixelY);
         p.setFont(captionFont);
         p.setPen(Qt::black);
-        const QRectF foot(0, height - kCaptionBand, width, kCaptionBand);
+        const QRectF foot(0, height - kPageNumberBand, width, kPageNumberBand);
         p.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom, QString::fromStdU16String(source.pageCaption(page)));
         p.restore();
     }

@@ -16,18 +16,10 @@ namespace paperlet::win32 {
 
 namespace {
 
-// A surface pixel is a 96th of an inch, as the fonts are sized.
-constexpr double kSurfaceDpi = 96;
-// The margin round the form, in inches: 36 points.
-constexpr double kMarginInches = 0.5;
-// The foot of the page that holds its number, in surface pixels.
-constexpr double kCaptionBand = 24;
-constexpr int kCaptionPixelSize = 11;  // 8 points
-
 // The device context's resolution and printable area, in its own pixels,
 // and where the margin puts the form's top left inside that area.
 struct PageGeometry {
-    double dpiX = kSurfaceDpi, dpiY = kSurfaceDpi;
+    double dpiX = kPrintSurfaceDpi, dpiY = kPrintSurfaceDpi;
     double width = 0, height = 0;  // in surface pixels, inside the margins
     int left = 0, top = 0;         // in device pixels
 };
@@ -41,15 +33,15 @@ PageGeometry geometryOf(HDC dc) {
     // margin its own unprintable border already gives is not added again.
     const int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX), offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
     const int paperW = GetDeviceCaps(dc, PHYSICALWIDTH), paperH = GetDeviceCaps(dc, PHYSICALHEIGHT);
-    const int marginX = int(std::lround(kMarginInches * g.dpiX)), marginY = int(std::lround(kMarginInches * g.dpiY));
+    const int marginX = int(std::lround(kPrintMarginInches * g.dpiX)), marginY = int(std::lround(kPrintMarginInches * g.dpiY));
     g.left = std::max(0, marginX - offsetX);
     g.top = std::max(0, marginY - offsetY);
     // The right and bottom margins, less what lies past the printable area.
     const int rightGone = paperW > 0 ? std::max(0, paperW - offsetX - printableW) : 0;
     const int bottomGone = paperH > 0 ? std::max(0, paperH - offsetY - printableH) : 0;
     const int right = std::max(0, marginX - rightGone), bottom = std::max(0, marginY - bottomGone);
-    g.width = std::max(1, printableW - g.left - right) * kSurfaceDpi / g.dpiX;
-    g.height = std::max(1, printableH - g.top - bottom) * kSurfaceDpi / g.dpiY;
+    g.width = std::max(1, printableW - g.left - right) * kPrintSurfaceDpi / g.dpiX;
+    g.height = std::max(1, printableH - g.top - bottom) * kPrintSurfaceDpi / g.dpiY;
     return g;
 }
 
@@ -58,7 +50,7 @@ PageGeometry geometryOf(HDC dc) {
 void drawScaled(HDC dc, const PageGeometry& g, double scale) {
     SetGraphicsMode(dc, GM_ADVANCED);
     SetMapMode(dc, MM_TEXT);
-    const XFORM x{FLOAT(g.dpiX / kSurfaceDpi * scale), 0, 0, FLOAT(g.dpiY / kSurfaceDpi * scale), FLOAT(g.left),
+    const XFORM x{FLOAT(g.dpiX / kPrintSurfaceDpi * scale), 0, 0, FLOAT(g.dpiY / kPrintSurfaceDpi * scale), FLOAT(g.left),
                   FLOAT(g.top)};
     SetWorldTransform(dc, &x);
 }
@@ -110,9 +102,7 @@ void drawPrintedPage(const Win32Toolkit& toolkit, const PrintSource& source, voi
     HDC dc = static_cast<HDC>(handle);
     if (!dc) return;
     const PageGeometry g = geometryOf(dc);
-    const double formWidth = std::max(1.0, double(toolkit.surfaceWidth()));
-    const double formHeight = std::max(1.0, double(toolkit.surfaceHeight()));
-    const double fit = std::min({1.0, g.width / formWidth, std::max(1.0, g.height - kCaptionBand) / formHeight});
+    const double fit = printScale(g.width, g.height, toolkit.surfaceWidth(), toolkit.surfaceHeight());
 
     const int saved = SaveDC(dc);
     drawScaled(dc, g, fit);
@@ -120,16 +110,16 @@ void drawPrintedPage(const Win32Toolkit& toolkit, const PrintSource& source, voi
     // The page's number at its foot, at its own size whatever the fit.
     drawScaled(dc, g, 1);
     LOGFONTW lf{};
-    lf.lfHeight = -kCaptionPixelSize;
+    lf.lfHeight = -kPageNumberPixelSize;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = CLEARTYPE_QUALITY;
-    wcscpy_s(lf.lfFaceName, L"Arial");
+    std::copy(std::begin(kPageNumberFont), std::end(kPageNumberFont), lf.lfFaceName);
     HFONT font = gdiGranted() ? CreateFontIndirectW(&lf) : nullptr;
     if (font) SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    RECT foot{0, int(std::floor(g.height - kCaptionBand)), int(std::ceil(g.width)), int(std::ceil(g.height))};
+    RECT foot{0, int(std::floor(g.height - kPageNumberBand)), int(std::ceil(g.width)), int(std::ceil(g.height))};
     const std::wstring caption = wide(source.pageCaption(page));
     DrawTextW(dc, caption.c_str(), int(caption.size()), &foot, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     RestoreDC(dc, saved);
